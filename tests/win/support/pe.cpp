@@ -1,0 +1,83 @@
+#include "pe.h"
+
+namespace {
+
+const BYTE* imageBase(HMODULE module) { return reinterpret_cast<const BYTE*>(module); }
+
+const IMAGE_DATA_DIRECTORY& directory(HMODULE module, int which) {
+    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(imageBase(module));
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(imageBase(module) + dos->e_lfanew);
+    return nt->OptionalHeader.DataDirectory[which];
+}
+
+template <typename T> const T* at(HMODULE module, DWORD rva) {
+    return reinterpret_cast<const T*>(imageBase(module) + rva);
+}
+
+// Calls f(descriptor name, hint/name thunk, address thunk) for every import.
+template <typename F> void forEachImport(HMODULE module, F f) {
+    const IMAGE_DATA_DIRECTORY& dir = directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
+    if (!dir.VirtualAddress) return;
+    for (auto* d = at<IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); d->Name; ++d) {
+        const char* name = at<char>(module, d->Name);
+        auto* lookup = at<IMAGE_THUNK_DATA>(module, d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk);
+        auto* bound = const_cast<IMAGE_THUNK_DATA*>(at<IMAGE_THUNK_DATA>(module, d->FirstThunk));
+        for (; lookup->u1.AddressOfData; ++lookup, ++bound) f(name, lookup, bound);
+    }
+}
+
+}  // namespace
+
+std::vector<ExportEntry> exportTable(HMODULE module) {
+    std::vector<ExportEntry> entries;
+    const IMAGE_DATA_DIRECTORY& dir = directory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
+    if (!dir.VirtualAddress) return entries;
+    auto* exports = at<IMAGE_EXPORT_DIRECTORY>(module, dir.VirtualAddress);
+    auto* functions = at<DWORD>(module, exports->AddressOfFunctions);
+    auto* names = at<DWORD>(module, exports->AddressOfNames);
+    auto* nameOrdinals = at<WORD>(module, exports->AddressOfNameOrdinals);
+    for (DWORD i = 0; i < exports->NumberOfFunctions; ++i) {
+        if (!functions[i]) continue;  // a gap in the ordinals
+        ExportEntry entry{"", static_cast<WORD>(exports->Base + i),
+                          const_cast<BYTE*>(imageBase(module)) + functions[i]};
+        for (DWORD n = 0; n < exports->NumberOfNames; ++n)
+            if (nameOrdinals[n] == i) entry.name = at<char>(module, names[n]);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<ImportEntry> importTable(HMODULE module) {
+    std::vector<ImportEntry> entries;
+    forEachImport(module, [&](const char* dll, const IMAGE_THUNK_DATA* lookup, IMAGE_THUNK_DATA*) {
+        std::string function;
+        if (!IMAGE_SNAP_BY_ORDINAL(lookup->u1.Ordinal))
+            function = reinterpret_cast<const char*>(at<IMAGE_IMPORT_BY_NAME>(module, lookup->u1.AddressOfData)->Name);
+        entries.push_back({dll, function});
+    });
+    return entries;
+}
+
+ImportPatch::ImportPatch(HMODULE module, const char* importedModule, const char* function, void* replacement)
+    : slot_(nullptr), original_(nullptr) {
+    forEachImport(module, [&](const char* dll, const IMAGE_THUNK_DATA* lookup, IMAGE_THUNK_DATA* bound) {
+        if (slot_ || lstrcmpiA(dll, importedModule) != 0 || IMAGE_SNAP_BY_ORDINAL(lookup->u1.Ordinal)) return;
+        auto* byName = at<IMAGE_IMPORT_BY_NAME>(module, lookup->u1.AddressOfData);
+        if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), function) != 0) return;
+        slot_ = reinterpret_cast<void**>(&bound->u1.Function);
+    });
+    if (!slot_) return;
+    DWORD protection;
+    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+    original_ = *slot_;
+    *slot_ = replacement;
+    VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+}
+
+ImportPatch::~ImportPatch() {
+    if (!slot_) return;
+    DWORD protection;
+    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+    *slot_ = original_;
+    VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+}
