@@ -30,13 +30,13 @@ int currentDrive() {
     return letter >= 'a' ? letter - 'a' : letter - 'A';
 }
 
-}  // namespace
-
 int IsDriveCDROM(int iDrive) {
     char root[8];
     wsprintfA(root, "%c:\\", static_cast<char>('A' + iDrive));
     return GetDriveTypeA(root) == DRIVE_CDROM ? 1 : 0;
 }
+
+}  // namespace
 
 extern "C" {
 
