@@ -22,14 +22,19 @@ else()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/glim32.def)
 endif()
 
+enable_language(RC)
 add_library(glim32 SHARED
     src/glim.cpp
     src/cache.cpp
     src/files.cpp
     src/stock.cpp
     src/display.cpp
+    res/glim32.rc
     ${GLIM_DEF_FILE})
 set_target_properties(glim32 PROPERTIES PREFIX "" OUTPUT_NAME glim32)
+# CMake does not see the files a resource script names.
+file(GLOB stock_bitmaps ${CMAKE_SOURCE_DIR}/res/*.bmp)
+set_source_files_properties(res/glim32.rc PROPERTIES OBJECT_DEPENDS "${stock_bitmaps}")
 target_include_directories(glim32 PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include>)
 target_compile_options(glim32 PRIVATE -Wall -Wextra -fno-exceptions -fno-rtti)
 target_link_options(glim32 PRIVATE ${GLIM_STATIC_RUNTIME} ${GLIM_DEF_LINK_OPTIONS})

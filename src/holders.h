@@ -115,6 +115,30 @@ private:
     HGDIOBJ displaced_;
 };
 
+// A module resource loaded by this call, released on the way out, also
+// when it could not be locked.
+class LoadedResource {
+public:
+    LoadedResource(HMODULE module, HRSRC info) : resource_(LoadResource(module, info)) {}
+    ~LoadedResource() {
+        if (resource_) FreeResource(resource_);
+    }
+    LoadedResource(const LoadedResource&) = delete;
+    LoadedResource& operator=(const LoadedResource&) = delete;
+
+    explicit operator bool() const { return resource_ != nullptr; }
+    // The resource's bytes in place, or NULL.
+    const BYTE* lock() const { return static_cast<const BYTE*>(LockResource(resource_)); }
+
+private:
+    HGLOBAL resource_;
+};
+
+// For a block of the same heap that outlives the call making it (a palette
+// update session's palette block, freed when the session ends).
+inline void* allocateHeapBlock(SIZE_T bytes) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes); }
+inline void releaseHeapBlock(void* block) { HeapFree(GetProcessHeap(), 0, block); }
+
 }  // namespace glim
 
 #endif

@@ -1,0 +1,871 @@
+// The stock thumbnails as a host meets them: the five bitmap resources in
+// the module, the records GLIMGetStockThumbnail fills from them, its failures,
+// and the pictures drawn through the library's own session and drawing.
+//
+// Positions are columns from the left and rows from the top of the upright
+// picture; the record stores rows bottom first, so row r lives in stored
+// row 95 - r.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+// The PNG of the five pictures is written through WIC; the GUIDs it needs
+// are defined in this program.
+#include <initguid.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "pe.h"
+
+namespace {
+
+constexpr int kSide = 96;
+constexpr DWORD kResourceSize = 10280;
+constexpr DWORD kPixelsOffset = 1064;
+
+struct StockType {
+    WORD type;
+    const char* storedName;  // as the resource script stores it
+    const char* lookedUp;    // as the library asks for it
+};
+
+const StockType kStock[] = {
+    {GLIM_FLOPPYDRIVE, "FLOPPYDRIVE", "FloppyDrive"}, {GLIM_HARDDRIVE, "HARDDRIVE", "HardDrive"},
+    {GLIM_DRIVETREE, "DRIVETREE", "DriveTree"},       {GLIM_NOTHUMBNAIL, "NOTHUMBNAIL", "NoThumbnail"},
+    {GLIM_ENCRYPTED, "ENCRYPTED", "Encrypted"},
+};
+
+void PrintTo(const StockType& stock, std::ostream* out) { *out << stock.storedName; }
+
+// Library palette indices that the pictures are described in.
+constexpr BYTE kBlack = 0, kVeryDarkGreen = 4, kDarkGreen = 12, kGreen = 16, kDarkGrey = 73, kGreyBlue = 146,
+               kBackground = 182, kPaleGreyYellow = 218, kRed = 228, kPalePink = 251, kYellow = 252,
+               kPaleYellow = 254, kWhite = 255;
+
+// A stock resource of the loaded library, read in place.
+struct ResourceBytes {
+    const BYTE* bytes = nullptr;
+    DWORD size = 0;
+};
+
+ResourceBytes stockResource(const char* name) {
+    HMODULE module = glim().module();
+    ResourceBytes found;
+    HRSRC info = FindResourceA(module, name, RT_BITMAP);
+    if (!info) return found;
+    HGLOBAL loaded = LoadResource(module, info);
+    if (!loaded) return found;
+    found.bytes = static_cast<const BYTE*>(LockResource(loaded));
+    found.size = SizeofResource(module, info);
+    return found;
+}
+
+DWORD readDword(const BYTE* at) {
+    DWORD value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+WORD readWord(const BYTE* at) {
+    WORD value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// A record full of bytes that no stock call may leave behind.
+THUMBNAIL usedRecord() {
+    THUMBNAIL record;
+    BYTE* bytes = reinterpret_cast<BYTE*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<BYTE>(0xA5 ^ (i * 7));
+    return record;
+}
+
+BYTE pixelAt(const THUMBNAIL& record, int column, int row) {
+    return record.bitmap[(kSide - 1 - row) * kSide + column];
+}
+
+// What every failed call leaves: zero but for the stamp.
+void expectBlankRecord(const THUMBNAIL& record) {
+    EXPECT_EQ(std::memcmp(record.id, "GLIM", 4), 0);
+    EXPECT_EQ(record.version, GLIM_VERSION);
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&record);
+    size_t firstNonZero = 6;
+    while (firstNonZero < sizeof record && bytes[firstNonZero] == 0) ++firstNonZero;
+    EXPECT_EQ(firstNonZero, sizeof record) << "a byte other than the stamp is set";
+}
+
+class StockByType : public ::testing::TestWithParam<StockType> {};
+
+INSTANTIATE_TEST_SUITE_P(AllFive, StockByType, ::testing::ValuesIn(kStock),
+                         [](const ::testing::TestParamInfo<StockType>& info) {
+                             return std::string(info.param.storedName);
+                         });
+
+// ----------------------------------------------------------------------------
+// The resources themselves.
+
+BOOL CALLBACK collectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names) {
+    reinterpret_cast<std::vector<std::string>*>(names)->push_back(
+        IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<UINT_PTR>(name)) : std::string(name));
+    return TRUE;
+}
+
+BOOL CALLBACK collectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR languages) {
+    reinterpret_cast<std::vector<WORD>*>(languages)->push_back(language);
+    return TRUE;
+}
+
+TEST(StockResources, ExactlyTheFiveBitmapsAreCarried) {
+    std::vector<std::string> names;
+    EnumResourceNamesA(glim().module(), RT_BITMAP, collectName, reinterpret_cast<LONG_PTR>(&names));
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected;
+    for (const StockType& s : kStock) expected.push_back(s.storedName);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+TEST_P(StockByType, ResourceIsLanguageNeutral) {
+    std::vector<WORD> languages;
+    EnumResourceLanguagesA(glim().module(), RT_BITMAP, GetParam().storedName, collectLanguage,
+                           reinterpret_cast<LONG_PTR>(&languages));
+    EXPECT_EQ(languages, std::vector<WORD>{MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)});
+}
+
+TEST_P(StockByType, ResourceIsThePacked96By96EightBitBitmap) {
+    ResourceBytes resource = stockResource(GetParam().storedName);
+    ASSERT_NE(resource.bytes, nullptr);
+    EXPECT_EQ(resource.size, kResourceSize);
+    const BYTE* header = resource.bytes;
+    bool encrypted = GetParam().type == GLIM_ENCRYPTED;
+    struct Field {
+        int offset, size;
+        DWORD value;
+        const char* name;
+    } fields[] = {
+        {0, 4, 40, "biSize"},
+        {4, 4, 96, "biWidth"},
+        {8, 4, 96, "biHeight"},
+        {12, 2, 1, "biPlanes"},
+        {14, 2, 8, "biBitCount"},
+        {16, 4, 0, "biCompression"},
+        {20, 4, 9216, "biSizeImage"},
+        {24, 4, encrypted ? 3790u : 0u, "biXPelsPerMeter"},
+        {28, 4, encrypted ? 3800u : 0u, "biYPelsPerMeter"},
+        {32, 4, 0, "biClrUsed"},
+        {36, 4, 0, "biClrImportant"},
+    };
+    for (const Field& f : fields) {
+        DWORD value = f.size == 4 ? readDword(header + f.offset) : readWord(header + f.offset);
+        EXPECT_EQ(value, f.value) << f.name;
+    }
+}
+
+TEST_P(StockByType, ColourTableIsTheTruncatedThreeThreeTwoCube) {
+    ResourceBytes resource = stockResource(GetParam().storedName);
+    ASSERT_NE(resource.bytes, nullptr);
+    const BYTE* table = resource.bytes + 40;
+    for (int i = 0; i < 256; ++i) {
+        const BYTE* quad = table + 4 * i;  // blue, green, red, reserved
+        EXPECT_EQ(quad[2], 36 * (i / 32)) << "red of " << i;
+        EXPECT_EQ(quad[1], 36 * ((i / 4) % 8)) << "green of " << i;
+        EXPECT_EQ(quad[0], 85 * (i % 4)) << "blue of " << i;
+        EXPECT_EQ(quad[3], 0) << "reserved of " << i;
+    }
+}
+
+// ----------------------------------------------------------------------------
+// The records.
+
+TEST_P(StockByType, RecordIsStampedWithEmptyTextsAndTheResourcePixels) {
+    ResourceBytes resource = stockResource(GetParam().storedName);
+    ASSERT_NE(resource.bytes, nullptr);
+    ASSERT_EQ(resource.size, kResourceSize);
+    THUMBNAIL record = usedRecord();
+    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
+    const BYTE stamp[6] = {'G', 'L', 'I', 'M', 0x01, 0x01};
+    EXPECT_EQ(std::memcmp(&record, stamp, sizeof stamp), 0);
+    EXPECT_TRUE(std::all_of(std::begin(record.comments), std::end(record.comments), [](char c) { return c == 0; }));
+    EXPECT_TRUE(std::all_of(std::begin(record.keywords), std::end(record.keywords), [](char c) { return c == 0; }));
+    EXPECT_EQ(std::memcmp(record.bitmap, resource.bytes + kPixelsOffset, sizeof record.bitmap), 0);
+}
+
+TEST_P(StockByType, TwoCallsGiveIdenticalRecords) {
+    THUMBNAIL first = usedRecord();
+    THUMBNAIL second{};
+    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&first, GetParam().type), 1);
+    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&second, GetParam().type), 1);
+    EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
+}
+
+TEST_P(StockByType, SharedBackgroundAndRaisedBevel) {
+    THUMBNAIL record{};
+    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
+    // The corners where the light and dark edges meet are left out: the
+    // description does not say which edge owns them.
+    for (int k = 0; k < 2; ++k)
+        for (int i = 2; i < kSide - 2; ++i) {
+            EXPECT_EQ(pixelAt(record, i, k), kWhite) << "top, column " << i << " row " << k;
+            EXPECT_EQ(pixelAt(record, k, i), kWhite) << "left, column " << k << " row " << i;
+            EXPECT_EQ(pixelAt(record, i, kSide - 1 - k), kDarkGrey) << "bottom, column " << i;
+            EXPECT_EQ(pixelAt(record, kSide - 1 - k, i), kDarkGrey) << "right, row " << i;
+        }
+    for (int i = 2; i < kSide - 2; ++i) {
+        EXPECT_EQ(pixelAt(record, i, 2), kBackground) << "inside the top bevel, column " << i;
+        EXPECT_EQ(pixelAt(record, 2, i), kBackground) << "inside the left bevel, row " << i;
+        EXPECT_EQ(pixelAt(record, i, kSide - 3), kBackground) << "inside the bottom bevel, column " << i;
+        EXPECT_EQ(pixelAt(record, kSide - 3, i), kBackground) << "inside the right bevel, row " << i;
+    }
+}
+
+// Pixels that the descriptions fix, at their places.
+struct FixedPixel {
+    WORD type;
+    int column, row;
+    BYTE index;
+    const char* what;
+};
+
+const FixedPixel kFixedPixels[] = {
+    // Both drives: the raised panel, columns 8 to 88, rows 32 to 56.
+    {GLIM_FLOPPYDRIVE, 48, 32, kWhite, "panel top edge"},
+    {GLIM_FLOPPYDRIVE, 8, 44, kWhite, "panel left edge"},
+    {GLIM_FLOPPYDRIVE, 48, 56, kDarkGrey, "panel bottom edge"},
+    {GLIM_FLOPPYDRIVE, 88, 44, kDarkGrey, "panel right edge"},
+    {GLIM_FLOPPYDRIVE, 48, 31, kBackground, "above the panel"},
+    {GLIM_FLOPPYDRIVE, 48, 57, kBackground, "below the panel"},
+    {GLIM_FLOPPYDRIVE, 7, 44, kBackground, "left of the panel"},
+    {GLIM_FLOPPYDRIVE, 89, 44, kBackground, "right of the panel"},
+    {GLIM_HARDDRIVE, 48, 32, kWhite, "panel top edge"},
+    {GLIM_HARDDRIVE, 8, 44, kWhite, "panel left edge"},
+    {GLIM_HARDDRIVE, 48, 56, kDarkGrey, "panel bottom edge"},
+    {GLIM_HARDDRIVE, 88, 44, kDarkGrey, "panel right edge"},
+    {GLIM_HARDDRIVE, 48, 31, kBackground, "above the panel"},
+    {GLIM_HARDDRIVE, 48, 57, kBackground, "below the panel"},
+    {GLIM_HARDDRIVE, 7, 44, kBackground, "left of the panel"},
+    {GLIM_HARDDRIVE, 89, 44, kBackground, "right of the panel"},
+    // Floppy: the sunken door plate, columns 28 to 68, rows 38 to 52.
+    {GLIM_FLOPPYDRIVE, 48, 38, kDarkGrey, "door plate top edge"},
+    {GLIM_FLOPPYDRIVE, 28, 50, kDarkGrey, "door plate left edge"},
+    {GLIM_FLOPPYDRIVE, 48, 52, kWhite, "door plate bottom edge"},
+    {GLIM_FLOPPYDRIVE, 68, 50, kWhite, "door plate right edge"},
+    {GLIM_FLOPPYDRIVE, 48, 39, kGreyBlue, "door plate above the slot"},
+    {GLIM_FLOPPYDRIVE, 48, 50, kGreyBlue, "door plate below the slot"},
+    // Floppy: the black slot with its sunken edge, columns 17 to 79, rows 41 to 47.
+    {GLIM_FLOPPYDRIVE, 48, 41, kDarkGrey, "slot top edge"},
+    {GLIM_FLOPPYDRIVE, 17, 44, kDarkGrey, "slot left edge"},
+    {GLIM_FLOPPYDRIVE, 48, 47, kWhite, "slot bottom edge"},
+    {GLIM_FLOPPYDRIVE, 79, 44, kWhite, "slot right edge"},
+    {GLIM_FLOPPYDRIVE, 18, 42, kBlack, "slot, first pixel inside"},
+    {GLIM_FLOPPYDRIVE, 48, 44, kBlack, "slot, middle"},
+    {GLIM_FLOPPYDRIVE, 78, 46, kBlack, "slot, last pixel inside"},
+    // Floppy: the raised indicators, columns 15 to 25 and 72 to 84, rows 49 to 53.
+    {GLIM_FLOPPYDRIVE, 20, 49, kWhite, "green indicator top edge"},
+    {GLIM_FLOPPYDRIVE, 20, 53, kDarkGrey, "green indicator bottom edge"},
+    {GLIM_FLOPPYDRIVE, 16, 50, kVeryDarkGreen, "green indicator, first pixel inside"},
+    {GLIM_FLOPPYDRIVE, 24, 52, kVeryDarkGreen, "green indicator, last pixel inside"},
+    {GLIM_FLOPPYDRIVE, 78, 49, kWhite, "red indicator top edge"},
+    {GLIM_FLOPPYDRIVE, 78, 53, kDarkGrey, "red indicator bottom edge"},
+    {GLIM_FLOPPYDRIVE, 73, 50, kRed, "red indicator, first pixel inside"},
+    {GLIM_FLOPPYDRIVE, 83, 52, kRed, "red indicator, last pixel inside"},
+    // Hard drive: the sunken red indicator, columns 14 to 24, rows 47 to 53.
+    {GLIM_HARDDRIVE, 19, 47, kDarkGrey, "indicator top edge"},
+    {GLIM_HARDDRIVE, 14, 50, kDarkGrey, "indicator left edge"},
+    {GLIM_HARDDRIVE, 19, 53, kWhite, "indicator bottom edge"},
+    {GLIM_HARDDRIVE, 24, 50, kWhite, "indicator right edge"},
+    {GLIM_HARDDRIVE, 15, 48, kRed, "indicator, first pixel inside"},
+    {GLIM_HARDDRIVE, 23, 52, kRed, "indicator, last pixel inside"},
+    // The emblem's ring reaches the four sides of columns 18 to 80, rows 18 to 77.
+    {GLIM_NOTHUMBNAIL, 18, 48, kDarkGreen, "ring, leftmost column"},
+    {GLIM_NOTHUMBNAIL, 80, 48, kDarkGreen, "ring, rightmost column"},
+    {GLIM_NOTHUMBNAIL, 49, 18, kDarkGreen, "ring, top row"},
+    {GLIM_NOTHUMBNAIL, 49, 77, kDarkGreen, "ring, bottom row"},
+    {GLIM_NOTHUMBNAIL, 17, 48, kBackground, "left of the ring"},
+    {GLIM_NOTHUMBNAIL, 81, 48, kBackground, "right of the ring"},
+    {GLIM_NOTHUMBNAIL, 49, 17, kBackground, "above the ring"},
+    {GLIM_NOTHUMBNAIL, 49, 78, kBackground, "below the ring"},
+    // The padlock: shackle columns 28 to 66, rows 17 to 38; body columns 22
+    // to 72, rows 38 to 77, lit along its upper and left edges.
+    {GLIM_ENCRYPTED, 47, 17, kWhite, "top of the shackle"},
+    {GLIM_ENCRYPTED, 47, 16, kBackground, "above the shackle"},
+    {GLIM_ENCRYPTED, 47, 30, kBackground, "inside the shackle's arch"},
+    {GLIM_ENCRYPTED, 28, 32, kWhite, "left side of the shackle"},
+    {GLIM_ENCRYPTED, 27, 32, kBackground, "left of the shackle"},
+    {GLIM_ENCRYPTED, 22, 60, kWhite, "left edge of the body"},
+    {GLIM_ENCRYPTED, 21, 60, kBackground, "left of the body"},
+    {GLIM_ENCRYPTED, 73, 60, kBackground, "right of the body"},
+    {GLIM_ENCRYPTED, 72, 60, kGreen, "right edge of the body"},
+    {GLIM_ENCRYPTED, 47, 77, kGreen, "bottom edge of the body"},
+    {GLIM_ENCRYPTED, 47, 78, kBackground, "below the body"},
+    {GLIM_ENCRYPTED, 26, 60, kGreen, "body left of the emblem"},
+    {GLIM_ENCRYPTED, 68, 60, kGreen, "body right of the emblem"},
+    {GLIM_ENCRYPTED, 32, 57, kPaleYellow, "emblem outline, leftmost column"},
+    {GLIM_ENCRYPTED, 64, 57, kPaleYellow, "emblem outline, rightmost column"},
+    {GLIM_ENCRYPTED, 48, 42, kPaleYellow, "emblem outline, top row"},
+    {GLIM_ENCRYPTED, 48, 73, kPaleYellow, "emblem outline, bottom row"},
+};
+
+TEST(StockPictures, PixelsFixedByTheDescriptions) {
+    THUMBNAIL records[std::size(kStock)];
+    for (const StockType& s : kStock) ASSERT_EQ(glim()->GLIMGetStockThumbnail(&records[s.type], s.type), 1);
+    for (const FixedPixel& p : kFixedPixels)
+        EXPECT_EQ(pixelAt(records[p.type], p.column, p.row), p.index)
+            << kStock[p.type].storedName << ": " << p.what << " at column " << p.column << ", row " << p.row;
+}
+
+// Hard drive: two rows of six 6 x 3 sunken slots holding the background.
+TEST(StockPictures, HardDriveHasTwelveSunkenSlots) {
+    THUMBNAIL record{};
+    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_HARDDRIVE), 1);
+    for (int top : {47, 51})
+        for (int left = 27; left <= 67; left += 8) {
+            SCOPED_TRACE("slot at column " + std::to_string(left) + ", row " + std::to_string(top));
+            for (int x = left + 1; x <= left + 4; ++x) {
+                EXPECT_EQ(pixelAt(record, x, top), kDarkGrey) << "top edge, column " << x;
+                EXPECT_EQ(pixelAt(record, x, top + 1), kBackground) << "inside, column " << x;
+                EXPECT_EQ(pixelAt(record, x, top + 2), kWhite) << "bottom edge, column " << x;
+            }
+            EXPECT_EQ(pixelAt(record, left, top + 1), kDarkGrey) << "left edge";
+            EXPECT_EQ(pixelAt(record, left + 5, top + 1), kWhite) << "right edge";
+            EXPECT_EQ(pixelAt(record, left + 6, top + 1), kBackground) << "right of the slot";
+            EXPECT_EQ(pixelAt(record, left - 1, top + 1), kBackground) << "left of the slot";
+        }
+    for (int x = 27; x <= 72; ++x) EXPECT_EQ(pixelAt(record, x, 50), kBackground) << "between the rows, column " << x;
+}
+
+struct Box {
+    int left, top, right, bottom;
+    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+int countInBox(const THUMBNAIL& record, const Box& box, BYTE index) {
+    int count = 0;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) count += pixelAt(record, x, y) == index;
+    return count;
+}
+
+// Pale yellow beside dark grey both across and down: the checker dither.
+bool checkerDithered(const THUMBNAIL& record, const Box& box) {
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (pixelAt(record, x, y) == kPaleYellow && pixelAt(record, x + 1, y) == kDarkGrey &&
+                pixelAt(record, x, y + 1) == kDarkGrey && pixelAt(record, x + 1, y + 1) == kPaleYellow)
+                return true;
+    return false;
+}
+
+TEST(StockPictures, DriveTreeHasThreeOpenAndTwoClosedFolders) {
+    THUMBNAIL record{};
+    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
+    const Box open[] = {{10, 11, 25, 22}, {26, 27, 41, 38}, {42, 43, 57, 54}};
+    const Box closed[] = {{42, 59, 57, 70}, {66, 75, 81, 86}};
+    int yellowInOpenFolders = 0;
+    for (const Box& box : open) {
+        SCOPED_TRACE("open folder at column " + std::to_string(box.left) + ", row " + std::to_string(box.top));
+        int yellow = countInBox(record, box, kYellow);
+        EXPECT_GT(yellow, 0);
+        yellowInOpenFolders += yellow;
+        EXPECT_GT(countInBox(record, box, kBlack), 0) << "outline";
+        EXPECT_TRUE(checkerDithered(record, box)) << "front";
+    }
+    for (const Box& box : closed) {
+        SCOPED_TRACE("closed folder at column " + std::to_string(box.left) + ", row " + std::to_string(box.top));
+        EXPECT_EQ(countInBox(record, box, kYellow), 0);
+        EXPECT_GT(countInBox(record, box, kBlack), 0) << "outline";
+        EXPECT_TRUE(checkerDithered(record, box)) << "body";
+    }
+    EXPECT_EQ(countInBox(record, {0, 0, kSide - 1, kSide - 1}, kYellow), yellowInOpenFolders)
+        << "yellow outside the open folders";
+    // Nothing of a folder lies outside the five boxes: black is only outline.
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            bool inFolder = std::any_of(std::begin(open), std::end(open), [&](const Box& b) { return b.contains(x, y); }) ||
+                            std::any_of(std::begin(closed), std::end(closed), [&](const Box& b) { return b.contains(x, y); });
+            if (!inFolder) {
+                EXPECT_NE(pixelAt(record, x, y), kBlack) << "column " << x << ", row " << y;
+            }
+        }
+}
+
+TEST(StockPictures, DriveTreeConnectorsAreLitLines) {
+    THUMBNAIL record{};
+    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
+    int pinkUnderGrey = 0, pinkElsewhere = 0, whiteBesideGrey = 0, whiteAboveGrey = 0;
+    for (int y = 3; y < kSide - 3; ++y)
+        for (int x = 3; x < kSide - 3; ++x) {
+            BYTE here = pixelAt(record, x, y);
+            if (here == kPalePink) (pixelAt(record, x, y - 1) == kDarkGrey ? pinkUnderGrey : pinkElsewhere)++;
+            if (here == kWhite && pixelAt(record, x + 1, y) == kDarkGrey && pixelAt(record, x, y + 1) == kWhite)
+                ++whiteBesideGrey;
+            if (here == kWhite && pixelAt(record, x, y + 1) == kDarkGrey && pixelAt(record, x + 1, y) == kWhite)
+                ++whiteAboveGrey;
+        }
+    EXPECT_GT(pinkUnderGrey, 0) << "the short connector to the second folder";
+    EXPECT_EQ(pinkElsewhere, 0);
+    EXPECT_GT(whiteBesideGrey, 0) << "vertical connectors";
+    EXPECT_GT(whiteAboveGrey, 0) << "horizontal connectors";
+}
+
+TEST(StockPictures, EmblemRingHasPaleHighlightsBesideItsStrokes) {
+    THUMBNAIL record{};
+    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_NOTHUMBNAIL), 1);
+    const Box emblem{18, 18, 80, 77};
+    int beside = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            BYTE here = pixelAt(record, x, y);
+            if (here != kPaleGreyYellow && here != kDarkGreen) continue;
+            EXPECT_TRUE(emblem.contains(x, y)) << "emblem colour outside it at column " << x << ", row " << y;
+            if (here == kPaleGreyYellow && x > 0 && x < kSide - 1 && y > 0 && y < kSide - 1)
+                beside += pixelAt(record, x - 1, y) == kDarkGreen || pixelAt(record, x + 1, y) == kDarkGreen ||
+                          pixelAt(record, x, y - 1) == kDarkGreen || pixelAt(record, x, y + 1) == kDarkGreen;
+        }
+    EXPECT_GT(beside, 0);
+}
+
+TEST(StockPictures, PadlockEmblemOutlineStaysOnTheBody) {
+    THUMBNAIL record{};
+    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 1);
+    const Box emblem{32, 42, 64, 73};
+    const Box padlock{22, 17, 72, 77};
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            BYTE here = pixelAt(record, x, y);
+            if (here == kPaleYellow) {
+                EXPECT_TRUE(emblem.contains(x, y)) << "emblem outline at column " << x << ", row " << y;
+            }
+            if (here == kGreen) {
+                EXPECT_TRUE(padlock.contains(x, y)) << "padlock at column " << x << ", row " << y;
+            }
+        }
+    EXPECT_GT(countInBox(record, emblem, kPaleYellow), 0);
+}
+
+// ----------------------------------------------------------------------------
+// Failures.
+
+TEST(StockFailures, TypesPastTheTableGiveTheBlankRecord) {
+    for (WORD type : {WORD{5}, WORD{6}, WORD{0x100}, WORD{0x8000}, WORD{0xFFFF}}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        THUMBNAIL record = usedRecord();
+        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, type), 0);
+        expectBlankRecord(record);
+    }
+}
+
+// The type travels in a 32-bit slot of which only the low half counts.
+TEST(StockFailures, OnlyTheLowHalfOfTheTypeSlotIsRead) {
+    using WideCall = int(WINAPI*)(LPTHUMBNAIL, DWORD);
+    auto call = reinterpret_cast<WideCall>(reinterpret_cast<void*>(GetProcAddress(glim().module(), "GLIMGetStockThumbnail")));
+    ASSERT_NE(call, nullptr);
+    THUMBNAIL narrow{}, wide = usedRecord();
+    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&narrow, GLIM_NOTHUMBNAIL), 1);
+    EXPECT_EQ(call(&wide, 0xABCD0000u | GLIM_NOTHUMBNAIL), 1);
+    EXPECT_EQ(std::memcmp(&narrow, &wide, sizeof wide), 0);
+    THUMBNAIL outOfRange = usedRecord();
+    EXPECT_EQ(call(&outOfRange, 0x00000005u), 0);
+    expectBlankRecord(outOfRange);
+}
+
+// The DLL's calls of the module-resource services, watched through its imports.
+struct ResourceCalls {
+    std::vector<std::string> namesFound;
+    std::vector<HMODULE> findModules, loadModules;
+    std::vector<LPCSTR> findTypes;
+    std::vector<HGLOBAL> loaded, locked, freed;
+    bool refuseFind = false, refuseLoad = false, refuseLock = false;
+};
+ResourceCalls* watching;
+decltype(&FindResourceA) realFindResource;
+decltype(&LoadResource) realLoadResource;
+decltype(&LockResource) realLockResource;
+decltype(&FreeResource) realFreeResource;
+
+HRSRC WINAPI watchedFindResource(HMODULE module, LPCSTR name, LPCSTR type) {
+    watching->findModules.push_back(module);
+    watching->namesFound.push_back(IS_INTRESOURCE(name) ? std::string("#") : std::string(name));
+    watching->findTypes.push_back(type);
+    return watching->refuseFind ? nullptr : realFindResource(module, name, type);
+}
+
+HGLOBAL WINAPI watchedLoadResource(HMODULE module, HRSRC info) {
+    watching->loadModules.push_back(module);
+    if (watching->refuseLoad) return nullptr;
+    HGLOBAL loaded = realLoadResource(module, info);
+    watching->loaded.push_back(loaded);
+    return loaded;
+}
+
+LPVOID WINAPI watchedLockResource(HGLOBAL resource) {
+    watching->locked.push_back(resource);
+    return watching->refuseLock ? nullptr : realLockResource(resource);
+}
+
+BOOL WINAPI watchedFreeResource(HGLOBAL resource) {
+    watching->freed.push_back(resource);
+    return realFreeResource(resource);
+}
+
+class StockResourceServices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        watching = &calls;
+        ASSERT_TRUE(find.applied());
+        ASSERT_TRUE(load.applied());
+        ASSERT_TRUE(lock.applied());
+        ASSERT_TRUE(free.applied());
+        realFindResource = reinterpret_cast<decltype(realFindResource)>(find.original());
+        realLoadResource = reinterpret_cast<decltype(realLoadResource)>(load.original());
+        realLockResource = reinterpret_cast<decltype(realLockResource)>(lock.original());
+        realFreeResource = reinterpret_cast<decltype(realFreeResource)>(free.original());
+    }
+    void TearDown() override { watching = nullptr; }
+
+    ResourceCalls calls;
+    ImportPatch find{glim().module(), "KERNEL32.dll", "FindResourceA", reinterpret_cast<void*>(watchedFindResource)};
+    ImportPatch load{glim().module(), "KERNEL32.dll", "LoadResource", reinterpret_cast<void*>(watchedLoadResource)};
+    ImportPatch lock{glim().module(), "KERNEL32.dll", "LockResource", reinterpret_cast<void*>(watchedLockResource)};
+    ImportPatch free{glim().module(), "KERNEL32.dll", "FreeResource", reinterpret_cast<void*>(watchedFreeResource)};
+};
+
+TEST_F(StockResourceServices, EachTypeFindsItsBitmapInTheLibraryAndReleasesIt) {
+    for (const StockType& s : kStock) {
+        SCOPED_TRACE(s.storedName);
+        calls = ResourceCalls{};
+        THUMBNAIL record{};
+        ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 1);
+        EXPECT_EQ(calls.namesFound, std::vector<std::string>{s.lookedUp});
+        EXPECT_EQ(calls.findModules, std::vector<HMODULE>{glim().module()});
+        EXPECT_EQ(calls.findTypes, std::vector<LPCSTR>{RT_BITMAP});
+        EXPECT_EQ(calls.loadModules, std::vector<HMODULE>{glim().module()});
+        ASSERT_EQ(calls.loaded.size(), 1u);
+        EXPECT_EQ(calls.locked, calls.loaded);
+        EXPECT_EQ(calls.freed, calls.loaded);
+    }
+}
+
+TEST_F(StockResourceServices, TypesPastTheTableLookNothingUp) {
+    THUMBNAIL record = usedRecord();
+    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, 5), 0);
+    EXPECT_TRUE(calls.namesFound.empty());
+    EXPECT_TRUE(calls.loadModules.empty());
+}
+
+TEST_F(StockResourceServices, MissingResourceGivesTheBlankRecord) {
+    calls.refuseFind = true;
+    for (const StockType& s : kStock) {
+        SCOPED_TRACE(s.storedName);
+        THUMBNAIL record = usedRecord();
+        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 0);
+        expectBlankRecord(record);
+    }
+    EXPECT_EQ(calls.namesFound.size(), std::size(kStock));
+    EXPECT_TRUE(calls.loadModules.empty()) << "nothing to load";
+    EXPECT_TRUE(calls.freed.empty()) << "nothing to release";
+}
+
+TEST_F(StockResourceServices, ResourceThatCannotBeLoadedGivesTheBlankRecord) {
+    calls.refuseLoad = true;
+    THUMBNAIL record = usedRecord();
+    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_HARDDRIVE), 0);
+    expectBlankRecord(record);
+    EXPECT_EQ(calls.loadModules.size(), 1u);
+    EXPECT_TRUE(calls.locked.empty());
+    EXPECT_TRUE(calls.freed.empty()) << "a null handle is not released";
+}
+
+TEST_F(StockResourceServices, ResourceThatCannotBeLockedIsReleasedAndGivesTheBlankRecord) {
+    calls.refuseLock = true;
+    THUMBNAIL record = usedRecord();
+    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 0);
+    expectBlankRecord(record);
+    ASSERT_EQ(calls.loaded.size(), 1u);
+    EXPECT_EQ(calls.locked, calls.loaded);
+    EXPECT_EQ(calls.freed, calls.loaded);
+}
+
+// The bitmaps are looked up in the module that the entry routine recorded.
+class StockModuleHandle : public ::testing::Test {
+protected:
+    void TearDown() override { glim()->DllEntryPoint(glim().module(), DLL_THREAD_ATTACH, nullptr); }
+};
+
+TEST_F(StockModuleHandle, AnotherModuleHandleFindsNoStockBitmaps) {
+    HMODULE program = GetModuleHandleA(nullptr);
+    ASSERT_EQ(FindResourceA(program, "FloppyDrive", RT_BITMAP), nullptr) << "the test program carries none";
+    ASSERT_EQ(glim()->DllEntryPoint(program, DLL_THREAD_ATTACH, nullptr), 1);
+    for (const StockType& s : kStock) {
+        SCOPED_TRACE(s.storedName);
+        THUMBNAIL record = usedRecord();
+        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 0);
+        expectBlankRecord(record);
+    }
+    ASSERT_EQ(glim()->DllEntryPoint(glim().module(), DLL_THREAD_ATTACH, nullptr), 1);
+    for (const StockType& s : kStock) {
+        SCOPED_TRACE(s.storedName);
+        THUMBNAIL record{};
+        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 1);
+    }
+}
+
+// ----------------------------------------------------------------------------
+// Drawing.
+
+// The library palette by its rule, as 0x00RRGGBB.
+DWORD paletteColour(BYTE index) {
+    DWORD red = (255 * (index >> 5) + 3) / 7, green = (255 * ((index >> 2) & 7) + 3) / 7, blue = 85 * (index & 3);
+    return red << 16 | green << 8 | blue;
+}
+
+DWORD colourOf(COLORREF colour) {
+    return static_cast<DWORD>(GetRValue(colour)) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
+}
+
+// A 32-bit top-down DIB section selected into a memory context.
+class Canvas {
+public:
+    Canvas(int width, int height, COLORREF fill) : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        pixels_ = static_cast<DWORD*>(bits);
+        if (bitmap_) old_ = SelectObject(dc_, bitmap_);
+        if (pixels_) std::fill(pixels_, pixels_ + width * height, colourOf(fill));
+    }
+    ~Canvas() {
+        if (old_) SelectObject(dc_, old_);
+        if (bitmap_) DeleteObject(bitmap_);
+        if (dc_) DeleteDC(dc_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    bool ready() const { return old_ != nullptr && pixels_ != nullptr; }
+    HDC dc() const { return dc_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    DWORD at(int x, int y) const { return pixels_[y * width_ + x] & 0xFFFFFF; }
+    const DWORD* pixels() const { return pixels_; }
+
+private:
+    int width_, height_;
+    HDC dc_;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    DWORD* pixels_ = nullptr;
+};
+
+// Draws the records through one session of the library, each at its place.
+bool drawInSession(HDC dc, const std::vector<std::pair<POINT, THUMBNAIL*>>& draws, WORD flags) {
+    GLIMUPDATE update{};
+    glim()->GLIMStartUpdate(dc, &update);
+    bool drawn = true;
+    for (const auto& [at, record] : draws)
+        drawn = glim()->GLIMDrawThumbnail(dc, record, static_cast<WORD>(at.x), static_cast<WORD>(at.y), flags) == 1 && drawn;
+    glim()->GLIMEndUpdate(dc, &update);
+    return drawn;
+}
+
+TEST_P(StockByType, DrawnUpright) {
+    THUMBNAIL record{};
+    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
+    Canvas canvas(kSide, kSide, RGB(1, 2, 3));
+    ASSERT_TRUE(canvas.ready());
+    ASSERT_TRUE(drawInSession(canvas.dc(), {{POINT{0, 0}, &record}}, 0));
+    int wrong = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (canvas.at(x, y) != paletteColour(pixelAt(record, x, y)) && ++wrong <= 5)
+                ADD_FAILURE() << "column " << x << ", row " << y << ": drawn " << std::hex << canvas.at(x, y)
+                              << ", picture " << paletteColour(pixelAt(record, x, y));
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(canvas.at(kSide / 2, 0), paletteColour(kWhite)) << "the lit bevel is at the top";
+    EXPECT_EQ(canvas.at(kSide / 2, kSide - 1), paletteColour(kDarkGrey)) << "the dark bevel is at the bottom";
+}
+
+// ----------------------------------------------------------------------------
+// A picture for a person: the five stock thumbnails framed side by side,
+// enlarged four times, written as stock-thumbnails.png in the test's folder.
+
+constexpr int kScale = 4;
+constexpr int kMargin = 12;           // outside each frame
+constexpr int kFramed = 113;          // frame from -8 to +104
+constexpr int kPitch = kFramed + kMargin;
+
+// COM comes from ole32 at run time, so that the test programs link nothing
+// beyond what they share.
+class Com {
+public:
+    Com() : ole32_(LoadLibraryA("ole32.dll")) {
+        if (!ole32_) return;
+        auto initialize = reinterpret_cast<HRESULT(WINAPI*)(LPVOID, DWORD)>(procedure("CoInitializeEx"));
+        uninitialize_ = reinterpret_cast<void(WINAPI*)()>(procedure("CoUninitialize"));
+        create_ = reinterpret_cast<decltype(create_)>(procedure("CoCreateInstance"));
+        initialized_ = initialize && uninitialize_ && create_ && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
+    }
+    ~Com() {
+        if (initialized_) uninitialize_();
+        if (ole32_) FreeLibrary(ole32_);
+    }
+    Com(const Com&) = delete;
+    Com& operator=(const Com&) = delete;
+
+    bool ready() const { return initialized_; }
+    IWICImagingFactory* imagingFactory() const {
+        IWICImagingFactory* factory = nullptr;
+        create_(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
+                reinterpret_cast<void**>(&factory));
+        return factory;
+    }
+
+private:
+    void* procedure(const char* name) const { return reinterpret_cast<void*>(GetProcAddress(ole32_, name)); }
+
+    HMODULE ole32_;
+    void(WINAPI* uninitialize_)() = nullptr;
+    HRESULT(WINAPI* create_)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*) = nullptr;
+    bool initialized_ = false;
+};
+
+template <typename Interface>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr() {
+        if (p_) p_->Release();
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    Interface** out() { return &p_; }
+    Interface* operator->() const { return p_; }
+    Interface* get() const { return p_; }
+    void reset(Interface* p) {
+        if (p_) p_->Release();
+        p_ = p;
+    }
+
+private:
+    Interface* p_ = nullptr;
+};
+
+HRESULT writePng(IWICImagingFactory* factory, const wchar_t* path, const std::vector<DWORD>& pixels, UINT width,
+                 UINT height) {
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapEncoder> encoder;
+    ComPtr<IWICBitmapFrameEncode> frame;
+    HRESULT hr = factory->CreateStream(stream.out());
+    if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(path, GENERIC_WRITE);
+    if (SUCCEEDED(hr)) hr = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out());
+    if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
+    if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(frame.out(), nullptr);
+    if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
+    if (SUCCEEDED(hr)) hr = frame->SetSize(width, height);
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
+    if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
+    if (SUCCEEDED(hr) && format != GUID_WICPixelFormat32bppBGR) hr = E_FAIL;
+    if (SUCCEEDED(hr))
+        hr = frame->WritePixels(height, width * 4, static_cast<UINT>(pixels.size() * 4),
+                                reinterpret_cast<BYTE*>(const_cast<DWORD*>(pixels.data())));
+    if (SUCCEEDED(hr)) hr = frame->Commit();
+    if (SUCCEEDED(hr)) hr = encoder->Commit();
+    return hr;
+}
+
+// Reads the file back as 32-bit BGR pixels, to prove what a viewer will see.
+HRESULT readPng(IWICImagingFactory* factory, const wchar_t* path, std::vector<DWORD>& pixels, UINT& width,
+                UINT& height) {
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICFormatConverter> converter;
+    HRESULT hr = factory->CreateDecoderFromFilename(path, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                    decoder.out());
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.out());
+    if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(converter.out());
+    if (SUCCEEDED(hr))
+        hr = converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom);
+    if (SUCCEEDED(hr)) hr = converter->GetSize(&width, &height);
+    if (SUCCEEDED(hr)) {
+        pixels.assign(static_cast<size_t>(width) * height, 0);
+        hr = converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size() * 4),
+                                   reinterpret_cast<BYTE*>(pixels.data()));
+    }
+    return hr;
+}
+
+TEST(StockPictureForPeople, FiveFramedThumbnailsWrittenAsPng) {
+    THUMBNAIL records[std::size(kStock)];
+    for (const StockType& s : kStock) ASSERT_EQ(glim()->GLIMGetStockThumbnail(&records[s.type], s.type), 1);
+
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    Canvas canvas(static_cast<int>(std::size(kStock)) * kPitch + kMargin, kFramed + 2 * kMargin, face);
+    ASSERT_TRUE(canvas.ready());
+    std::vector<std::pair<POINT, THUMBNAIL*>> draws;
+    for (const StockType& s : kStock)
+        draws.push_back({POINT{kMargin + 8 + s.type * kPitch, kMargin + 8}, &records[s.type]});
+    ASSERT_TRUE(drawInSession(canvas.dc(), draws, GLIM_FRAME));
+
+    // What was drawn: frame, border and upright picture of each.
+    const DWORD shadow = colourOf(GetSysColor(COLOR_BTNSHADOW)), highlight = colourOf(GetSysColor(COLOR_BTNHIGHLIGHT));
+    for (const auto& [at, record] : draws) {
+        SCOPED_TRACE("thumbnail at column " + std::to_string(at.x));
+        const int l = at.x, t = at.y;
+        EXPECT_EQ(canvas.at(l + 48, t - 8), shadow) << "frame top";
+        EXPECT_EQ(canvas.at(l - 8, t + 48), shadow) << "frame left";
+        EXPECT_EQ(canvas.at(l + 48, t + 104), highlight) << "frame bottom";
+        EXPECT_EQ(canvas.at(l + 104, t + 48), highlight) << "frame right";
+        EXPECT_EQ(canvas.at(l + 48, t - 1), 0u) << "border top";
+        EXPECT_EQ(canvas.at(l + 96, t + 48), 0u) << "border right";
+        EXPECT_EQ(canvas.at(l + 48, t - 4), colourOf(face)) << "unpainted between frame and border";
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (canvas.at(l + x, t + y) != paletteColour(pixelAt(*record, x, y))) {
+                    ADD_FAILURE() << "column " << x << ", row " << y;
+                    y = kSide;
+                    break;
+                }
+    }
+
+    const UINT width = static_cast<UINT>(canvas.width() * kScale), height = static_cast<UINT>(canvas.height() * kScale);
+    std::vector<DWORD> enlarged(static_cast<size_t>(width) * height);
+    for (UINT y = 0; y < height; ++y)
+        for (UINT x = 0; x < width; ++x) enlarged[y * width + x] = canvas.at(x / kScale, y / kScale);
+
+    Com com;
+    ASSERT_TRUE(com.ready());
+    ComPtr<IWICImagingFactory> factory;
+    factory.reset(com.imagingFactory());
+    ASSERT_NE(factory.get(), nullptr);
+    const wchar_t* path = L"stock-thumbnails.png";
+    ASSERT_EQ(writePng(factory.get(), path, enlarged, width, height), S_OK);
+
+    std::vector<DWORD> back;
+    UINT backWidth = 0, backHeight = 0;
+    ASSERT_EQ(readPng(factory.get(), path, back, backWidth, backHeight), S_OK);
+    EXPECT_EQ(backWidth, width);
+    EXPECT_EQ(backHeight, height);
+    ASSERT_EQ(back.size(), enlarged.size());
+    size_t firstDifference = 0;
+    while (firstDifference < back.size() && (back[firstDifference] & 0xFFFFFF) == enlarged[firstDifference])
+        ++firstDifference;
+    EXPECT_EQ(firstDifference, back.size()) << "the file holds other pixels than were drawn";
+
+    char where[MAX_PATH];
+    GetFullPathNameA("stock-thumbnails.png", sizeof where, where, nullptr);
+    printf("stock thumbnails: %s (%u x %u)\n", where, width, height);
+}
+
+}  // namespace
