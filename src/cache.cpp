@@ -1,19 +1,114 @@
-// The cache store: one movable global block of CACHETHUMBNAIL slots.
+// The cache store: one movable global block of CACHETHUMBNAIL slots, and
+// beside it the index that says which slot holds which picture.
 #include <windows.h>
 
+#include <cstring>
+
+#include "core/cache_index.h"
 #include "core/record.h"
 #include "glim_internal.h"
+#include "holders.h"
+
+namespace {
+
+// The index of the store in GLIMcache, from the same creation to the same
+// release; its slot count is the store's.
+void* cacheIndexMemory;
+DWORD cacheIndexSlots;
+
+glim::CacheIndex storeIndex() { return glim::CacheIndex(cacheIndexMemory, cacheIndexSlots); }
+
+// The identity of path's entry; false when path cannot be made absolute
+// within 259 characters, and then it is not cached.  GetFullPathNameA works
+// on the text and the current directory alone and touches no disk.
+bool entryIdentity(LPCSTR path, char (&identity)[glim::kPathBuffer]) {
+    char full[glim::kPathBuffer];
+    DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) return false;
+    return glim::entryIdentityOf(full, identity);
+}
+
+}  // namespace
 
 bool createCacheStore(DWORD slots) {
     // 65535 slots of 9489 bytes still fit 32 bits unsigned.
     GLIMcache = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, slots * static_cast<DWORD>(glim::kSlotSize));
-    return GLIMcache != nullptr;
+    if (!GLIMcache) return false;
+    SIZE_T indexBytes = glim::CacheIndex::bytesFor(slots);
+    cacheIndexMemory = indexBytes ? HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, indexBytes) : nullptr;
+    if (!cacheIndexMemory) {
+        // A store that cannot be searched would only hand back wrong records.
+        releaseCacheStore();
+        return false;
+    }
+    cacheIndexSlots = slots;
+    return true;
 }
 
 void releaseCacheStore() {
     if (GLIMcache) GlobalFree(GLIMcache);
     GLIMcache = nullptr;
+    if (cacheIndexMemory) HeapFree(GetProcessHeap(), 0, cacheIndexMemory);
+    cacheIndexMemory = nullptr;
+    cacheIndexSlots = 0;
 }
 
-// Placeholder until the cache routines land.
-extern "C" int WINAPI GLIMDeleteCacheThumbnail(LPCSTR) { return -1; }
+int GLIMGetCacheEntry(LPTHUMBNAIL glim, DWORD number) {
+    if (!GLIMcache) return 0;
+    glim::GlobalLockGuard store(GLIMcache);
+    if (!store) return 0;
+    std::memcpy(glim, store.bytes() + number * glim::kSlotSize, glim::kRecordSize);
+    return 1;
+}
+
+int GLIMPutCacheEntry(const THUMBNAIL* glim, const char (&name)[glim::kSlotKeySize], DWORD number) {
+    if (!GLIMcache) return 0;
+    glim::GlobalLockGuard store(GLIMcache);
+    if (!store) return 0;
+    BYTE* slot = store.bytes() + number * glim::kSlotSize;
+    if (glim) std::memcpy(slot, glim, glim::kRecordSize);
+    std::memcpy(slot + glim::kSlotKeyOffset, name, glim::kSlotKeySize);
+    return 1;
+}
+
+int GLIMFindCacheEntry(LPTHUMBNAIL tnail, LPCSTR path) {
+    if (!GLIMcache) return -1;
+    char identity[glim::kPathBuffer];
+    if (!entryIdentity(path, identity)) return -1;
+    int slot = storeIndex().find(identity);
+    if (slot < 0) return -1;
+    if (tnail && !GLIMGetCacheEntry(tnail, static_cast<DWORD>(slot))) return -1;
+    return slot;
+}
+
+int GLIMAddToCache(const THUMBNAIL* glim, LPCSTR path) {
+    if (!GLIMcache) return 0;
+    char identity[glim::kPathBuffer];
+    if (!entryIdentity(path, identity)) return 0;
+    glim::CacheIndex index = storeIndex();
+    glim::CacheCursor cursor{GLIMcacheindex, GLIMhead};
+    glim::CacheIndex::Claim claim = index.claim(identity, cursor);
+    if (claim.slot < 0) return 0;
+    GLIMcacheindex = cursor.used;
+    GLIMhead = cursor.head;
+
+    char name[glim::kSlotKeySize];
+    glim::slotNameOf(GLIMGetBaseName(path), name);
+    if (GLIMPutCacheEntry(glim, name, static_cast<DWORD>(claim.slot))) return 1;
+    // The slot still holds what it held before, which is not this picture.
+    index.forget(static_cast<DWORD>(claim.slot));
+    return 0;
+}
+
+extern "C" int WINAPI GLIMDeleteCacheThumbnail(LPCSTR path) {
+    if (!GLIMcache) return -1;
+    char identity[glim::kPathBuffer];
+    if (!entryIdentity(path, identity)) return -1;
+    int slot = storeIndex().remove(identity);
+    if (slot < 0) return -1;
+    // The record stays in the slot until the slot is taken again; only its
+    // name goes, and the index no longer leads to it.
+    const char blank[glim::kSlotKeySize] = {};
+    GLIMPutCacheEntry(nullptr, blank, static_cast<DWORD>(slot));
+    return slot;
+}

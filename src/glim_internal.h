@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "core/record.h"
 #include "glim32.h"
 
 // The library's own module, where the stock bitmaps live.
@@ -24,6 +25,25 @@ bool createCacheStore(DWORD slots);
 
 // Releases the store, if there is one.
 void releaseCacheStore();
+
+// The cache (no store: lookups give -1, additions 0).  An entry belongs to
+// one picture: the path made absolute, without its extension; a path that
+// cannot be made absolute within 259 characters is not cached.
+
+// Copies slot number's record to glim; 0 without a store or a lock.
+int GLIMGetCacheEntry(LPTHUMBNAIL glim, DWORD number);
+
+// Writes glim's record (unless NULL) and the 9-byte name into slot number;
+// 0 without a store or a lock.
+int GLIMPutCacheEntry(const THUMBNAIL* glim, const char (&name)[glim::kSlotKeySize], DWORD number);
+
+// The slot of path's entry, its record copied to tnail unless NULL; -1 on
+// a miss.
+int GLIMFindCacheEntry(LPTHUMBNAIL tnail, LPCSTR path);
+
+// Stores glim's record as path's entry: in its own slot, or in GLIMhead's
+// for a new entry.  1 when stored.
+int GLIMAddToCache(const THUMBNAIL* glim, LPCSTR path);
 
 // The cache key of a path, in a module buffer that the next call overwrites.
 LPSTR GLIMGetBaseName(LPCSTR path);

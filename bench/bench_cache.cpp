@@ -1,0 +1,210 @@
+// What a cached read costs against the file read it saves, at every store
+// size, from one run:
+//   wine-run bin/bench_cache.exe
+// Works in a folder of its own under %TEMP% and removes it afterwards.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "pe.h"
+
+namespace {
+
+constexpr int kRepeats = 7;
+
+double nowSeconds() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The best of several runs of `iterations` calls, in nanoseconds per call:
+// the least disturbed run is the one that shows the code's own cost.
+template <typename Op>
+double nanosecondsPerCall(int iterations, Op op) {
+    double best = 1e30;
+    for (int r = 0; r < kRepeats; ++r) {
+        double start = nowSeconds();
+        for (int i = 0; i < iterations; ++i) op(i);
+        double perCall = (nowSeconds() - start) * 1e9 / iterations;
+        if (perCall < best) best = perCall;
+    }
+    return best;
+}
+
+THUMBNAIL recordOf(int seed) {
+    THUMBNAIL record;
+    BYTE* bytes = reinterpret_cast<BYTE*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<BYTE>(seed + i * 13);
+    std::memcpy(record.id, "GLIM", 4);
+    record.version = 0x0101;
+    return record;
+}
+
+// Entries are made by writes into a folder that does not exist: each is
+// cached, and no file is made.
+std::string entryPath(unsigned n) { return "nosuchdir\\PICTURE_" + std::to_string(n) + ".GLM"; }
+
+// The sizes of the DLL's heap and global blocks while the store is made.
+struct Allocations {
+    SIZE_T heapBytes = 0;
+    SIZE_T globalBytes = 0;
+    decltype(&HeapAlloc) realHeapAlloc;
+    decltype(&GlobalAlloc) realGlobalAlloc;
+};
+Allocations* allocations;
+
+LPVOID WINAPI measuredHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
+    LPVOID block = allocations->realHeapAlloc(heap, flags, bytes);
+    if (block) allocations->heapBytes += bytes;
+    return block;
+}
+
+HGLOBAL WINAPI measuredGlobalAlloc(UINT flags, SIZE_T bytes) {
+    HGLOBAL block = allocations->realGlobalAlloc(flags, bytes);
+    if (block) allocations->globalBytes += bytes;
+    return block;
+}
+
+struct StoreRow {
+    WORD slots;
+    bool granted;
+    bool storeGranted;  // the store was, and its index then refused
+    double hit;
+    double indexShare;
+};
+
+StoreRow measureHits(WORD slots) {
+    StoreRow row{slots, false, false, 0, 0};
+    Allocations measured;
+    allocations = &measured;
+    {
+        ImportPatch heap(glim().module(), "KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(measuredHeapAlloc));
+        ImportPatch global(glim().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(measuredGlobalAlloc));
+        measured.realHeapAlloc = reinterpret_cast<decltype(measured.realHeapAlloc)>(heap.original());
+        measured.realGlobalAlloc = reinterpret_cast<decltype(measured.realGlobalAlloc)>(global.original());
+        row.granted = glim()->GLIMInitialize(slots, 0, nullptr) == 1;
+    }
+    row.storeGranted = measured.globalBytes != 0;
+    if (!row.granted) return row;
+    row.indexShare = static_cast<double>(measured.heapBytes) / static_cast<double>(measured.globalBytes);
+
+    THUMBNAIL record = recordOf(slots);
+    for (unsigned n = 0; n < slots; ++n) glim()->GLIMWriteThumbnail(&record, entryPath(n).c_str());
+
+    // The same sixteen entries at every size, spread over the whole store,
+    // so that every size copies the same amount of record memory.
+    std::vector<std::string> probes;
+    for (unsigned k = 0; k < 16; ++k) probes.push_back(entryPath(k * slots / 16));
+    THUMBNAIL out;
+    int hits = 0;
+    row.hit = nanosecondsPerCall(40000, [&](int i) { hits += glim()->GLIMReadThumbnail(&out, probes[i & 15].c_str()); });
+    if (hits != 40000 * kRepeats) std::printf("!! only %d of %d reads were answered\n", hits, 40000 * kRepeats);
+    glim()->GLIMCloseDown();
+    return row;
+}
+
+void writeRecordFile(const char* path) {
+    THUMBNAIL record = recordOf(1);
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, &record, sizeof record, &written, nullptr);
+    CloseHandle(file);
+}
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+}  // namespace
+
+int main() {
+    if (!glim().module()) {
+        std::printf("glim32.dll could not be loaded\n");
+        return 1;
+    }
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + "glim_bench_cache";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    char savedDirectory[MAX_PATH];
+    GetCurrentDirectoryA(sizeof savedDirectory, savedDirectory);
+    SetCurrentDirectoryA(folder.c_str());
+    const char* file = "BENCH.GLM";
+    writeRecordFile(file);
+
+    // The largest store first, while the address space is least divided.
+    std::vector<StoreRow> stores(4);
+    const WORD sizes[4] = {16, 1024, 4096, 65535};
+    for (int i = 3; i >= 0; --i) stores[i] = measureHits(sizes[i]);
+
+    // A miss: the entry is dropped before each read, which then opens,
+    // reads and closes the file and caches the record again.
+    glim()->GLIMInitialize(16, 0, nullptr);
+    THUMBNAIL out;
+    double miss = nanosecondsPerCall(3000, [&](int) {
+        glim()->GLIMDeleteCacheThumbnail(file);
+        glim()->GLIMReadThumbnail(&out, file);
+    });
+    glim()->GLIMCloseDown();
+
+    double bareFile = nanosecondsPerCall(3000, [&](int) {
+        HFILE handle = _lopen(file, OF_READ);
+        _lread(handle, &out, sizeof out);
+        _lclose(handle);
+    });
+
+    // From sixteen records into one, as the hits above copy sixteen entries.
+    static THUMBNAIL from[16], to;
+    for (int k = 0; k < 16; ++k) from[k] = recordOf(k);
+    void* (*volatile copy)(void*, const void*, size_t) = std::memcpy;
+    double bareCopy = nanosecondsPerCall(200000, [&](int i) { copy(&to, &from[i & 15], sizeof to); });
+    static THUMBNAIL hot;
+    double bareCopyHot = nanosecondsPerCall(200000, [&](int) { copy(&to, &hot, sizeof to); });
+
+    DeleteFileA(file);
+    SetCurrentDirectoryA(savedDirectory);
+    RemoveDirectoryA(folder.c_str());
+
+    std::printf("%-44s %12s %16s\n", "operation", "ns per call", "index / store");
+    for (const StoreRow& row : stores) {
+        char label[64];
+        std::snprintf(label, sizeof label, "read, cache hit, %u slots", row.slots);
+        if (row.granted)
+            std::printf("%-44s %12.0f %15.2f%%\n", label, row.hit, 100 * row.indexShare);
+        else
+            std::printf("%-44s %12s\n", label, row.storeGranted ? "index refused" : "store refused");
+    }
+    std::printf("%-44s %12.0f\n", "read, cache miss: delete, then file read", miss);
+    std::printf("%-44s %12.0f\n", "bare _lopen, _lread of 9480, _lclose", bareFile);
+    std::printf("%-44s %12.0f\n", "bare 9480-byte memcpy, 16 records in turn", bareCopy);
+    std::printf("%-44s %12.0f\n", "bare 9480-byte memcpy, one record", bareCopyHot);
+
+    std::printf("\ntargets\n");
+    double hit16 = stores[0].hit;
+    for (size_t i = 2; i < stores.size(); ++i) {
+        if (!stores[i].granted) {
+            std::printf("  hit at %u slots <= 1.5 x hit at 16: not measured, store refused\n", stores[i].slots);
+            continue;
+        }
+        double ratio = stores[i].hit / hit16;
+        std::printf("  hit at %u slots <= 1.5 x hit at 16: %.2f x  %s\n", stores[i].slots, ratio, verdict(ratio <= 1.5));
+    }
+    std::printf("  hit >= 10 x faster than the bare file read: %.1f x  %s\n", bareFile / hit16,
+                verdict(bareFile / hit16 >= 10));
+    std::printf("  hit <= 4 x the bare copy: %.2f x  %s\n", hit16 / bareCopy, verdict(hit16 / bareCopy <= 4));
+    std::printf("  file read <= 1.25 x the bare open, read and close: %.2f x  %s\n", miss / bareFile,
+                verdict(miss / bareFile <= 1.25));
+    double largestShare = 0;
+    for (const StoreRow& row : stores)
+        if (row.granted && row.indexShare > largestShare) largestShare = row.indexShare;
+    std::printf("  index <= 5%% of the store: %.2f%% at most  %s\n", 100 * largestShare, verdict(largestShare <= 0.05));
+    return 0;
+}

@@ -1,0 +1,437 @@
+// The cache as a host meets it: which slot an entry takes, shown by the
+// slot that GLIMDeleteCacheThumbnail reports; which paths share an entry;
+// and what the cache does when memory or its lock is refused.
+//
+// Entries are made by writing into a directory that does not exist: the
+// write fails, but its record is cached, so no file is ever involved and a
+// read that returns 1 can only have come from the cache.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "pe.h"
+
+namespace {
+
+THUMBNAIL recordOf(int seed) {
+    THUMBNAIL record;
+    BYTE* bytes = reinterpret_cast<BYTE*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<BYTE>(seed * 37 + i * 7 + i / 251);
+    std::memcpy(record.id, "GLIM", 4);
+    record.version = 0x0101;
+    return record;
+}
+
+bool sameRecord(const THUMBNAIL& a, const THUMBNAIL& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string entryPath(const std::string& name) { return "missing\\" + name + ".GLM"; }
+
+void writeFileBytes(const char* path, const THUMBNAIL& record) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, &record, sizeof record, &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, sizeof record);
+}
+
+std::string currentDirectory() {
+    char directory[MAX_PATH];
+    GetCurrentDirectoryA(sizeof directory, directory);
+    return directory;
+}
+
+class Cache : public ::testing::Test {
+protected:
+    void TearDown() override { glim()->GLIMCloseDown(); }
+
+    // Caches a record for path; the write itself cannot succeed.
+    void cache(const std::string& path, int seed) {
+        THUMBNAIL record = recordOf(seed);
+        ASSERT_EQ(glim()->GLIMWriteThumbnail(&record, path.c_str()), 0) << path;
+    }
+    int drop(const std::string& path) { return glim()->GLIMDeleteCacheThumbnail(path.c_str()); }
+    // 1 and the record when the cache holds one for path.
+    int read(const std::string& path, THUMBNAIL* record) { return glim()->GLIMReadThumbnail(record, path.c_str()); }
+};
+
+// ---------------------------------------------------------------------------
+// Slots
+
+struct Step {
+    char action;       // 'W': write name's record; 'D': delete name, expecting slot
+    const char* name;
+    int slot = -1;
+};
+
+struct SlotScenario {
+    const char* title;
+    WORD slots;
+    std::vector<Step> steps;
+};
+
+const SlotScenario kSlotScenarios[] = {
+    {"SUN, MOON, STAR take slots 0 to 2", 3,
+     {{'W', "SUN"}, {'W', "MOON"}, {'W', "STAR"}, {'D', "STAR", 2}, {'D', "MOON", 1}, {'D', "SUN", 0}}},
+    {"SKY replaces SUN in slot 0", 3,
+     {{'W', "SUN"}, {'W', "MOON"}, {'W', "STAR"}, {'W', "SKY"}, {'D', "SUN", -1}, {'D', "SKY", 0}, {'D', "MOON", 1}}},
+    {"after SKY the head is slot 1", 3,
+     {{'W', "SUN"}, {'W', "MOON"}, {'W', "STAR"}, {'W', "SKY"}, {'W', "SEA"}, {'D', "MOON", -1}, {'D', "SEA", 1}, {'D', "STAR", 2}}},
+    {"MOON rewritten stays in slot 1 and still goes next", 3,
+     {{'W', "SUN"}, {'W', "MOON"}, {'W', "STAR"}, {'W', "SKY"}, {'W', "MOON"}, {'D', "MOON", 1}}},
+    {"a rewrite does not refresh MOON", 3,
+     {{'W', "SUN"}, {'W', "MOON"}, {'W', "STAR"}, {'W', "SKY"}, {'W', "MOON"}, {'W', "SEA"}, {'D', "MOON", -1}, {'D', "SEA", 1}}},
+    {"delete returns slot 0, a re-add goes to the head", 3,
+     {{'W', "SUN"}, {'W', "MOON"}, {'D', "SUN", 0}, {'D', "SUN", -1}, {'W', "SUN"}, {'D', "SUN", 2}, {'D', "MOON", 1}}},
+    {"a blanked slot is not preferred", 3,
+     {{'W', "SUN"}, {'W', "MOON"}, {'W', "STAR"}, {'D', "MOON", 1}, {'W', "SKY"}, {'W', "SEA"}, {'D', "SEA", 1}, {'D', "SKY", 0}}},
+    {"a key not in the cache", 3, {{'W', "SUN"}, {'D', "MOON", -1}, {'D', "SUN", 0}}},
+    {"one slot: every new key replaces slot 0", 1,
+     {{'W', "SUN"}, {'W', "MOON"}, {'D', "SUN", -1}, {'W', "STAR"}, {'D', "MOON", -1}, {'D', "STAR", 0}}},
+    {"a key of exactly 8 characters", 2, {{'W', "SUN"}, {'W', "PICTURES"}, {'D', "PICTURES", 1}}},
+};
+
+TEST_F(Cache, SlotsFillInTurnAndTheOldestKeyGoes) {
+    for (const SlotScenario& scenario : kSlotScenarios) {
+        SCOPED_TRACE(scenario.title);
+        ASSERT_EQ(glim()->GLIMInitialize(scenario.slots, 0, nullptr), 1);
+        for (const Step& step : scenario.steps) {
+            if (step.action == 'W')
+                cache(entryPath(step.name), step.name[0] + step.name[1]);
+            else
+                EXPECT_EQ(drop(entryPath(step.name)), step.slot) << "delete " << step.name;
+        }
+        glim()->GLIMCloseDown();
+    }
+}
+
+TEST_F(Cache, ReadFindsEachKeyWithItsOwnRecordAndAnEvictedOneNot) {
+    ASSERT_EQ(glim()->GLIMInitialize(3, 0, nullptr), 1);
+    const char* keys[] = {"SUN", "MOON", "STAR", "SKY"};
+    for (int i = 0; i < 4; ++i) cache(entryPath(keys[i]), i);
+    THUMBNAIL record = recordOf(99), untouched = record;
+    EXPECT_EQ(read(entryPath("SUN"), &record), 0);
+    EXPECT_TRUE(sameRecord(record, untouched));
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(read(entryPath(keys[i]), &record), 1) << keys[i];
+        EXPECT_TRUE(sameRecord(record, recordOf(i))) << keys[i];
+    }
+}
+
+TEST_F(Cache, RewrittenKeyHoldsTheNewRecord) {
+    ASSERT_EQ(glim()->GLIMInitialize(3, 0, nullptr), 1);
+    cache(entryPath("MOON"), 1);
+    cache(entryPath("MOON"), 2);
+    THUMBNAIL record;
+    ASSERT_EQ(read(entryPath("MOON"), &record), 1);
+    EXPECT_TRUE(sameRecord(record, recordOf(2)));
+}
+
+// The store keeps its documented shape: slot n at n x 9489 bytes, the record
+// and then the first 8 characters of the name; a delete blanks the name only.
+struct StoreWatch {
+    std::vector<HGLOBAL> blocks;
+};
+StoreWatch* storeWatch;
+decltype(&GlobalAlloc) realGlobalAlloc;
+
+HGLOBAL WINAPI recordingGlobalAlloc(UINT flags, SIZE_T bytes) {
+    HGLOBAL block = realGlobalAlloc(flags, bytes);
+    storeWatch->blocks.push_back(block);
+    return block;
+}
+
+TEST_F(Cache, SlotsHoldTheRecordAndAnEightCharacterName) {
+    StoreWatch watch;
+    storeWatch = &watch;
+    HGLOBAL store;
+    {
+        ImportPatch alloc(glim().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(recordingGlobalAlloc));
+        ASSERT_TRUE(alloc.applied());
+        realGlobalAlloc = reinterpret_cast<decltype(realGlobalAlloc)>(alloc.original());
+        ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+        ASSERT_EQ(watch.blocks.size(), 1u);
+        store = watch.blocks[0];
+    }
+    cache("missing\\sun.bmp", 0);
+    cache("missing\\PICTURES.GLM", 1);
+    cache("missing\\IMG_20260101.GLM", 2);
+    ASSERT_EQ(drop("MISSING\\SUN.GLM"), 0);
+
+    const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(store));
+    ASSERT_NE(bytes, nullptr);
+    const char names[4][9] = {{}, {'P', 'I', 'C', 'T', 'U', 'R', 'E', 'S'}, {'I', 'M', 'G', '_', '2', '0', '2', '6'}, {}};
+    for (int slot = 0; slot < 4; ++slot) {
+        const BYTE* at = bytes + slot * 9489;
+        if (slot < 3) {
+            THUMBNAIL expected = recordOf(slot);
+            EXPECT_EQ(std::memcmp(at, &expected, 9480), 0) << "record of slot " << slot;
+        } else {
+            EXPECT_TRUE(std::all_of(at, at + 9480, [](BYTE b) { return b == 0; })) << "slot 3 never used";
+        }
+        EXPECT_EQ(std::memcmp(at + 9480, names[slot], 9), 0) << "name of slot " << slot;
+    }
+    GlobalUnlock(store);
+    EXPECT_EQ(GlobalFlags(store) & GMEM_LOCKCOUNT, 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Which paths share an entry
+
+struct Spelling {
+    std::string cached;
+    std::string other;
+    bool meet;
+};
+
+std::vector<Spelling> spellings() {
+    std::string here = currentDirectory();
+    return {
+        {"missing\\SUN.GLM", "missing\\SUN.BMP", true},
+        {"missing\\SUN.GLM", "missing\\SUN", true},
+        {"missing\\SUN.GLM", "MISSING\\sun.glm", true},
+        {"missing\\SUN.GLM", "missing/SUN.GLM", true},
+        {"missing\\SUN.GLM", here + "\\missing\\SUN.GLM", true},
+        {"missing\\SUN.GLM", "missing\\..\\missing\\.\\SUN.GLM", true},
+        {"missing\\TRIP1\\IMG_0001.GLM", "missing\\TRIP2\\IMG_0001.GLM", false},
+        {"Q:\\TRIP\\IMG_0001.GLM", "R:\\TRIP\\IMG_0001.GLM", false},
+        {"missing\\IMG_20260101.GLM", "missing\\IMG_20260102.GLM", false},
+        {"missing\\SUN.TAR.GLM", "missing\\SUN.GLM", false},
+        {"missing\\\xe9T\xe9.GLM", "missing\\\xc9T\xc9.GLM", false},
+        {"missing\\SUN.GLM", "SUN.GLM", false},
+    };
+}
+
+TEST_F(Cache, APictureItsThumbnailAndSpellingsOfOnePathShareOneEntry) {
+    for (const Spelling& s : spellings()) {
+        SCOPED_TRACE(s.cached + " against " + s.other);
+        ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+        cache(s.cached, 5);
+        THUMBNAIL record = recordOf(6), untouched = record;
+        EXPECT_EQ(read(s.other, &record), s.meet ? 1 : 0);
+        EXPECT_TRUE(sameRecord(record, s.meet ? recordOf(5) : untouched));
+        EXPECT_EQ(drop(s.other), s.meet ? 0 : -1);
+        EXPECT_EQ(drop(s.cached), s.meet ? -1 : 0);
+        glim()->GLIMCloseDown();
+    }
+}
+
+TEST_F(Cache, EntryFollowsTheCurrentDirectoryOfEachCall) {
+    std::string here = currentDirectory();
+    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    cache("missing\\SUN.GLM", 1);
+    ASSERT_TRUE(SetCurrentDirectoryA(".."));
+    int elsewhere = drop("missing\\SUN.GLM");
+    SetCurrentDirectoryA(here.c_str());
+    EXPECT_EQ(elsewhere, -1) << "another directory's SUN.GLM";
+    EXPECT_EQ(drop("missing\\SUN.GLM"), 0);
+}
+
+// A path whose absolute form has 259 characters is cached; one more
+// character and it is not.
+TEST_F(Cache, PathMadeAbsoluteBeyond259CharactersIsNotCached) {
+    std::string prefix = currentDirectory() + "\\missing\\";
+    for (size_t length : {size_t{259}, size_t{260}, size_t{300}}) {
+        SCOPED_TRACE(length);
+        std::string path = "missing\\" + std::string(length - prefix.size() - 4, 'L') + ".GLM";
+        ASSERT_EQ(prefix.size() + path.size() - 8, length);
+        ASSERT_EQ(glim()->GLIMInitialize(2, 0, nullptr), 1);
+        cache(path, 3);
+        THUMBNAIL record;
+        EXPECT_EQ(read(path, &record), length <= 259 ? 1 : 0);
+        EXPECT_EQ(drop(path), length <= 259 ? 0 : -1);
+        cache(entryPath("SUN"), 4);  // the slot was not taken by the long path
+        EXPECT_EQ(drop(entryPath("SUN")), length <= 259 ? 1 : 0);
+        glim()->GLIMCloseDown();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Without a store
+
+TEST_F(Cache, WithoutAStoreNothingIsCached) {
+    for (WORD slots : {0, 3}) {
+        SCOPED_TRACE(slots);
+        ASSERT_EQ(glim()->GLIMInitialize(slots, 0, nullptr), 1);
+        if (slots) glim()->GLIMCloseDown();  // closed down: no store either
+        cache(entryPath("SUN"), 1);
+        THUMBNAIL record = recordOf(2), untouched = record;
+        EXPECT_EQ(read(entryPath("SUN"), &record), 0);
+        EXPECT_TRUE(sameRecord(record, untouched));
+        EXPECT_EQ(drop(entryPath("SUN")), -1);
+        glim()->GLIMCloseDown();
+    }
+}
+
+TEST_F(Cache, BeforeAnyInitialiseNothingIsCached) {
+    GlimModule fresh(freshLibraryCopy("cache_fresh").c_str());
+    ASSERT_NE(fresh.module(), nullptr);
+    THUMBNAIL record = recordOf(1), untouched = record;
+    EXPECT_EQ(fresh->GLIMWriteThumbnail(&record, entryPath("SUN").c_str()), 0);
+    record = recordOf(2);
+    untouched = record;
+    EXPECT_EQ(fresh->GLIMReadThumbnail(&record, entryPath("SUN").c_str()), 0);
+    EXPECT_TRUE(sameRecord(record, untouched));
+    EXPECT_EQ(fresh->GLIMDeleteCacheThumbnail(entryPath("SUN").c_str()), -1);
+}
+
+// ---------------------------------------------------------------------------
+// Refused memory and refused locks
+
+struct Refusals {
+    bool heap = false;
+    bool lock = false;
+    int locks = 0;
+    int opens = 0;
+    int globalAllocs = 0;
+    int globalFrees = 0;
+    std::vector<HGLOBAL> lockedBlocks;
+    decltype(&HeapAlloc) realHeapAlloc;
+    decltype(&GlobalLock) realGlobalLock;
+    decltype(&_lopen) realOpen;
+    decltype(&GlobalAlloc) realGlobalAlloc;
+    decltype(&GlobalFree) realGlobalFree;
+};
+Refusals* refusals;
+
+LPVOID WINAPI refusingHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
+    return refusals->heap ? nullptr : refusals->realHeapAlloc(heap, flags, bytes);
+}
+
+LPVOID WINAPI refusingGlobalLock(HGLOBAL block) {
+    ++refusals->locks;
+    refusals->lockedBlocks.push_back(block);
+    return refusals->lock ? nullptr : refusals->realGlobalLock(block);
+}
+
+HGLOBAL WINAPI countingGlobalAlloc(UINT flags, SIZE_T bytes) {
+    HGLOBAL block = refusals->realGlobalAlloc(flags, bytes);
+    if (block) ++refusals->globalAllocs;
+    return block;
+}
+
+HGLOBAL WINAPI countingGlobalFree(HGLOBAL block) {
+    ++refusals->globalFrees;
+    return refusals->realGlobalFree(block);
+}
+
+HFILE WINAPI countingOpen(LPCSTR path, int mode) {
+    ++refusals->opens;
+    return refusals->realOpen(path, mode);
+}
+
+class CacheRefusals : public Cache {
+protected:
+    void SetUp() override {
+        refusals = &r;
+        ASSERT_TRUE(heap.applied());
+        ASSERT_TRUE(lock.applied());
+        ASSERT_TRUE(open.applied());
+        ASSERT_TRUE(alloc.applied());
+        ASSERT_TRUE(free.applied());
+        r.realGlobalAlloc = reinterpret_cast<decltype(r.realGlobalAlloc)>(alloc.original());
+        r.realGlobalFree = reinterpret_cast<decltype(r.realGlobalFree)>(free.original());
+        r.realHeapAlloc = reinterpret_cast<decltype(r.realHeapAlloc)>(heap.original());
+        r.realGlobalLock = reinterpret_cast<decltype(r.realGlobalLock)>(lock.original());
+        r.realOpen = reinterpret_cast<decltype(r.realOpen)>(open.original());
+    }
+    void TearDown() override {
+        Cache::TearDown();
+        DeleteFileA("LOCKED.GLM");
+    }
+
+    Refusals r;
+    ImportPatch heap{glim().module(), "KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(refusingHeapAlloc)};
+    ImportPatch lock{glim().module(), "KERNEL32.dll", "GlobalLock", reinterpret_cast<void*>(refusingGlobalLock)};
+    ImportPatch open{glim().module(), "KERNEL32.dll", "_lopen", reinterpret_cast<void*>(countingOpen)};
+    ImportPatch alloc{glim().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(countingGlobalAlloc)};
+    ImportPatch free{glim().module(), "KERNEL32.dll", "GlobalFree", reinterpret_cast<void*>(countingGlobalFree)};
+};
+
+// A store without its index could not be searched: both go, and the
+// library runs uncached as it does when the store itself is refused.
+TEST_F(CacheRefusals, RefusedIndexMemoryLeavesNoStore) {
+    r.heap = true;
+    EXPECT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 0);
+    r.heap = false;
+    EXPECT_EQ(r.globalAllocs, 1);
+    EXPECT_EQ(r.globalFrees, 1) << "the store went with its index";
+    cache(entryPath("SUN"), 1);
+    THUMBNAIL record;
+    EXPECT_EQ(read(entryPath("SUN"), &record), 0);
+    EXPECT_EQ(drop(entryPath("SUN")), -1);
+    EXPECT_EQ(r.locks, 0) << "no store to lock";
+
+    glim()->GLIMClearCache(0);  // tried again with the kept settings
+    cache(entryPath("SUN"), 1);
+    EXPECT_EQ(drop(entryPath("SUN")), 0);
+}
+
+TEST_F(CacheRefusals, HitLocksTheStoreOnceAndOpensNoFile) {
+    ASSERT_EQ(glim()->GLIMInitialize(16, 0, nullptr), 1);
+    for (int i = 0; i < 10; ++i) cache(entryPath("K" + std::to_string(i)), i);
+    r.locks = 0;
+    r.lockedBlocks.clear();
+    THUMBNAIL record;
+    ASSERT_EQ(read(entryPath("K7"), &record), 1);
+    EXPECT_TRUE(sameRecord(record, recordOf(7)));
+    EXPECT_EQ(r.locks, 1);
+    EXPECT_EQ(r.opens, 0);
+    ASSERT_EQ(r.lockedBlocks.size(), 1u);
+    EXPECT_EQ(GlobalFlags(r.lockedBlocks[0]) & GMEM_LOCKCOUNT, 0u) << "unlocked again";
+
+    r.locks = 0;  // a miss touches the store not at all
+    EXPECT_EQ(read(entryPath("K99"), &record), 0);
+    EXPECT_EQ(r.locks, 0);
+    EXPECT_EQ(r.opens, 1);
+}
+
+TEST_F(CacheRefusals, RecordThatCannotBeStoredIsNotFound) {
+    ASSERT_EQ(glim()->GLIMInitialize(3, 0, nullptr), 1);
+    cache(entryPath("SUN"), 1);
+    r.lock = true;
+    cache(entryPath("SUN"), 2);   // known key: the slot keeps the old record
+    cache(entryPath("MOON"), 3);  // new key: slot 1 keeps nothing of MOON
+    r.lock = false;
+    THUMBNAIL record = recordOf(9), untouched = record;
+    EXPECT_EQ(read(entryPath("SUN"), &record), 0) << "the old record is not this write's";
+    EXPECT_EQ(read(entryPath("MOON"), &record), 0);
+    EXPECT_TRUE(sameRecord(record, untouched));
+    cache(entryPath("STAR"), 4);  // the head moved on past MOON's slot
+    EXPECT_EQ(drop(entryPath("STAR")), 2);
+}
+
+TEST_F(CacheRefusals, CachedRecordThatCannotBeCopiedOutIsReadFromTheFile) {
+    ASSERT_EQ(glim()->GLIMInitialize(3, 0, nullptr), 1);
+    THUMBNAIL cached = recordOf(1);
+    ASSERT_EQ(glim()->GLIMWriteThumbnail(&cached, "LOCKED.GLM"), 1);
+    writeFileBytes("LOCKED.GLM", recordOf(2));
+    THUMBNAIL record;
+    ASSERT_EQ(read("LOCKED.GLM", &record), 1);
+    ASSERT_TRUE(sameRecord(record, cached));
+    EXPECT_EQ(r.opens, 0);
+    r.lock = true;
+    EXPECT_EQ(read("LOCKED.GLM", &record), 1);
+    EXPECT_TRUE(sameRecord(record, recordOf(2)));
+    EXPECT_EQ(r.opens, 1);
+}
+
+TEST_F(CacheRefusals, DeleteWithoutALockStillDropsTheEntry) {
+    ASSERT_EQ(glim()->GLIMInitialize(3, 0, nullptr), 1);
+    cache(entryPath("SUN"), 1);
+    cache(entryPath("MOON"), 2);
+    r.lock = true;
+    EXPECT_EQ(drop(entryPath("MOON")), 1);
+    r.lock = false;
+    THUMBNAIL record;
+    EXPECT_EQ(read(entryPath("MOON"), &record), 0);
+    EXPECT_EQ(read(entryPath("SUN"), &record), 1);
+}
+
+}  // namespace
