@@ -1,0 +1,856 @@
+// The glim command: its fitting, scaling and dithering arithmetic, and
+// glim.exe itself run as a child process on pictures written here.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "imaging.h"
+#include "rules.h"
+#include "wic.h"
+
+using namespace glimtool;
+
+namespace {
+
+// ------------------------------------------------------------ helpers
+
+Palette libraryPalette() {
+    Palette palette{};
+    glim()->GLIMGetPalette(palette.data());
+    return palette;
+}
+
+Rgb entryColour(const Palette& p, int index) { return {p[3 * index], p[3 * index + 1], p[3 * index + 2]}; }
+
+using PixelSource = std::function<Rgb(int x, int y)>;
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    DWORD size = GetFileSize(file, nullptr), got = 0;
+    bytes.resize(size);
+    if (size) ReadFile(file, bytes.data(), size, &got, nullptr);
+    bytes.resize(got);
+    CloseHandle(file);
+    return bytes;
+}
+
+void writeFile(const std::string& path, const void* data, std::size_t size) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, size) << path;
+}
+
+void writeText(const std::string& path, const std::string& text) { writeFile(path, text.data(), text.size()); }
+
+// A 24-bit uncompressed BMP, bottom row first as the format keeps it.
+void writeBmp(const std::string& path, int width, int height, const PixelSource& pixel) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<std::uint8_t> file(54 + static_cast<std::size_t>(stride) * height);
+    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&file[at], &v, 4); };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    file[26] = 1;
+    file[28] = 24;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgb c = pixel(x, y);
+            std::uint8_t* at = &file[54 + static_cast<std::size_t>(height - 1 - y) * stride + 3 * x];
+            at[0] = c.blue;
+            at[1] = c.green;
+            at[2] = c.red;
+        }
+    writeFile(path, file.data(), file.size());
+}
+
+void writePng(const std::string& path, int width, int height, const PixelSource& pixel) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<BYTE> bgr(static_cast<std::size_t>(stride) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgb c = pixel(x, y);
+            BYTE* at = &bgr[static_cast<std::size_t>(y) * stride + 3 * x];
+            at[0] = c.blue;
+            at[1] = c.green;
+            at[2] = c.red;
+        }
+    Imaging imaging;
+    ASSERT_EQ(imaging.savePng(path, bgr.data(), width, height, stride), "");
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;   // top row first
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Any picture, decoded here independently of the tool, as 24-bit colour.
+Picture decodePicture(const std::string& path) {
+    Picture picture;
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                   reinterpret_cast<void**>(&factory))) &&
+        SUCCEEDED(factory->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
+        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+        SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                                        WICBitmapPaletteTypeCustom))) {
+        UINT w = 0, h = 0;
+        converter->GetSize(&w, &h);
+        const UINT stride = (w * 3 + 3) & ~3u;
+        std::vector<BYTE> bgr(static_cast<std::size_t>(stride) * h);
+        if (SUCCEEDED(converter->CopyPixels(nullptr, stride, static_cast<UINT>(bgr.size()), bgr.data()))) {
+            picture.width = static_cast<int>(w);
+            picture.height = static_cast<int>(h);
+            for (UINT y = 0; y < h; ++y)
+                for (UINT x = 0; x < w; ++x) {
+                    const BYTE* at = &bgr[y * stride + 3 * x];
+                    picture.pixels.push_back({at[2], at[1], at[0]});
+                }
+        }
+    }
+    if (converter) converter->Release();
+    if (frame) frame->Release();
+    if (decoder) decoder->Release();
+    if (factory) factory->Release();
+    CoUninitialize();
+    return picture;
+}
+
+// The pixel of a record's image at column x, row y from the top.
+std::uint8_t recordPixel(const std::vector<std::uint8_t>& record, int x, int y) {
+    return record[264 + static_cast<std::size_t>(kSide - 1 - y) * kSide + x];
+}
+
+std::string folderOfThisProgram() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string text(path);
+    return text.substr(0, text.find_last_of('\\'));
+}
+
+struct GlimRun {
+    DWORD status = 0xFFFFFFFF;
+    std::string output;   // standard output and error together
+};
+
+// glim.exe with the arguments, in the current directory; waits for it.
+GlimRun runGlim(const std::string& arguments) {
+    GlimRun run;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    std::string line = "\"" + folderOfThisProgram() + "\\glim.exe\" " + arguments;
+    PROCESS_INFORMATION process{};
+    BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    if (started) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got) run.output.append(buffer, got);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &run.status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(readEnd);
+    return run;
+}
+
+void removeTree(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string child = path + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(child);
+            } else {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+// Every file of a folder (not below it) with its bytes.
+std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return files;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files[found.cFileName] = readFile(folder + "\\" + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return files;
+}
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::uint64_t writeTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+void setWriteTime(const std::string& path, std::uint64_t ticks) {
+    FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+}
+
+constexpr std::uint64_t kTicksPerDay = 24ull * 3600 * 10000000;
+
+// Each end-to-end test works in a folder of its own, removed afterwards.
+class GlimCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::string("work_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : folder_)
+            if (c == '/') c = '_';
+        removeTree(folder_);
+        ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+        palette_ = libraryPalette();
+    }
+    void TearDown() override {
+        removeTree(folder_);
+        DeleteFileA(output().c_str());
+    }
+    std::string in(const std::string& name) const { return folder_ + "\\" + name; }
+    std::string output() const { return folder_ + "_out.png"; }
+    std::vector<std::uint8_t> record(const std::string& name) const { return readFile(in(name)); }
+
+    // A solid picture of palette entry index, as BMP or PNG by its name.
+    void solidPicture(const std::string& name, int width, int height, int index) {
+        const Rgb colour = entryColour(palette_, index);
+        PixelSource source = [colour](int, int) { return colour; };
+        if (name.size() > 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".png") == 0)
+            writePng(in(name), width, height, source);
+        else
+            writeBmp(in(name), width, height, source);
+    }
+
+    std::string folder_;
+    Palette palette_{};
+};
+
+void expectSquare(const std::vector<std::uint8_t>& record, Placement where, int inside, const char* what) {
+    ASSERT_EQ(record.size(), 9480u) << what;
+    int wrongInside = 0, wrongOutside = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool within = x >= where.left && x < where.left + where.width && y >= where.top &&
+                                y < where.top + where.height;
+            const int value = recordPixel(record, x, y);
+            if (within && value != inside) ++wrongInside;
+            if (!within && value != kBackgroundIndex) ++wrongOutside;
+        }
+    EXPECT_EQ(wrongInside, 0) << what << ": pixels of the picture that are not entry " << inside;
+    EXPECT_EQ(wrongOutside, 0) << what << ": background pixels that are not entry 182";
+}
+
+// ------------------------------------------------------------ arithmetic
+
+TEST(Fit, KeepsTheAspectRatioAndNeverEnlarges) {
+    struct Case {
+        int width, height;
+        Size fitted;
+        Placement placed;
+    } cases[] = {
+        {960, 540, {96, 54}, {0, 21, 96, 54}},   {540, 960, {54, 96}, {21, 0, 54, 96}},
+        {300, 100, {96, 32}, {0, 32, 96, 32}},   {100, 300, {32, 96}, {32, 0, 32, 96}},
+        {2560, 1600, {96, 60}, {0, 18, 96, 60}}, {5640, 3172, {96, 54}, {0, 21, 96, 54}},
+        {96, 96, {96, 96}, {0, 0, 96, 96}},      {400, 400, {96, 96}, {0, 0, 96, 96}},
+        {50, 30, {50, 30}, {23, 33, 50, 30}},    {1000, 1, {96, 1}, {0, 47, 96, 1}},
+        {1, 1000, {1, 96}, {47, 0, 1, 96}},      {97, 95, {96, 94}, {0, 1, 96, 94}},
+    };
+    for (const Case& c : cases) {
+        const Size fitted = fitInside(c.width, c.height, kSide);
+        EXPECT_EQ(fitted.width, c.fitted.width) << c.width << " x " << c.height;
+        EXPECT_EQ(fitted.height, c.fitted.height) << c.width << " x " << c.height;
+        const Placement placed = placeInSquare(fitted, kSide);
+        EXPECT_EQ(placed.left, c.placed.left) << c.width << " x " << c.height;
+        EXPECT_EQ(placed.top, c.placed.top) << c.width << " x " << c.height;
+    }
+}
+
+std::vector<std::uint8_t> bgraRows(int width, int height, const std::function<std::uint32_t(int, int)>& argb) {
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t v = argb(x, y);
+            std::uint8_t* at = &rows[(static_cast<std::size_t>(y) * width + x) * 4];
+            at[0] = static_cast<std::uint8_t>(v);
+            at[1] = static_cast<std::uint8_t>(v >> 8);
+            at[2] = static_cast<std::uint8_t>(v >> 16);
+            at[3] = static_cast<std::uint8_t>(v >> 24);
+        }
+    return rows;
+}
+
+TEST(BoxScaler, AveragesTheCoveredAreaWithFractionalWeights) {
+    // Three columns into two: each output pixel covers one and a half inputs.
+    std::vector<std::uint8_t> rows = bgraRows(3, 1, [](int x, int) {
+        const std::uint32_t levels[] = {0, 90, 180};
+        return 0xFF000000u | (levels[x] << 16) | (levels[2 - x] << 8) | 7u;
+    });
+    BoxScaler scaler({3, 1}, {2, 1}, {0, 0, 0});
+    scaler.addRows(rows.data(), 1, 12);
+    const std::vector<std::uint8_t> out = scaler.result();
+    const std::vector<std::uint8_t> expected = {30, 150, 7, 150, 30, 7};   // (0*2+90)/3, (90+180*2)/3
+    EXPECT_EQ(out, expected);
+}
+
+TEST(BoxScaler, FedInStripsEqualsFedWhole) {
+    auto pattern = [](int x, int y) {
+        return 0xFF000000u | (static_cast<std::uint32_t>((x * 7 + y * 3) & 255) << 16) |
+               (static_cast<std::uint32_t>((x * y) & 255) << 8) | static_cast<std::uint32_t>((255 - x) & 255);
+    };
+    std::vector<std::uint8_t> rows = bgraRows(251, 173, pattern);
+    BoxScaler whole({251, 173}, {96, 66}, {0, 0, 0}), strips({251, 173}, {96, 66}, {0, 0, 0});
+    whole.addRows(rows.data(), 173, 251 * 4);
+    for (int y = 0; y < 173; y += 10) strips.addRows(&rows[static_cast<std::size_t>(y) * 251 * 4], std::min(10, 173 - y), 251 * 4);
+    EXPECT_EQ(whole.result(), strips.result());
+}
+
+TEST(BoxScaler, ComposesTransparentPixelsOverTheBackground) {
+    std::vector<std::uint8_t> rows = bgraRows(2, 1, [](int x, int) { return x == 0 ? 0x00FF0000u : 0x80FFFFFFu; });
+    BoxScaler scaler({2, 1}, {2, 1}, {182, 182, 170});
+    scaler.addRows(rows.data(), 1, 8);
+    // Fully transparent: the background; half: halfway to white.
+    const std::vector<std::uint8_t> expected = {182, 182, 170, (255 * 128 + 182 * 127 + 127) / 255,
+                                                (255 * 128 + 182 * 127 + 127) / 255, (255 * 128 + 170 * 127 + 127) / 255};
+    EXPECT_EQ(scaler.result(), expected);
+}
+
+TEST(Dither, EveryPaletteColourMapsToItselfWithoutSpreadingError) {
+    const Palette palette = libraryPalette();
+    for (int index = 0; index < 256; ++index) {
+        const Placement where{10, 20, 60, 40};
+        std::vector<std::uint8_t> rgb;
+        for (int i = 0; i < where.width * where.height; ++i)
+            rgb.insert(rgb.end(), {palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]});
+        const IndexImage image = ditherIntoSquare(rgb, where, palette);
+        std::vector<std::uint8_t> record(264);
+        record.insert(record.end(), image.begin(), image.end());
+        record.resize(9480);
+        expectSquare(record, where, index, "palette entry");
+        if (HasFailure()) break;
+    }
+}
+
+TEST(Dither, RowsGoIntoTheRecordBottomFirst) {
+    const Palette palette = libraryPalette();
+    // Top row white, the rest black: the white row is the last stored row.
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kSide) * kSide * 3, 0);
+    std::fill(rgb.begin(), rgb.begin() + kSide * 3, 255);
+    const IndexImage image = ditherIntoSquare(rgb, {0, 0, kSide, kSide}, palette);
+    EXPECT_EQ(image[kPixels - 1], 255);
+    EXPECT_EQ(image[kPixels - kSide], 255);
+    EXPECT_EQ(image[0], 0);
+    EXPECT_EQ(image[kPixels - kSide - 1], 0);
+}
+
+// ------------------------------------------------------------ rules
+
+TEST(Rules, PicturesAreKnownByTheirExtension) {
+    struct Case {
+        const char* name;
+        bool picture;
+    } cases[] = {{"SUN.JPG", true},   {"sun.jpeg", true}, {"a.PnG", true},      {"x.gif", true},  {"x.bmp", true},
+                 {"x.tif", true},     {"x.TIFF", true},   {"x.ico", true},      {"SUN.GLM", false}, {"notes.txt", false},
+                 {"jpg", false},      {"dir.jpg\\x", false}, {"archive.jpg.gz", false}};
+    for (const Case& c : cases) EXPECT_EQ(isPictureName(c.name), c.picture) << c.name;
+}
+
+TEST(Rules, ThumbnailPathMustBeAGlmFileOtherThanThePicture) {
+    struct Case {
+        const char* picture;
+        const char* thumbnail;
+        bool allowed;
+    } cases[] = {{"C:\\P\\SUN.JPG", "C:\\P\\SUN.GLM", true},
+                 {"C:\\P\\SUN.GLM", "C:\\P\\SUN.GLM", false},
+                 {"C:\\P\\sun.glm", "C:\\P\\sun.GLM", false},
+                 {"C:\\P\\SUN.JPG", "", false},
+                 {"C:\\P\\SUN.JPG", "C:\\P\\SUN.JPG", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(thumbnailPathProblem(c.picture, c.thumbnail).empty(), c.allowed) << c.picture << " -> " << c.thumbnail;
+}
+
+TEST(Rules, ThumbnailIsMadeWhenForcedMissingOrOlder) {
+    struct Case {
+        bool force, exists;
+        std::uint64_t thumbnail, picture;
+        bool wanted;
+    } cases[] = {{false, false, 0, 5, true}, {false, true, 4, 5, true}, {false, true, 5, 5, false},
+                 {false, true, 6, 5, false}, {true, true, 6, 5, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(thumbnailWanted(c.force, c.exists, c.thumbnail, c.picture), c.wanted)
+            << c.force << c.exists << " " << c.thumbnail << " " << c.picture;
+}
+
+TEST(Rules, SheetCellsShowStockThumbnailsWhereThereIsNoPicture) {
+    struct Case {
+        bool folder, encrypted, read;
+        Cell cell;
+    } cases[] = {{true, false, false, Cell::DriveTree},   {true, true, true, Cell::DriveTree},
+                 {false, true, true, Cell::Encrypted},    {false, true, false, Cell::Encrypted},
+                 {false, false, true, Cell::Thumbnail},   {false, false, false, Cell::NoThumbnail}};
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int>(cellFor(c.folder, c.encrypted, c.read)), static_cast<int>(c.cell))
+            << c.folder << c.encrypted << c.read;
+}
+
+TEST(Rules, LongNamesAreShortenedWithAnEllipsis) {
+    auto fitsFive = [](const std::string& s) { return s.size() <= 5; };
+    EXPECT_EQ(shortened("abc", fitsFive), "abc");
+    EXPECT_EQ(shortened("abcdefgh", fitsFive), "ab...");
+    EXPECT_EQ(shortened("abcdefgh", [](const std::string&) { return false; }), "...");
+}
+
+// ------------------------------------------------------------ make
+
+TEST_F(GlimCommand, SolidPaletteColoursComeOutExactly) {
+    const int entries[] = {0, 3, 28, 32, 73, 146, 224, 255, 37, 201};
+    for (int index : entries) solidPicture("solid" + std::to_string(index) + ".bmp", 200, 100, index);
+    solidPicture("solid99.png", 150, 150, 99);
+    GlimRun run = runGlim("make " + folder_);
+    ASSERT_EQ(run.status, 0u) << run.output;
+    for (int index : entries)
+        expectSquare(record("solid" + std::to_string(index) + ".GLM"), {0, 24, 96, 48}, index,
+                     ("entry " + std::to_string(index)).c_str());
+    expectSquare(record("solid99.GLM"), {0, 0, 96, 96}, 99, "entry 99 from PNG");
+}
+
+TEST_F(GlimCommand, WrittenRecordIsCurrentWithThePictureNamedInItsComments) {
+    solidPicture("tile.bmp", 120, 90, 146);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    std::vector<std::uint8_t> r = record("tile.GLM");
+    ASSERT_EQ(r.size(), 9480u);
+    EXPECT_EQ(std::string(r.begin(), r.begin() + 4), "GLIM");
+    EXPECT_EQ(r[4], 0x01);
+    EXPECT_EQ(r[5], 0x01);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&r[6]), "tile.bmp, 120 x 90");
+    EXPECT_EQ(r[135], 0);
+}
+
+// A smooth gradient: every 8 x 8 block of the dithered thumbnail averages
+// within 8 levels of the picture's own average there, on every channel.
+TEST_F(GlimCommand, GradientComesOutWithinEightLevelsPerBlock) {
+    const int side = 192;
+    auto gradient = [](int x, int y) {
+        return Rgb{static_cast<std::uint8_t>(x * 255 / 191), static_cast<std::uint8_t>(y * 255 / 191),
+                   static_cast<std::uint8_t>((x + y) * 255 / 382)};
+    };
+    writePng(in("gradient.png"), side, side, gradient);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    std::vector<std::uint8_t> r = record("gradient.GLM");
+    ASSERT_EQ(r.size(), 9480u);
+    double worst = 0;
+    for (int by = 0; by < kSide; by += 8)
+        for (int bx = 0; bx < kSide; bx += 8) {
+            double got[3] = {0, 0, 0}, want[3] = {0, 0, 0};
+            for (int y = by; y < by + 8; ++y)
+                for (int x = bx; x < bx + 8; ++x) {
+                    Rgb c = entryColour(palette_, recordPixel(r, x, y));
+                    got[0] += c.red, got[1] += c.green, got[2] += c.blue;
+                    for (int sy = 2 * y; sy < 2 * y + 2; ++sy)
+                        for (int sx = 2 * x; sx < 2 * x + 2; ++sx) {
+                            Rgb s = gradient(sx, sy);
+                            want[0] += s.red / 4.0, want[1] += s.green / 4.0, want[2] += s.blue / 4.0;
+                        }
+                }
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(got[c] - want[c]) / 64);
+        }
+    EXPECT_LE(worst, 8.0) << "largest block error, levels";
+}
+
+TEST_F(GlimCommand, WideAndTallPicturesAreFittedAndCentred) {
+    struct Case {
+        const char* name;
+        int width, height, index;
+        Placement where;
+    } cases[] = {
+        {"wide.bmp", 300, 100, 224, {0, 32, 96, 32}},  {"tall.png", 100, 300, 28, {32, 0, 32, 96}},
+        {"band.bmp", 960, 30, 3, {0, 46, 96, 3}},      {"small.bmp", 50, 30, 255, {23, 33, 50, 30}},
+        {"square.png", 97, 97, 73, {0, 0, 96, 96}},
+    };
+    for (const Case& c : cases) solidPicture(c.name, c.width, c.height, c.index);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    for (const Case& c : cases) {
+        std::string thumbnail = std::string(c.name).substr(0, std::strlen(c.name) - 4) + ".GLM";
+        expectSquare(record(thumbnail), c.where, c.index, c.name);
+    }
+}
+
+TEST_F(GlimCommand, UpToDateThumbnailsAreLeftAloneUntilThePictureChangesOrForced) {
+    solidPicture("a.bmp", 100, 100, 16);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    const std::uint64_t old = writeTime(in("a.bmp")) - kTicksPerDay;
+    setWriteTime(in("a.bmp"), old);
+    setWriteTime(in("a.GLM"), old + 1);
+    GlimRun again = runGlim("make " + folder_);
+    EXPECT_EQ(again.status, 0u);
+    EXPECT_NE(again.output.find("made 0 thumbnails"), std::string::npos) << again.output;
+    EXPECT_EQ(writeTime(in("a.GLM")), old + 1);
+
+    setWriteTime(in("a.bmp"), old + 2);   // the picture is newer now
+    EXPECT_EQ(runGlim("make " + folder_).status, 0u);
+    EXPECT_GT(writeTime(in("a.GLM")), old + 2);
+
+    setWriteTime(in("a.GLM"), old + 3);
+    EXPECT_EQ(runGlim("make --force " + folder_).status, 0u);
+    EXPECT_GT(writeTime(in("a.GLM")), old + 3);
+}
+
+// ------------------------------------------------------------ bad input
+
+TEST_F(GlimCommand, UndecodablePictureIsNamedWithItsReasonAndSkipped) {
+    writeText(in("broken.jpg"), "this is no JPEG at all");
+    writeText(in("empty.png"), "");
+    solidPicture("good.bmp", 100, 100, 224);
+    GlimRun run = runGlim("make " + folder_);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("broken.jpg: skipped, cannot be decoded: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("empty.png: skipped, cannot be decoded: "), std::string::npos) << run.output;
+    EXPECT_FALSE(exists(in("broken.GLM")));
+    EXPECT_FALSE(exists(in("empty.GLM")));
+    expectSquare(record("good.GLM"), {0, 0, 96, 96}, 224, "the good picture");
+}
+
+TEST_F(GlimCommand, MissingFolderIsAnError) {
+    GlimRun run = runGlim("make " + folder_ + "\\nothing-here");
+    EXPECT_EQ(run.status, 2u);
+    EXPECT_NE(run.output.find("no such folder"), std::string::npos) << run.output;
+    EXPECT_EQ(runGlim("sheet " + folder_ + "\\nothing-here -o " + output()).status, 2u);
+    EXPECT_FALSE(exists(output()));
+    EXPECT_EQ(runGlim("upgrade " + folder_ + "\\nothing-here").status, 2u);
+}
+
+TEST_F(GlimCommand, MakeCreatesNothingButThumbnailsAndChangesNoPicture) {
+    solidPicture("one.bmp", 130, 70, 100);
+    solidPicture("two.png", 70, 130, 200);
+    writeText(in("notes.txt"), "not a picture");
+    writeText(in("broken.gif"), "GIF89a but nothing after");
+    ASSERT_TRUE(CreateDirectoryA(in("sub").c_str(), nullptr));
+    solidPicture("sub\\inner.bmp", 50, 50, 3);
+    const auto before = snapshot(folder_);
+    runGlim("make " + folder_);
+    const auto after = snapshot(folder_);
+    for (const auto& file : before) {
+        auto now = after.find(file.first);
+        ASSERT_NE(now, after.end()) << file.first << " is gone";
+        EXPECT_TRUE(now->second == file.second) << file.first << " was changed";
+    }
+    std::vector<std::string> added;
+    for (const auto& file : after)
+        if (!before.count(file.first)) added.push_back(file.first);
+    EXPECT_EQ(added, (std::vector<std::string>{"one.GLM", "two.GLM"}));
+    EXPECT_FALSE(exists(in("sub\\inner.GLM"))) << "subfolders are not entered";
+}
+
+TEST_F(GlimCommand, GlmFileThatIsNoThumbnailIsNeverWrittenOver) {
+    solidPicture("X.bmp", 100, 100, 28);
+    writeText(in("X.GLM"), "a file of the user's that only has the name");
+    solidPicture("Y.bmp", 100, 100, 28);
+    // A picture that carries the thumbnail extension itself.
+    solidPicture("Y.GLM", 100, 100, 224);
+    const auto xBefore = record("X.GLM"), yBefore = record("Y.GLM");
+    GlimRun run = runGlim("make --force " + folder_);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("X.GLM is not a thumbnail file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Y.GLM is not a thumbnail file"), std::string::npos) << run.output;
+    EXPECT_TRUE(record("X.GLM") == xBefore);
+    EXPECT_TRUE(record("Y.GLM") == yBefore);
+}
+
+TEST_F(GlimCommand, PicturesSharingOneThumbnailFileGiveItToTheFirstByName) {
+    solidPicture("SUN.BMP", 100, 100, 224);
+    solidPicture("SUN.PNG", 100, 100, 3);
+    GlimRun run = runGlim("make " + folder_);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("SUN.PNG: skipped, shares its thumbnail file"), std::string::npos) << run.output;
+    expectSquare(record("SUN.GLM"), {0, 0, 96, 96}, 224, "SUN.BMP's thumbnail");
+}
+
+TEST_F(GlimCommand, OutputIsWrittenOnlyAsANewPngOrWhenReplacing) {
+    solidPicture("p.bmp", 100, 100, 28);
+    writeText(output(), "keep me");
+    struct Case {
+        std::string arguments;
+        DWORD status;
+    } cases[] = {
+        {"sheet " + folder_ + " -o " + output(), 2},
+        {"sheet " + folder_ + " -o " + in("p.bmp"), 2},
+        {"sheet " + folder_ + " -o " + in("p.bmp") + " --replace", 2},
+        {"show " + in("p.GLM") + " -o " + output(), 2},
+        {"sheet " + folder_, 2},
+        {"frobnicate", 2},
+        {"make --frob " + folder_, 2},
+    };
+    for (const Case& c : cases) {
+        GlimRun run = runGlim(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(readFile(output()).data()), readFile(output()).size()), "keep me");
+    EXPECT_EQ(snapshot(folder_).size(), 1u);
+    EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output() + " --replace").status, 0u);
+    EXPECT_EQ(decodePicture(output()).width, sheetGeometry(1).width);
+}
+
+TEST_F(GlimCommand, InfoAndShowNameAFileThatIsNoThumbnail) {
+    writeText(in("fake.GLM"), std::string(9480, 'x'));
+    for (const std::string& arguments : {"info " + in("fake.GLM"), "show " + in("fake.GLM") + " -o " + output()}) {
+        GlimRun run = runGlim(arguments);
+        EXPECT_EQ(run.status, 1u) << arguments;
+        EXPECT_NE(run.output.find("fake.GLM: not a thumbnail file"), std::string::npos) << run.output;
+    }
+    GlimRun missing = runGlim("info " + in("none.GLM"));
+    EXPECT_EQ(missing.status, 1u);
+    EXPECT_NE(missing.output.find("no such file"), std::string::npos) << missing.output;
+    EXPECT_FALSE(exists(output()));
+}
+
+// ------------------------------------------------------------ info, upgrade, show
+
+std::vector<std::uint8_t> oldRecord(const std::vector<std::uint8_t>& pixels, const char* comments) {
+    std::vector<std::uint8_t> r(9480, 0);
+    std::memcpy(r.data(), "GLIM", 4);
+    r[4] = 0x00;
+    r[5] = 0x01;
+    std::strcpy(reinterpret_cast<char*>(&r[6]), comments);
+    std::strcpy(reinterpret_cast<char*>(&r[135]), "keys");
+    for (std::size_t i = 0; i < 9216; ++i) r[264 + i] = pixels[i % pixels.size()];
+    return r;
+}
+
+TEST_F(GlimCommand, InfoTellsVersionTextsAndWhetherReadingConverts) {
+    const std::vector<std::uint8_t> old = oldRecord({0, 1}, "from the old days");
+    writeFile(in("old.GLM"), old.data(), old.size());
+    solidPicture("new.bmp", 100, 100, 28);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    GlimRun run = runGlim("info " + in("old.GLM") + " " + in("new.GLM"));
+    EXPECT_EQ(run.status, 0u) << run.output;
+    const std::size_t second = run.output.find("new.GLM");
+    ASSERT_NE(second, std::string::npos) << run.output;
+    const std::string first = run.output.substr(0, second), rest = run.output.substr(second);
+    EXPECT_NE(first.find("identifier  GLIM"), std::string::npos) << first;
+    EXPECT_NE(first.find("version     0x0100 (old)"), std::string::npos) << first;
+    EXPECT_NE(first.find("converted   yes"), std::string::npos) << first;
+    EXPECT_NE(first.find("comments    \"from the old days\""), std::string::npos) << first;
+    EXPECT_NE(first.find("keywords    \"keys\""), std::string::npos) << first;
+    EXPECT_NE(rest.find("version     0x0101 (current)"), std::string::npos) << rest;
+    EXPECT_NE(rest.find("converted   no"), std::string::npos) << rest;
+}
+
+TEST_F(GlimCommand, UpgradeRewritesOldFilesAndLeavesCurrentOnesAlone) {
+    // Old pixel values and what they stand for in the current palette.
+    const std::vector<std::uint8_t> oldValues = {0, 1, 6, 42, 128, 250, 251, 255};
+    const std::vector<std::uint8_t> currentValues = {0x00, 0x40, 0x04, 0x01, 0x82, 0xDF, 0x49, 0xFF};
+    const std::vector<std::uint8_t> old = oldRecord(oldValues, "kept");
+    writeFile(in("old.GLM"), old.data(), old.size());
+    const std::uint64_t oldTime = writeTime(in("old.GLM")) - 3 * kTicksPerDay;
+    setWriteTime(in("old.GLM"), oldTime);
+    solidPicture("new.bmp", 100, 100, 28);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    const std::vector<std::uint8_t> current = record("new.GLM");
+    const std::uint64_t currentTime = writeTime(in("new.GLM"));
+    writeText(in("junk.GLM"), "junk");
+
+    GlimRun run = runGlim("upgrade " + folder_);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("junk.GLM: not a thumbnail file; left alone"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("upgraded 1 thumbnail files, 1 already current"), std::string::npos) << run.output;
+
+    const std::vector<std::uint8_t> upgraded = record("old.GLM");
+    ASSERT_EQ(upgraded.size(), 9480u);
+    EXPECT_EQ(upgraded[4], 0x01);
+    EXPECT_EQ(upgraded[5], 0x01);
+    EXPECT_TRUE(std::equal(old.begin() + 6, old.begin() + 264, upgraded.begin() + 6)) << "texts changed";
+    for (std::size_t i = 0; i < 9216; ++i) {
+        ASSERT_EQ(upgraded[264 + i], currentValues[i % currentValues.size()]) << "pixel " << i;
+    }
+    EXPECT_EQ(writeTime(in("old.GLM")), oldTime) << "the date tells whether the thumbnail is stale";
+    EXPECT_TRUE(record("new.GLM") == current);
+    EXPECT_EQ(writeTime(in("new.GLM")), currentTime);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record("junk.GLM").data()), 4), "junk");
+    EXPECT_EQ(snapshot(folder_).size(), 4u) << "no file of the rewrite was left behind";
+
+    GlimRun again = runGlim("upgrade " + folder_);
+    EXPECT_NE(again.output.find("upgraded 0 thumbnail files, 2 already current"), std::string::npos) << again.output;
+}
+
+TEST_F(GlimCommand, ShowDrawsEveryPixelInItsPaletteColourScaled) {
+    std::vector<std::uint8_t> r(9480, 0);
+    std::memcpy(r.data(), "GLIM", 4);
+    r[4] = r[5] = 0x01;
+    for (std::size_t i = 0; i < 9216; ++i) r[264 + i] = static_cast<std::uint8_t>((i * 7 + i / 96) & 255);
+    writeFile(in("pattern.GLM"), r.data(), r.size());
+    GlimRun run = runGlim("show " + in("pattern.GLM") + " -o " + output() + " --scale 2");
+    ASSERT_EQ(run.status, 0u) << run.output;
+    Picture shown = decodePicture(output());
+    ASSERT_EQ(shown.width, 192);
+    ASSERT_EQ(shown.height, 192);
+    int wrong = 0;
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 192; ++x) {
+            Rgb want = entryColour(palette_, recordPixel(r, x / 2, y / 2)), got = shown.at(x, y);
+            if (want.red != got.red || want.green != got.green || want.blue != got.blue) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// ------------------------------------------------------------ sheet
+
+void expectCellImage(const Picture& sheet, int index, int columns, const std::vector<std::uint8_t>& record,
+                     const Palette& palette, const char* what) {
+    const CellOrigin origin = cellOrigin(index, columns);
+    int wrong = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            Rgb want = entryColour(palette, recordPixel(record, x, y));
+            Rgb got = sheet.at(origin.x + kImageInCellX + x, origin.y + kImageInCellY + y);
+            if (want.red != got.red || want.green != got.green || want.blue != got.blue) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+std::vector<std::uint8_t> stockRecord(WORD type) {
+    THUMBNAIL t;
+    glim()->GLIMGetStockThumbnail(&t, type);
+    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(&t);
+    return std::vector<std::uint8_t>(bytes, bytes + sizeof t);
+}
+
+TEST_F(GlimCommand, SheetShowsThumbnailsAndStockCellsInNameOrderFoldersFirst) {
+    ASSERT_TRUE(CreateDirectoryA(in("album").c_str(), nullptr));
+    solidPicture("b-red.bmp", 200, 100, 224);
+    writeText(in("a-broken.jpg"), "not a picture");
+    solidPicture("c-blue.png", 100, 100, 3);
+    writeText(in("notes.txt"), "not shown");
+    EXPECT_EQ(runGlim("make " + folder_).status, 1u);
+    GlimRun run = runGlim("sheet " + folder_ + " -o " + output());
+    ASSERT_EQ(run.status, 0u) << run.output;
+    Picture sheet = decodePicture(output());
+    const SheetGeometry geometry = sheetGeometry(4);
+    ASSERT_EQ(sheet.width, geometry.width);
+    ASSERT_EQ(sheet.height, geometry.height);
+    expectCellImage(sheet, 0, geometry.columns, stockRecord(GLIM_DRIVETREE), palette_, "the subfolder");
+    expectCellImage(sheet, 1, geometry.columns, stockRecord(GLIM_NOTHUMBNAIL), palette_, "the broken picture");
+    expectCellImage(sheet, 2, geometry.columns, record("b-red.GLM"), palette_, "the red picture");
+    expectCellImage(sheet, 3, geometry.columns, record("c-blue.GLM"), palette_, "the blue picture");
+    // The names are written under the cells: something other than the
+    // background colour appears in the name strip of each cell.
+    for (int i = 0; i < 4; ++i) {
+        const CellOrigin origin = cellOrigin(i, geometry.columns);
+        const Rgb plain = sheet.at(origin.x + 1, origin.y + kNameInCellY);
+        int inked = 0;
+        for (int y = origin.y + kNameInCellY; y < origin.y + kCellHeight; ++y)
+            for (int x = origin.x; x < origin.x + kCellWidth; ++x) {
+                Rgb c = sheet.at(x, y);
+                if (c.red != plain.red || c.green != plain.green || c.blue != plain.blue) ++inked;
+            }
+        EXPECT_GT(inked, 0) << "no name under cell " << i;
+    }
+}
+
+// Names that agree in their first eight letters are still two pictures, and
+// the sheet reads both through one cache: each cell shows its own.
+TEST_F(GlimCommand, SheetShowsEachPictureNotOneWithASimilarName) {
+    solidPicture("Holiday-Beach.bmp", 100, 100, 224);
+    solidPicture("Holiday-Snow.bmp", 100, 100, 255);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    ASSERT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 0u);
+    Picture sheet = decodePicture(output());
+    const SheetGeometry geometry = sheetGeometry(2);
+    ASSERT_EQ(sheet.width, geometry.width);
+    expectCellImage(sheet, 0, geometry.columns, record("Holiday-Beach.GLM"), palette_, "Holiday-Beach");
+    expectCellImage(sheet, 1, geometry.columns, record("Holiday-Snow.GLM"), palette_, "Holiday-Snow");
+}
+
+// ------------------------------------------------------------ photographs
+
+const char kBackgrounds[] = "Z:\\usr\\share\\backgrounds\\mate\\nature";
+
+TEST_F(GlimCommand, PhotographsOfTheDesktopBackgrounds) {
+    if (!exists(kBackgrounds))
+        GTEST_SKIP() << "mate-backgrounds is not installed (apt-get install mate-backgrounds); "
+                        "these photographs are its nature folder";
+    const char* photographs[] = {"Aqua.jpg", "Dune.jpg", "LadyBird.jpg"};
+    for (const char* name : photographs)
+        ASSERT_TRUE(CopyFileA((std::string(kBackgrounds) + "\\" + name).c_str(), in(name).c_str(), FALSE)) << name;
+    GlimRun run = runGlim("make " + folder_);
+    ASSERT_EQ(run.status, 0u) << run.output;
+    for (const char* name : photographs) {
+        const Picture photo = decodePicture(in(name));
+        ASSERT_GT(photo.width, 0) << name;
+        const Placement where = placeInSquare(fitInside(photo.width, photo.height, kSide), kSide);
+        const std::vector<std::uint8_t> r = record(std::string(name).substr(0, std::strlen(name) - 4) + ".GLM");
+        ASSERT_EQ(r.size(), 9480u) << name;
+        EXPECT_EQ(std::string(r.begin(), r.begin() + 4), "GLIM");
+        // The background shows exactly where the photograph does not reach;
+        // within it, the average colour is the photograph's.
+        double got[3] = {0, 0, 0}, want[3] = {0, 0, 0};
+        int background = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const bool within = y >= where.top && y < where.top + where.height;
+                if (!within) {
+                    background += recordPixel(r, x, y) == kBackgroundIndex;
+                    continue;
+                }
+                Rgb c = entryColour(palette_, recordPixel(r, x, y));
+                got[0] += c.red, got[1] += c.green, got[2] += c.blue;
+            }
+        EXPECT_EQ(background, kSide * (kSide - where.height)) << name;
+        for (const Rgb& p : photo.pixels) want[0] += p.red, want[1] += p.green, want[2] += p.blue;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c] / (where.width * where.height), want[c] / photo.pixels.size(), 4.0) << name << " channel " << c;
+    }
+    GlimRun sheet = runGlim("sheet " + folder_ + " -o " + output());
+    ASSERT_EQ(sheet.status, 0u) << sheet.output;
+    Picture contact = decodePicture(output());
+    EXPECT_EQ(contact.width, sheetGeometry(3).width);
+    expectCellImage(contact, 1, 3, record("Dune.GLM"), palette_, "Dune");
+}
+
+}  // namespace

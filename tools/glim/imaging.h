@@ -1,0 +1,88 @@
+// Turning decoded pixels into a thumbnail image: fitting into the square,
+// area-average scaling and error diffusion into the library palette.
+// Portable: no Windows header, so the arithmetic can be checked anywhere.
+#ifndef GLIM_TOOL_IMAGING_H
+#define GLIM_TOOL_IMAGING_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace glimtool {
+
+constexpr int kSide = 96;
+constexpr std::size_t kPixels = kSide * kSide;
+// The stock thumbnails' background: what a picture that does not fill the
+// square is centred on.
+constexpr std::uint8_t kBackgroundIndex = 182;
+
+using Palette = std::array<std::uint8_t, 768>;   // red, green, blue per entry
+using IndexImage = std::array<std::uint8_t, kPixels>;
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+};
+
+struct Size {
+    int width, height;
+};
+
+// Where a picture lands in the square: its scaled size and its top-left
+// corner, counted from the top of the upright image.
+struct Placement {
+    int left, top, width, height;
+};
+
+// The size a width x height picture takes inside a side x side square with
+// its aspect ratio kept.  Pictures that already fit are not enlarged: a
+// small icon blown up by a box filter only gets blurred.
+Size fitInside(int width, int height, int side);
+Placement placeInSquare(Size fitted, int side);
+
+// Area-average downscaling, fed the source one strip of rows at a time so a
+// large photograph never needs a second full-size copy.  Every destination
+// pixel is the exact average of the source area it covers, weighed in whole
+// numbers: a picture of one colour scales to that colour exactly.
+class BoxScaler {
+public:
+    // Destination no larger than the source on either axis.  background is
+    // what transparent source pixels are composed over.
+    BoxScaler(Size source, Size destination, Rgb background);
+
+    // count rows of 32-bit blue, green, red, alpha pixels, the next ones of
+    // the source from the top, stride bytes apart.
+    void addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stride);
+
+    // The scaled image, red, green, blue per pixel, top row first.  Only
+    // meaningful once every source row was added.
+    std::vector<std::uint8_t> result() const;
+
+private:
+    struct Share {
+        int first;      // the destination index that takes weight
+        int weight;     // the part of weight that goes to it; the rest to first + 1
+    };
+    static std::vector<Share> shares(int from, int to);
+
+    Size source_, destination_;
+    Rgb background_;
+    std::vector<Share> columns_, rows_;
+    std::vector<std::uint32_t> rowSums_;     // one source row, per destination column
+    std::vector<std::uint64_t> sums_;        // per destination pixel and channel
+    int nextRow_ = 0;
+};
+
+// The palette entry nearest to a colour (squared distance; the first of equals).
+std::uint8_t nearestEntry(const Palette& palette, int red, int green, int blue);
+
+// Builds the record image: the square filled with the background entry and
+// the scaled picture (red, green, blue, top row first) mapped into it at
+// placement with Floyd-Steinberg error diffusion, serpentine.  The error
+// stays inside the picture, so the background is never speckled.  The
+// result is in the record's row order, bottom row first.
+IndexImage ditherIntoSquare(const std::vector<std::uint8_t>& rgb, Placement placement, const Palette& palette);
+
+}  // namespace glimtool
+
+#endif

@@ -1,0 +1,241 @@
+#include "wic.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace glimtool {
+
+namespace {
+
+// The codecs' own reduced decoding.  Declared here because the mingw
+// headers lack it; the layout is the one the component defines.
+const IID kIidSourceTransform = {0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
+struct SourceTransform : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height, WICPixelFormatGUID* format,
+                                                 WICBitmapTransformOptions transform, UINT stride, UINT bufferSize,
+                                                 BYTE* buffer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClosestSize(UINT* width, UINT* height) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClosestPixelFormat(WICPixelFormatGUID* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform, BOOL* supported) = 0;
+};
+
+// Rows per strip of a full-size decode: enough to keep the calls few, few
+// enough that the strip stays small beside the decoder's own buffer.
+constexpr UINT kStripRows = 64;
+
+// Pictures beyond this are refused before their pixels are asked for: the
+// 32-bit address space would not hold many of them at once.
+constexpr unsigned long long kLargestPixels = 100ull * 1000 * 1000;
+
+Rgb backgroundColour(const Palette& palette) {
+    return {palette[3 * kBackgroundIndex], palette[3 * kBackgroundIndex + 1], palette[3 * kBackgroundIndex + 2]};
+}
+
+// The frame to take: the first, except in icons, which keep their largest
+// image wherever it lies.
+HRESULT chooseFrame(IWICBitmapDecoder* decoder, Com<IWICBitmapFrameDecode>& frame) {
+    HRESULT hr = decoder->GetFrame(0, frame.put());
+    if (FAILED(hr)) return hr;
+    GUID container{};
+    UINT count = 0;
+    if (FAILED(decoder->GetContainerFormat(&container)) || container != GUID_ContainerFormatIco ||
+        FAILED(decoder->GetFrameCount(&count)))
+        return S_OK;
+    UINT bestWidth = 0, bestHeight = 0;
+    frame->GetSize(&bestWidth, &bestHeight);
+    for (UINT i = 1; i < count; ++i) {
+        Com<IWICBitmapFrameDecode> other;
+        UINT w = 0, h = 0;
+        if (FAILED(decoder->GetFrame(i, other.put())) || FAILED(other->GetSize(&w, &h))) continue;
+        if (static_cast<unsigned long long>(w) * h > static_cast<unsigned long long>(bestWidth) * bestHeight) {
+            bestWidth = w;
+            bestHeight = h;
+            frame.reset();
+            decoder->GetFrame(i, frame.put());
+        }
+    }
+    return frame ? S_OK : E_FAIL;
+}
+
+// Asks the codec for a reduced image at least twice the fitted size, so the
+// box filter still averages several samples per pixel.  False when the
+// codec cannot reduce, or not far enough to be worth it.
+bool decodeReduced(IWICBitmapFrameDecode* frame, Size original, Size fitted, std::vector<BYTE>& pixels,
+                   Size& reduced) {
+    Com<SourceTransform> transform;
+    if (FAILED(frame->QueryInterface(kIidSourceTransform, reinterpret_cast<void**>(transform.put())))) return false;
+    UINT w = static_cast<UINT>(fitted.width * 2), h = static_cast<UINT>(fitted.height * 2);
+    if (FAILED(transform->GetClosestSize(&w, &h))) return false;
+    if (w >= static_cast<UINT>(original.width) || static_cast<int>(w) < fitted.width * 2 ||
+        static_cast<int>(h) < fitted.height * 2)
+        return false;
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+    if (FAILED(transform->GetClosestPixelFormat(&format))) return false;
+    const bool withAlpha = format == GUID_WICPixelFormat32bppBGRA;
+    const bool threeBytes = format == GUID_WICPixelFormat24bppBGR;
+    if (!withAlpha && !threeBytes && format != GUID_WICPixelFormat32bppBGR) return false;
+    const UINT bytesPerPixel = threeBytes ? 3 : 4;
+    const UINT stride = (w * bytesPerPixel + 3) & ~3u;
+    std::vector<BYTE> raw(static_cast<std::size_t>(stride) * h);
+    if (FAILED(transform->CopyPixels(nullptr, w, h, &format, WICBitmapTransformRotate0, stride,
+                                     static_cast<UINT>(raw.size()), raw.data())))
+        return false;
+    pixels.assign(static_cast<std::size_t>(w) * h * 4, 255);
+    for (UINT y = 0; y < h; ++y) {
+        const BYTE* from = &raw[static_cast<std::size_t>(y) * stride];
+        BYTE* to = &pixels[static_cast<std::size_t>(y) * w * 4];
+        for (UINT x = 0; x < w; ++x, from += bytesPerPixel, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            if (withAlpha) to[3] = from[3];
+        }
+    }
+    reduced = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
+}  // namespace
+
+std::wstring widen(const std::string& text) {
+    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+std::string describe(HRESULT result) {
+    struct Known {
+        HRESULT code;
+        const char* text;
+    };
+    static const Known known[] = {
+        {WINCODEC_ERR_COMPONENTNOTFOUND, "not in a picture format that the imaging component decodes"},
+        {WINCODEC_ERR_UNKNOWNIMAGEFORMAT, "not in a picture format that the imaging component decodes"},
+        {WINCODEC_ERR_BADHEADER, "damaged picture header"},
+        {WINCODEC_ERR_BADIMAGE, "damaged picture data"},
+        {WINCODEC_ERR_FRAMEMISSING, "the file holds no image"},
+        {WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT, "pixel format that cannot be converted"},
+        {WINCODEC_ERR_STREAMREAD, "the file ends before its picture does"},
+        {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "no such file"},
+        {HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "access denied"},
+        {HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION), "the file is in use"},
+        {E_OUTOFMEMORY, "not enough memory"},
+    };
+    for (const Known& k : known)
+        if (k.code == result) return k.text;
+    char text[64];
+    std::snprintf(text, sizeof text, "the imaging component failed (0x%08lX)", static_cast<unsigned long>(result));
+    return text;
+}
+
+Imaging::Imaging() {
+    HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    comJoined_ = SUCCEEDED(hr);
+    if (FAILED(hr) && hr != RPC_E_CHANGED_MODE) {
+        failure_ = "COM cannot be started: " + describe(hr);
+        return;
+    }
+    hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                          reinterpret_cast<void**>(factory_.put()));
+    if (FAILED(hr)) failure_ = "the imaging component is not available: " + describe(hr);
+}
+
+Imaging::~Imaging() {
+    factory_.reset();
+    if (comJoined_) CoUninitialize();
+}
+
+Rendered Imaging::render(const std::string& path, const Palette& palette) {
+    Rendered out;
+    if (!factory_) {
+        out.reason = failure_;
+        return out;
+    }
+    Com<IWICBitmapDecoder> decoder;
+    HRESULT hr = factory_->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, decoder.put());
+    Com<IWICBitmapFrameDecode> frame;
+    if (SUCCEEDED(hr)) hr = chooseFrame(decoder.get(), frame);
+    UINT width = 0, height = 0;
+    if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
+    if (FAILED(hr)) {
+        out.reason = describe(hr);
+        return out;
+    }
+    if (width == 0 || height == 0 || static_cast<unsigned long long>(width) * height > kLargestPixels) {
+        char text[96];
+        std::snprintf(text, sizeof text, "a picture of %u x %u pixels is beyond what is decoded", width, height);
+        out.reason = text;
+        return out;
+    }
+    out.original = {static_cast<int>(width), static_cast<int>(height)};
+    const Size fitted = fitInside(out.original.width, out.original.height, kSide);
+    out.placement = placeInSquare(fitted, kSide);
+    const Rgb background = backgroundColour(palette);
+
+    std::vector<BYTE> reducedPixels;
+    Size reduced{};
+    if (decodeReduced(frame.get(), out.original, fitted, reducedPixels, reduced)) {
+        BoxScaler scaler(reduced, fitted, background);
+        scaler.addRows(reducedPixels.data(), reduced.height, static_cast<std::ptrdiff_t>(reduced.width) * 4);
+        out.image = ditherIntoSquare(scaler.result(), out.placement, palette);
+        out.scaledDecoding = true;
+        out.ok = true;
+        return out;
+    }
+
+    Com<IWICFormatConverter> converter;
+    hr = factory_->CreateFormatConverter(converter.put());
+    if (SUCCEEDED(hr))
+        hr = converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom);
+    if (FAILED(hr)) {
+        out.reason = describe(hr);
+        return out;
+    }
+    BoxScaler scaler(out.original, fitted, background);
+    const UINT stride = width * 4;
+    std::vector<BYTE> strip(static_cast<std::size_t>(stride) * kStripRows);
+    for (UINT y = 0; y < height; y += kStripRows) {
+        const UINT rows = height - y < kStripRows ? height - y : kStripRows;
+        WICRect rect{0, static_cast<INT>(y), static_cast<INT>(width), static_cast<INT>(rows)};
+        hr = converter->CopyPixels(&rect, stride, stride * rows, strip.data());
+        if (FAILED(hr)) {
+            out.reason = describe(hr);
+            return out;
+        }
+        scaler.addRows(strip.data(), static_cast<int>(rows), stride);
+    }
+    out.image = ditherIntoSquare(scaler.result(), out.placement, palette);
+    out.ok = true;
+    return out;
+}
+
+std::string Imaging::savePng(const std::string& path, const BYTE* bgr, int width, int height, int stride) {
+    if (!factory_) return failure_;
+    Com<IWICStream> stream;
+    Com<IWICBitmapEncoder> encoder;
+    Com<IWICBitmapFrameEncode> frame;
+    HRESULT hr = factory_->CreateStream(stream.put());
+    if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(widen(path).c_str(), GENERIC_WRITE);
+    if (FAILED(hr)) return "cannot be created: " + describe(hr);
+    hr = factory_->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put());
+    if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
+    if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(frame.put(), nullptr);
+    if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
+    if (SUCCEEDED(hr)) hr = frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height));
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
+    if (SUCCEEDED(hr) && format != GUID_WICPixelFormat24bppBGR) hr = WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
+    if (SUCCEEDED(hr))
+        hr = frame->WritePixels(static_cast<UINT>(height), static_cast<UINT>(stride),
+                                static_cast<UINT>(stride) * static_cast<UINT>(height), const_cast<BYTE*>(bgr));
+    if (SUCCEEDED(hr)) hr = frame->Commit();
+    if (SUCCEEDED(hr)) hr = encoder->Commit();
+    if (FAILED(hr)) return "cannot be written: " + describe(hr);
+    return std::string();
+}
+
+}  // namespace glimtool
