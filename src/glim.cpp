@@ -3,6 +3,7 @@
 
 #include "core/paths.h"
 #include "glim_internal.h"
+#include "version.h"
 
 HINSTANCE hInst;
 DWORD GLIMcachesize;
@@ -21,7 +22,7 @@ HFILE dbfh = HFILE_ERROR;
 char newpath[glim::kPathBuffer];
 char name[glim::kPathBuffer];
 
-const char copyright[] = "glim32 thumbnail library 1.1. Copyright (c) 2026 the glim32 developers.";
+const char copyright[] = GLIM_COPYRIGHT;
 
 int currentDrive() {
     char directory[MAX_PATH + 1] = "";
