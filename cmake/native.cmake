@@ -11,3 +11,4 @@ add_subdirectory(${GLIM_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FRO
 
 add_subdirectory(tests/core)
 add_subdirectory(res)
+add_subdirectory(fuzz)

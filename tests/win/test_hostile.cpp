@@ -1,0 +1,286 @@
+// Files and paths that a careless or hostile host, or a damaged disk, hands
+// the library: thumbnail files of the wrong size, directories and devices
+// where a file is expected, spellings the file system takes as another
+// file's, bytes above 0x7F, and paths at, past and far past 259 characters.
+// The library must give its documented results, crash nowhere, keep no
+// file open and never answer a read with a record that the file no longer
+// holds.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace {
+
+THUMBNAIL recordWith(int n) {
+    THUMBNAIL t;
+    std::memset(&t, 0, sizeof t);
+    std::memcpy(t.id, "GLIM", 4);
+    t.version = GLIM_VERSION;
+    std::snprintf(t.comments, sizeof t.comments, "hostile %d", n);
+    for (size_t i = 0; i < sizeof t.bitmap; ++i) t.bitmap[i] = static_cast<BYTE>(i * 3 + n);
+    return t;
+}
+
+bool same(const THUMBNAIL& a, const THUMBNAIL& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void putBytes(const std::string& path, const std::vector<BYTE>& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    if (!bytes.empty()) WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+    ASSERT_EQ(written, bytes.size()) << path;
+}
+
+std::vector<BYTE> bytesOf(const THUMBNAIL& t) {
+    const BYTE* b = reinterpret_cast<const BYTE*>(&t);
+    return std::vector<BYTE>(b, b + sizeof t);
+}
+
+std::string currentDirectory() {
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    return cwd;
+}
+
+class Hostile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(glim()->GLIMInitialize(8, 0, nullptr), 1); }
+    void TearDown() override {
+        glim()->GLIMCloseDown();
+        for (const std::string& f : files_) DeleteFileA(f.c_str());
+        for (auto d = dirs_.rbegin(); d != dirs_.rend(); ++d) RemoveDirectoryA(d->c_str());
+    }
+    const std::string& file(const std::string& path) { return files_.emplace_back(path); }
+    const std::string& dir(const std::string& path) {
+        CreateDirectoryA(path.c_str(), nullptr);
+        return dirs_.emplace_back(path);
+    }
+
+    std::vector<std::string> files_;
+    std::vector<std::string> dirs_;
+};
+
+// A file of each size, read with a cache present: only one of at least 9480
+// bytes is a thumbnail, and only its first 9480 bytes count.  A failed read
+// leaves its file closed (it can be deleted at once) and the cache without it.
+TEST_F(Hostile, FilesOfEverySizeAroundARecord) {
+    const THUMBNAIL record = recordWith(1);
+    struct Case {
+        size_t size;
+        int result;
+    } cases[] = {{0, 0}, {1, 0}, {9479, 0}, {9480, 1}, {9481, 1}, {1 << 20, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("file of " + std::to_string(c.size) + " bytes");
+        const std::string& path = file("SIZE" + std::to_string(c.size) + ".GLM");
+        std::vector<BYTE> bytes = bytesOf(record);
+        bytes.resize(c.size, 0xC3);
+        putBytes(path, bytes);
+        THUMBNAIL got;
+        std::memset(&got, 0x11, sizeof got);
+        EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), c.result);
+        if (c.result == 1) {
+            EXPECT_TRUE(same(got, record));
+        } else {
+            EXPECT_TRUE(DeleteFileA(path.c_str())) << "the file is still open";
+            // Not cached: once a record is there, the read finds it in the file.
+            putBytes(path, bytesOf(recordWith(2)));
+            EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), 1);
+            EXPECT_TRUE(same(got, recordWith(2)));
+        }
+    }
+}
+
+// A directory where the thumbnail file should be: no read, no write, and
+// the directory survives the failed write's clean-up.
+TEST_F(Hostile, ADirectoryWhereTheFileShouldBe) {
+    const std::string& path = dir("FOLDER.GLM");
+    THUMBNAIL got = recordWith(3);
+    EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), 0);
+    EXPECT_TRUE(same(got, recordWith(3))) << "a read that opened nothing changed the record";
+    THUMBNAIL t = recordWith(4);
+    EXPECT_EQ(glim()->GLIMWriteThumbnail(&t, path.c_str()), 0);
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    // The record went to the cache before the file failed.
+    EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), 1);
+    EXPECT_TRUE(same(got, recordWith(4)));
+
+    // A path that ends in a separator names the directory itself.
+    dir("TREE");
+    EXPECT_EQ(glim()->GLIMReadThumbnail(&got, "TREE\\"), 0);
+}
+
+// The null device opens as a file that holds nothing and swallows anything.
+TEST_F(Hostile, TheNullDevice) {
+    for (const char* path : {"NUL", "nul.glm", "NUL.GLM"}) {
+        SCOPED_TRACE(path);
+        glim()->GLIMCloseDown();
+        ASSERT_EQ(glim()->GLIMInitialize(0, 0, nullptr), 1);
+        THUMBNAIL got = recordWith(5);
+        EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path), 0);
+        THUMBNAIL t = recordWith(6);
+        int written = glim()->GLIMWriteThumbnail(&t, path);
+        EXPECT_TRUE(written == 0 || written == 1);
+        EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path), 0) << "a record read back from the null device";
+        EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(path), -1);
+    }
+}
+
+// Two spellings that the file system takes for one file must not give two
+// cache entries: a write through one would leave the other answering with
+// the record the file held before.
+void expectOneFileOneEntry(const std::string& first, const std::string& second) {
+    SCOPED_TRACE(first + " and " + second);
+    THUMBNAIL a = recordWith(7), b = recordWith(8), got;
+    ASSERT_EQ(glim()->GLIMWriteThumbnail(&a, first.c_str()), 1);
+    ASSERT_EQ(glim()->GLIMReadThumbnail(&got, first.c_str()), 1);
+    ASSERT_EQ(glim()->GLIMWriteThumbnail(&b, second.c_str()), 1);
+    THUMBNAIL onDisk;
+    ASSERT_EQ(glim()->GLIMReadThumbnail(&onDisk, second.c_str()), 1);
+    HANDLE f = CreateFileA(first.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD read = 0;
+    ReadFile(f, &onDisk, sizeof onDisk, &read, nullptr);
+    CloseHandle(f);
+    if (!same(onDisk, b)) GTEST_SKIP() << "the file system keeps two files for these spellings";
+    ASSERT_EQ(glim()->GLIMReadThumbnail(&got, first.c_str()), 1);
+    EXPECT_TRUE(same(got, b)) << first << " still answers with the record that " << second
+                              << " replaced in the same file";
+}
+
+TEST_F(Hostile, TrailingDotsAndSpacesNameTheSameFile) {
+    file("DOTTED.GLM");
+    expectOneFileOneEntry("DOTTED.GLM", "DOTTED.GLM.");
+    glim()->GLIMClearCache(0);
+    expectOneFileOneEntry("DOTTED.GLM", "DOTTED.GLM..");
+    glim()->GLIMClearCache(0);
+    expectOneFileOneEntry("DOTTED.GLM", "DOTTED.GLM ");
+    glim()->GLIMClearCache(0);
+    expectOneFileOneEntry("DOTTED.GLM", "DOTTED.GLM. .");
+}
+
+// Bytes from 0x80 to 0xFF are ordinary characters of a name: every one of
+// them in a name writes and reads back.
+TEST_F(Hostile, NamesWithBytesAbove0x7F) {
+    std::string name;
+    for (int c = 0x80; c <= 0xFF; ++c) {
+        name.push_back(static_cast<char>(c));
+        if (name.size() < 16 && c != 0xFF) continue;
+        std::string path = name + ".GLM";
+        SCOPED_TRACE("name of bytes up to " + std::to_string(c));
+        THUMBNAIL t = recordWith(c), got;
+        int written = glim()->GLIMWriteThumbnail(&t, path.c_str());
+        if (written == 1) file(path);
+        // Cached or from the file, the read gives the record.
+        ASSERT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), 1);
+        EXPECT_TRUE(same(got, t));
+        EXPECT_GE(glim()->GLIMDeleteCacheThumbnail(path.c_str()), 0);
+        if (written == 1) {
+            EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), 1) << "from the file";
+            EXPECT_TRUE(same(got, t));
+        }
+        name.clear();
+    }
+}
+
+// An accented letter and its capital are one file to the file system.
+TEST_F(Hostile, AccentedCapitalsNameTheSameFile) {
+    file("\xE4\xF6.GLM");
+    expectOneFileOneEntry("\xE4\xF6.GLM", "\xC4\xD6.GLM");
+}
+
+// A directory path of about 240 characters below the test's folder, made on
+// disk, with a file name that brings the whole path to length characters.
+std::string pathOfLength(size_t length, std::vector<std::string>& made) {
+    std::string path = currentDirectory();
+    while (path.size() < 230) {
+        path += "\\" + std::string(std::min<size_t>(40, 240 - path.size()), 'D');
+        CreateDirectoryA(path.c_str(), nullptr);
+        made.push_back(path);
+    }
+    path += "\\";
+    std::string name(length - path.size() - 4, 'N');
+    return path + name + ".GLM";
+}
+
+TEST_F(Hostile, PathsOf259AndOf260Characters) {
+    std::vector<std::string> made;
+    std::string fits = pathOfLength(259, made);
+    std::string over = pathOfLength(260, made);
+    for (const std::string& d : made) dirs_.push_back(d);
+    ASSERT_EQ(fits.size(), 259u);
+    ASSERT_EQ(over.size(), 260u);
+    file(fits);
+    file(over);
+
+    // 259 characters: an ordinary path, cached.
+    THUMBNAIL t = recordWith(9), got;
+    ASSERT_EQ(glim()->GLIMWriteThumbnail(&t, fits.c_str()), 1);
+    ASSERT_TRUE(DeleteFileA(fits.c_str()));
+    EXPECT_EQ(glim()->GLIMReadThumbnail(&got, fits.c_str()), 1) << "not answered from the cache";
+    EXPECT_TRUE(same(got, t));
+    EXPECT_STREQ(glim()->GLIMGetThumbnailPath(fits.c_str()), fits.c_str());
+
+    // 260 characters: past every path buffer; no thumbnail path, no cache
+    // entry, and whatever the file system does with the file, a read never
+    // answers with a record the file does not hold.
+    EXPECT_STREQ(glim()->GLIMGetThumbnailPath(over.c_str()), "");
+    THUMBNAIL u = recordWith(10);
+    int written = glim()->GLIMWriteThumbnail(&u, over.c_str());
+    EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(over.c_str()), -1) << "a path of 260 characters has an entry";
+    DeleteFileA(over.c_str());
+    EXPECT_EQ(glim()->GLIMReadThumbnail(&got, over.c_str()), 0) << "written " << written << ", then answered from a cache";
+}
+
+// Paths of thousands of characters, relative and absolute, of letters, of
+// separators and of dots: no crash, no thumbnail path past 259 characters,
+// and no cache entry for a path that is longer than that once made absolute
+// (some of these collapse to a short one).
+TEST_F(Hostile, PathsOfThousandsOfCharacters) {
+    std::string nested;
+    for (int i = 0; i < 400; ++i) nested += "..\\";
+    const std::string paths[] = {
+        std::string(5000, 'A') + ".GLM",
+        currentDirectory() + "\\" + std::string(3000, 'B') + ".GLM",
+        std::string(4000, '\\'),
+        std::string(4000, '.'),
+        std::string(2000, '\xFF') + ".GLM",
+        nested + "DEEP.GLM",
+        "C:" + std::string(3000, '/') + "SLASHES.GLM",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE("path of " + std::to_string(path.size()) + " characters beginning " + path.substr(0, 12));
+        char full[8192];
+        DWORD fullLength = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+        bool resolvesShort = fullLength > 0 && fullLength <= 259;
+
+        THUMBNAIL t = recordWith(11), got = recordWith(12);
+        int written = glim()->GLIMWriteThumbnail(&t, path.c_str());
+        if (written == 1) file(path);
+        int read = glim()->GLIMReadThumbnail(&got, path.c_str());
+        if (written == 1) {
+            EXPECT_EQ(read, 1);
+            EXPECT_TRUE(same(got, t));
+        }
+        if (!resolvesShort) {
+            EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(path.c_str()), -1) << "cached, made absolute of " << fullLength;
+            if (written == 0) {
+                EXPECT_EQ(read, 0) << "a record that could not be written was read back";
+            }
+        }
+        const char* thumbnail = glim()->GLIMGetThumbnailPath(path.c_str());
+        ASSERT_NE(thumbnail, nullptr);
+        EXPECT_LE(std::strlen(thumbnail), 259u);
+    }
+}
+
+}  // namespace
