@@ -51,8 +51,17 @@ THUMBNAIL recordOf(int seed) {
 }
 
 // Entries are made by writes into a folder that does not exist: each is
-// cached, and no file is made.
+// cached, and no file is made.  Relative to the working folder; hosts pass
+// the full path (GLIMGetThumbnailPath of a picture's full path), which is
+// measured first, and the relative spelling, which the library must make
+// absolute on every call, beside it.
 std::string entryPath(unsigned n) { return "nosuchdir\\PICTURE_" + std::to_string(n) + ".GLM"; }
+
+std::string fullPath(const std::string& relative) {
+    char full[MAX_PATH];
+    DWORD length = GetFullPathNameA(relative.c_str(), sizeof full, full, nullptr);
+    return length && length < sizeof full ? std::string(full) : std::string();
+}
 
 // The sizes of the DLL's heap and global blocks while the store is made.
 struct Allocations {
@@ -79,12 +88,13 @@ struct StoreRow {
     WORD slots;
     bool granted;
     bool storeGranted;  // the store was, and its index then refused
-    double hit;
+    double hit;           // by the full path
+    double hitRelative;   // by the relative path
     double indexShare;
 };
 
 StoreRow measureHits(WORD slots) {
-    StoreRow row{slots, false, false, 0, 0};
+    StoreRow row{slots, false, false, 0, 0, 0};
     Allocations measured;
     allocations = &measured;
     {
@@ -99,16 +109,24 @@ StoreRow measureHits(WORD slots) {
     row.indexShare = static_cast<double>(measured.heapBytes) / static_cast<double>(measured.globalBytes);
 
     THUMBNAIL record = recordOf(slots);
-    for (unsigned n = 0; n < slots; ++n) glim()->GLIMWriteThumbnail(&record, entryPath(n).c_str());
+    for (unsigned n = 0; n < slots; ++n) glim()->GLIMWriteThumbnail(&record, fullPath(entryPath(n)).c_str());
 
     // The same sixteen entries at every size, spread over the whole store,
     // so that every size copies the same amount of record memory.
-    std::vector<std::string> probes;
-    for (unsigned k = 0; k < 16; ++k) probes.push_back(entryPath(k * slots / 16));
+    std::vector<std::string> probes, relativeProbes;
+    for (unsigned k = 0; k < 16; ++k) {
+        relativeProbes.push_back(entryPath(k * slots / 16));
+        probes.push_back(fullPath(relativeProbes.back()));
+    }
     THUMBNAIL out;
-    int hits = 0;
-    row.hit = nanosecondsPerCall(40000, [&](int i) { hits += glim()->GLIMReadThumbnail(&out, probes[i & 15].c_str()); });
-    if (hits != 40000 * kRepeats) std::printf("!! only %d of %d reads were answered\n", hits, 40000 * kRepeats);
+    for (auto* measured : {&probes, &relativeProbes}) {
+        const std::vector<std::string>& paths = *measured;
+        int hits = 0;
+        double perCall =
+            nanosecondsPerCall(40000, [&](int i) { hits += glim()->GLIMReadThumbnail(&out, paths[i & 15].c_str()); });
+        if (hits != 40000 * kRepeats) std::printf("!! only %d of %d reads were answered\n", hits, 40000 * kRepeats);
+        (measured == &probes ? row.hit : row.hitRelative) = perCall;
+    }
     glim()->GLIMCloseDown();
     return row;
 }
@@ -119,6 +137,57 @@ void writeRecordFile(const char* path) {
     DWORD written = 0;
     WriteFile(file, &record, sizeof record, &written, nullptr);
     CloseHandle(file);
+}
+
+// What a hit at 16 slots is made of, each piece on its own.
+struct Pieces {
+    double fullPathOfFull;      // GetFullPathNameA of a full path
+    double fullPathOfRelative;  // and of a relative one
+    double lookupAbsent;        // GLIMDeleteCacheThumbnail of a full path not cached
+    double exportCall;          // GLIMDeleteCacheThumbnail without a store
+    double lockPair;            // GlobalLock and GlobalUnlock of a 16-slot block
+    double lockedCopy;          // the same around one record copy, 16 slots in turn
+};
+
+Pieces measurePieces() {
+    Pieces pieces{};
+    std::vector<std::string> relative, full, absent;
+    for (unsigned k = 0; k < 16; ++k) {
+        relative.push_back(entryPath(k));
+        full.push_back(fullPath(relative.back()));
+        absent.push_back(fullPath(entryPath(k + 1000)));
+    }
+    char buffer[MAX_PATH];
+    pieces.fullPathOfFull = nanosecondsPerCall(
+        40000, [&](int i) { GetFullPathNameA(full[i & 15].c_str(), sizeof buffer, buffer, nullptr); });
+    pieces.fullPathOfRelative = nanosecondsPerCall(
+        40000, [&](int i) { GetFullPathNameA(relative[i & 15].c_str(), sizeof buffer, buffer, nullptr); });
+
+    pieces.exportCall =
+        nanosecondsPerCall(40000, [&](int i) { glim()->GLIMDeleteCacheThumbnail(full[i & 15].c_str()); });
+    glim()->GLIMInitialize(16, 0, nullptr);
+    THUMBNAIL record = recordOf(16);
+    for (const std::string& path : full) glim()->GLIMWriteThumbnail(&record, path.c_str());
+    pieces.lookupAbsent =
+        nanosecondsPerCall(40000, [&](int i) { glim()->GLIMDeleteCacheThumbnail(absent[i & 15].c_str()); });
+    glim()->GLIMCloseDown();
+
+    const SIZE_T slotBytes = sizeof(THUMBNAIL) + 9;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16 * slotBytes);
+    if (!block) return pieces;
+    pieces.lockPair = nanosecondsPerCall(40000, [&](int) {
+        GlobalLock(block);
+        GlobalUnlock(block);
+    });
+    void* (*volatile copy)(void*, const void*, size_t) = std::memcpy;
+    static THUMBNAIL to;
+    pieces.lockedCopy = nanosecondsPerCall(40000, [&](int i) {
+        BYTE* store = static_cast<BYTE*>(GlobalLock(block));
+        copy(&to, store + (i & 15) * slotBytes, sizeof to);
+        GlobalUnlock(block);
+    });
+    GlobalFree(block);
+    return pieces;
 }
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
@@ -137,7 +206,8 @@ int main() {
     char savedDirectory[MAX_PATH];
     GetCurrentDirectoryA(sizeof savedDirectory, savedDirectory);
     SetCurrentDirectoryA(folder.c_str());
-    const char* file = "BENCH.GLM";
+    std::string filePath = fullPath("BENCH.GLM");
+    const char* file = filePath.c_str();
     writeRecordFile(file);
 
     // The largest store first, while the address space is least divided.
@@ -154,6 +224,8 @@ int main() {
         glim()->GLIMReadThumbnail(&out, file);
     });
     glim()->GLIMCloseDown();
+
+    Pieces pieces = measurePieces();
 
     double bareFile = nanosecondsPerCall(3000, [&](int) {
         HFILE handle = _lopen(file, OF_READ);
@@ -182,10 +254,24 @@ int main() {
         else
             std::printf("%-44s %12s\n", label, row.storeGranted ? "index refused" : "store refused");
     }
+    for (const StoreRow& row : stores) {
+        if (!row.granted) continue;
+        char label[64];
+        std::snprintf(label, sizeof label, "read, cache hit, %u slots, relative path", row.slots);
+        std::printf("%-44s %12.0f\n", label, row.hitRelative);
+    }
     std::printf("%-44s %12.0f\n", "read, cache miss: delete, then file read", miss);
     std::printf("%-44s %12.0f\n", "bare _lopen, _lread of 9480, _lclose", bareFile);
     std::printf("%-44s %12.0f\n", "bare 9480-byte memcpy, 16 records in turn", bareCopy);
     std::printf("%-44s %12.0f\n", "bare 9480-byte memcpy, one record", bareCopyHot);
+
+    std::printf("\nwhat a hit at 16 slots is made of\n");
+    std::printf("  %-54s %8.0f\n", "GetFullPathNameA of a full path", pieces.fullPathOfFull);
+    std::printf("  %-54s %8.0f\n", "GetFullPathNameA of a relative path", pieces.fullPathOfRelative);
+    std::printf("  %-54s %8.0f\n", "an export call that finds no store", pieces.exportCall);
+    std::printf("  %-54s %8.0f\n", "a lookup by full path that finds nothing", pieces.lookupAbsent);
+    std::printf("  %-54s %8.0f\n", "GlobalLock and GlobalUnlock of a movable block", pieces.lockPair);
+    std::printf("  %-54s %8.0f\n", "the same around a 9480-byte copy, 16 slots in turn", pieces.lockedCopy);
 
     std::printf("\ntargets\n");
     double hit16 = stores[0].hit;
@@ -200,6 +286,8 @@ int main() {
     std::printf("  hit >= 10 x faster than the bare file read: %.1f x  %s\n", bareFile / hit16,
                 verdict(bareFile / hit16 >= 10));
     std::printf("  hit <= 4 x the bare copy: %.2f x  %s\n", hit16 / bareCopy, verdict(hit16 / bareCopy <= 4));
+    std::printf("  hit by a relative path <= 4 x the bare copy: %.2f x  %s\n", stores[0].hitRelative / bareCopy,
+                verdict(stores[0].hitRelative / bareCopy <= 4));
     std::printf("  file read <= 1.25 x the bare open, read and close: %.2f x  %s\n", miss / bareFile,
                 verdict(miss / bareFile <= 1.25));
     double largestShare = 0;

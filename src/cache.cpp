@@ -20,11 +20,20 @@ glim::CacheIndex storeIndex() { return glim::CacheIndex(cacheIndexMemory, cacheI
 
 // The identity of path's entry; false when path cannot be made absolute
 // within 259 characters, and then it is not cached.  GetFullPathNameA works
-// on the text and the current directory alone and touches no disk.
+// on the text and the current directory alone and touches no disk, but it
+// costs a hit more than the record copy does; a plain absolute path, which
+// it would hand back unchanged, is taken as it stands.
 bool entryIdentity(LPCSTR path, char (&identity)[glim::kPathBuffer]) {
+    if (glim::plainEntryIdentityOf(path, identity)) return true;
     char full[glim::kPathBuffer];
     DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
     if (length == 0 || length >= sizeof full) return false;
+    // The file system folds the case of accented letters too: without the
+    // system's case mapping, "\xC9T\xC9.GLM" and "\xE9t\xE9.GLM" would be two
+    // entries of one file, and a write through one spelling would leave the
+    // other answering with the old record.  Plain paths are ASCII, where the
+    // core's a-to-z mapping is the same.
+    CharUpperBuffA(full, length);
     return glim::entryIdentityOf(full, identity);
 }
 

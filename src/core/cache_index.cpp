@@ -33,6 +33,40 @@ std::uint32_t hashOf(const char* text) {
     return h;
 }
 
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char upperCased(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A component that making a path absolute keeps as it is: not empty, and
+// neither "." nor ".." nor anything else whose trailing dots or spaces
+// would be stripped.
+bool isPlainComponent(const char* text, std::size_t length) {
+    return length > 0 && text[length - 1] != '.' && text[length - 1] != ' ';
+}
+
+// Whether a final component could make the whole path a device ("\\.\CON"):
+// its name before the first dot, spaces around it ignored, is a device name
+// in any letter case.  COM0, LPT0 and CLOCK$ are devices on some systems
+// only; they are declined all the same.
+bool mayNameDevice(const char* text, std::size_t length) {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    while (end < length && text[end] != '.') ++end;
+    while (begin < end && text[begin] == ' ') ++begin;
+    while (end > begin && text[end - 1] == ' ') --end;
+    std::size_t nameLength = end - begin;
+
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+    char name[8];
+    if (nameLength >= sizeof name) return false;
+    for (std::size_t i = 0; i < nameLength; ++i) name[i] = upperCased(text[begin + i]);
+    name[nameLength] = '\0';
+    for (const char* device : kDevices)
+        if (std::strcmp(name, device) == 0) return true;
+    bool numbered = std::strncmp(name, "COM", 3) == 0 || std::strncmp(name, "LPT", 3) == 0;
+    return nameLength == 4 && numbered && name[3] >= '0' && name[3] <= '9';
+}
+
 std::uint32_t bucketsFor(std::uint32_t slots) {
     std::uint32_t buckets = 2;
     while (buckets < 2 * slots) buckets *= 2;
@@ -73,6 +107,42 @@ bool entryIdentityOf(const char* absolutePath, char (&out)[kPathBuffer]) {
         out[i] = c;
     }
     out[keep] = '\0';
+    return true;
+}
+
+bool plainEntryIdentityOf(const char* path, char (&out)[kPathBuffer]) {
+    // Checked and copied in one pass: a hit forms an identity on every call.
+    out[0] = '\0';
+    if (!isAsciiLetter(path[0]) || path[1] != ':' || path[2] != '\\') return false;
+    out[0] = upperCased(path[0]);
+    out[1] = ':';
+    out[2] = '\\';
+    std::size_t componentStart = 3;
+    std::size_t lastDot = 0;  // in the final component; 0 for none
+    std::size_t n = componentStart;
+    for (; path[n] != '\0'; ++n) {
+        if (n >= kMaxPath) break;
+        unsigned char c = static_cast<unsigned char>(path[n]);
+        if (c == '\\') {
+            if (!isPlainComponent(path + componentStart, n - componentStart)) break;
+            componentStart = n + 1;
+            lastDot = 0;
+        } else if (c == '.') {
+            lastDot = n;
+        } else if (c < 0x20 || c > 0x7E || c == '/' || c == ':') {
+            break;
+        }
+        out[n] = upperCased(static_cast<char>(c));
+    }
+    const char* final = path + componentStart;
+    std::size_t finalLength = n - componentStart;
+    if (path[n] != '\0' || !isPlainComponent(final, finalLength) || mayNameDevice(final, finalLength)) {
+        out[0] = '\0';
+        return false;
+    }
+    // The extension goes as entryIdentityOf drops it: from the final
+    // component's last dot (the component is never "." or "..").
+    out[lastDot != 0 ? lastDot : n] = '\0';
     return true;
 }
 

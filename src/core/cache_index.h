@@ -19,6 +19,17 @@ namespace glim {
 // one that leaves no identity.
 bool entryIdentityOf(const char* absolutePath, char (&out)[kPathBuffer]);
 
+// The identity of path's entry formed from its text alone, for a path that
+// GetFullPathNameA would hand back as it stands: a drive letter, ':' and
+// '\', then components of printable ASCII (0x20 to 0x7E) split by single
+// '\', none of them "." or "..", none ending in '.' or ' ', no '/' and no
+// further ':', no trailing '\', at most 259 characters, and a final
+// component that cannot name a device.  False, and out empty, for any other
+// path: the caller then makes it absolute first.  Declining costs only
+// time; accepting a path that making absolute would change would give one
+// picture two entries.
+bool plainEntryIdentityOf(const char* path, char (&out)[kPathBuffer]);
+
 // The 9-byte name kept in a slot beside its record: the first 8 characters
 // of the key, the rest of the bytes zero.
 void slotNameOf(const char* key, char (&out)[kSlotKeySize]);

@@ -203,7 +203,8 @@ std::vector<Spelling> spellings() {
         {"Q:\\TRIP\\IMG_0001.GLM", "R:\\TRIP\\IMG_0001.GLM", false},
         {"missing\\IMG_20260101.GLM", "missing\\IMG_20260102.GLM", false},
         {"missing\\SUN.TAR.GLM", "missing\\SUN.GLM", false},
-        {"missing\\\xe9T\xe9.GLM", "missing\\\xc9T\xc9.GLM", false},
+        // The file system folds accented capitals as well: one file, one entry.
+        {"missing\\\xe9T\xe9.GLM", "missing\\\xc9T\xc9.GLM", true},
         {"missing\\SUN.GLM", "SUN.GLM", false},
     };
 }

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/cache_index.h"
+#include "core/paths.h"
+
+// Which paths are taken as their own absolute form, and what identity they
+// give; all others must be declined so that the caller makes them absolute.
+namespace {
+
+struct PlainCase {
+    const char* path;
+    const char* identity;  // NULL: declined
+};
+
+const PlainCase kPlainCases[] = {
+    // Plain absolute paths.
+    {"C:\\PICS\\SUN.BMP", "C:\\PICS\\SUN"},
+    {"c:\\pics\\Sun.glm", "C:\\PICS\\SUN"},
+    {"Z:\\A", "Z:\\A"},
+    {"C:\\SUN", "C:\\SUN"},
+    {"C:\\MY.DIR\\PICTURE", "C:\\MY.DIR\\PICTURE"},
+    {"C:\\PICS\\SUN.TAR.GZ", "C:\\PICS\\SUN.TAR"},
+    {"C:\\PICS\\.BMP", "C:\\PICS\\"},
+    {"C:\\PICS\\.HIDDEN\\X", "C:\\PICS\\.HIDDEN\\X"},
+    {"C:\\PICS\\...X", "C:\\PICS\\.."},
+    {"C:\\ LEAD\\ SPACE.BMP", "C:\\ LEAD\\ SPACE"},
+    {"C:\\A B\\C D.E F", "C:\\A B\\C D"},
+    {"C:\\PICS\\*.BMP", "C:\\PICS\\*"},
+    {"C:\\PICS\\?", "C:\\PICS\\?"},
+    {"C:\\PROGRA~1\\IMG_20260101.GLM", "C:\\PROGRA~1\\IMG_20260101"},
+    {"C:\\!#$%&'()+,;=@[]^_`{}~\\x", "C:\\!#$%&'()+,;=@[]^_`{}~\\X"},
+    {"C:\\<>\"|\\x", "C:\\<>\"|\\X"},
+    // Device names count only in the final component, and only as a whole
+    // name before the first dot.
+    {"C:\\CON\\SUN.BMP", "C:\\CON\\SUN"},
+    {"C:\\NUL.D\\SUN", "C:\\NUL.D\\SUN"},
+    {"C:\\PICS\\CONSOLE.BMP", "C:\\PICS\\CONSOLE"},
+    {"C:\\PICS\\NULL.TXT", "C:\\PICS\\NULL"},
+    {"C:\\PICS\\XCON", "C:\\PICS\\XCON"},
+    {"C:\\PICS\\CO", "C:\\PICS\\CO"},
+    {"C:\\PICS\\A.CON", "C:\\PICS\\A"},
+    {"C:\\PICS\\COM10", "C:\\PICS\\COM10"},
+    {"C:\\PICS\\COMX.BMP", "C:\\PICS\\COMX"},
+    {"C:\\PICS\\LPT", "C:\\PICS\\LPT"},
+    {"C:\\PICS\\CONOUT", "C:\\PICS\\CONOUT"},
+    {"C:\\PICS\\CON_IN$", "C:\\PICS\\CON_IN$"},
+    {"C:\\PICS\\N UL", "C:\\PICS\\N UL"},
+
+    // Not absolute on a drive.
+    {"", nullptr},
+    {"C", nullptr},
+    {"C:", nullptr},
+    {"C:x", nullptr},
+    {"C:PICS\\SUN.BMP", nullptr},
+    {"\\PICS\\SUN.BMP", nullptr},
+    {"PICS\\SUN.BMP", nullptr},
+    {"SUN.BMP", nullptr},
+    {".\\SUN.BMP", nullptr},
+    {"\\\\server\\share\\SUN.BMP", nullptr},
+    {"\\\\?\\C:\\SUN.BMP", nullptr},
+    {"\\\\.\\C:\\SUN.BMP", nullptr},
+    {"1:\\PICS", nullptr},
+    {"_:\\PICS", nullptr},
+    {"\xc9:\\PICS", nullptr},
+    // Other separators, empty components, a trailing separator.
+    {"C:/PICS/SUN.BMP", nullptr},
+    {"C:\\PICS/SUN.BMP", nullptr},
+    {"C:/", nullptr},
+    {"C:\\", nullptr},
+    {"C:\\\\PICS", nullptr},
+    {"C:\\PICS\\\\SUN", nullptr},
+    {"C:\\PICS\\", nullptr},
+    // Components that making a path absolute rewrites.
+    {"C:\\.\\SUN", nullptr},
+    {"C:\\..\\SUN", nullptr},
+    {"C:\\PICS\\.", nullptr},
+    {"C:\\PICS\\..", nullptr},
+    {"C:\\PICS\\...", nullptr},
+    {"C:\\PICS\\SUN.", nullptr},
+    {"C:\\PICS\\SUN ", nullptr},
+    {"C:\\PICS\\SUN. ", nullptr},
+    {"C:\\PICS.\\SUN", nullptr},
+    {"C:\\PICS \\SUN", nullptr},
+    {"C:\\ \\SUN", nullptr},
+    // A second colon: a stream, or a drive in the middle.
+    {"C:\\PICS\\SUN:STREAM", nullptr},
+    {"C:\\PICS:\\SUN", nullptr},
+    {"C:\\C:\\SUN", nullptr},
+    // Bytes outside printable ASCII.
+    {"C:\\PICS\\\xe9t\xe9.BMP", nullptr},
+    {"C:\\PICS\\\x80", nullptr},
+    {"C:\\PICS\\\xff", nullptr},
+    {"C:\\PICS\\\x7f", nullptr},
+    {"C:\\PICS\\A\tB", nullptr},
+    {"C:\\PICS\\\x1f", nullptr},
+    // Final components that may name a device.
+    {"C:\\PICS\\CON", nullptr},
+    {"C:\\PICS\\con", nullptr},
+    {"C:\\PICS\\Con.txt", nullptr},
+    {"C:\\PICS\\CON.A.B", nullptr},
+    {"C:\\PICS\\NUL  .BMP", nullptr},
+    {"C:\\PICS\\ AUX", nullptr},
+    {"C:\\PICS\\ aux .glm", nullptr},
+    {"C:\\PICS\\PRN.GLM", nullptr},
+    {"C:\\NUL", nullptr},
+    {"C:\\PICS\\COM1", nullptr},
+    {"C:\\PICS\\com9.glm", nullptr},
+    {"C:\\PICS\\COM0", nullptr},
+    {"C:\\PICS\\LPT1", nullptr},
+    {"C:\\PICS\\Lpt9.X", nullptr},
+    {"C:\\PICS\\LPT0", nullptr},
+    {"C:\\PICS\\CONIN$", nullptr},
+    {"C:\\PICS\\conout$.glm", nullptr},
+    {"C:\\PICS\\CONOUT$ .GLM", nullptr},
+    {"C:\\PICS\\CLOCK$", nullptr},
+};
+
+std::string plainIdentityOf(const std::string& path, bool* taken) {
+    char out[glim::kPathBuffer];
+    std::memset(out, 'Q', sizeof out);
+    *taken = glim::plainEntryIdentityOf(path.c_str(), out);
+    EXPECT_NE(std::memchr(out, '\0', sizeof out), nullptr) << path;
+    return std::string(out, strnlen(out, sizeof out));
+}
+
+TEST(PlainEntryIdentity, OfEveryCase) {
+    for (const PlainCase& c : kPlainCases) {
+        bool taken = false;
+        std::string identity = plainIdentityOf(c.path, &taken);
+        if (c.identity) {
+            EXPECT_TRUE(taken) << c.path;
+            EXPECT_EQ(identity, c.identity) << c.path;
+        } else {
+            EXPECT_FALSE(taken) << c.path;
+            EXPECT_EQ(identity, "") << c.path;
+        }
+    }
+}
+
+// What the text alone gives is what the identity of the same text, taken as
+// made absolute, gives.
+TEST(PlainEntryIdentity, AgreesWithTheIdentityOfTheSameAbsolutePath) {
+    for (const PlainCase& c : kPlainCases) {
+        if (!c.identity) continue;
+        char plain[glim::kPathBuffer];
+        char absolute[glim::kPathBuffer];
+        ASSERT_TRUE(glim::plainEntryIdentityOf(c.path, plain)) << c.path;
+        ASSERT_TRUE(glim::entryIdentityOf(c.path, absolute)) << c.path;
+        EXPECT_STREQ(plain, absolute) << c.path;
+    }
+}
+
+// Every byte in the middle of a name: only printable ASCII other than '/'
+// and ':' keeps the path plain ('\\' splits the name, '.' starts an
+// extension, ' ' is inside the name).
+TEST(PlainEntryIdentity, TakesOnlyPrintableAsciiWithoutSlashOrColon) {
+    for (int byte = 1; byte <= 0xFF; ++byte) {
+        std::string path = std::string("C:\\PICS\\A") + static_cast<char>(byte) + "B.GLM";
+        bool expected = byte >= 0x20 && byte <= 0x7E && byte != '/' && byte != ':';
+        bool taken = false;
+        plainIdentityOf(path, &taken);
+        EXPECT_EQ(taken, expected) << "byte " << byte;
+    }
+}
+
+// Each component of a longer path in turn spoilt by a trailing dot or space,
+// or emptied: declined wherever it happens.
+TEST(PlainEntryIdentity, DeclinesARewrittenComponentInAnyPosition) {
+    const char* components[] = {"ONE", "TWO", "THREE", "FOUR.GLM"};
+    for (size_t spoilt = 0; spoilt < 4; ++spoilt) {
+        for (const char* spoiler : {".", " ", "\\", " .", ". "}) {
+            std::string path = "C:";
+            for (size_t i = 0; i < 4; ++i) {
+                path += '\\';
+                path += components[i];
+                if (i == spoilt) path += spoiler;
+            }
+            bool taken = true;
+            EXPECT_EQ(plainIdentityOf(path, &taken), "") << path;
+            EXPECT_FALSE(taken) << path;
+        }
+    }
+}
+
+TEST(PlainEntryIdentity, TakesUpTo259CharactersAndDeclinesLonger) {
+    std::string longest = "C:\\" + std::string(glim::kMaxPath - 7, 'P') + ".GLM";
+    ASSERT_EQ(longest.size(), glim::kMaxPath);
+    bool taken = false;
+    EXPECT_EQ(plainIdentityOf(longest, &taken), longest.substr(0, longest.size() - 4));
+    EXPECT_TRUE(taken);
+
+    std::string tooLong = "C:\\" + std::string(glim::kMaxPath - 6, 'P') + ".GLM";
+    ASSERT_EQ(tooLong.size(), glim::kMaxPath + 1);
+    EXPECT_EQ(plainIdentityOf(tooLong, &taken), "");
+    EXPECT_FALSE(taken);
+}
+
+}  // namespace
