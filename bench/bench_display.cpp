@@ -1,0 +1,182 @@
+// What drawing costs: one unframed and one framed draw inside a session
+// against a bare transfer of the same 96 x 96 pixels in palette indices into
+// the same context, and a 10 x 10 contact sheet in one session, each in a
+// memory context of 8 bits per pixel (a palette device) and of 32 bits.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr int kCallsPerRound = 2000;
+constexpr int kSheetSide = 10;
+constexpr int kCell = 113;  // a framed thumbnail from its frame's near edge to its far one
+constexpr int kSheetPixels = kSheetSide * kCell;
+
+struct Description {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+};
+
+// A memory context holding a DIB section large enough for the sheet; the
+// 8-bit one carries the thumbnail colours as its table.
+class Context {
+public:
+    explicit Context(WORD bits) : dc_(CreateCompatibleDC(nullptr)) {
+        Description d{};
+        d.header.biSize = sizeof d.header;
+        d.header.biWidth = kSheetPixels;
+        d.header.biHeight = -kSheetPixels;
+        d.header.biPlanes = 1;
+        d.header.biBitCount = bits;
+        d.header.biCompression = BI_RGB;
+        if (bits == 8) {
+            const BYTE* rgb = glim()->GLIMGetPalette(nullptr);
+            d.header.biClrUsed = 256;
+            for (int v = 0; v < 256; ++v) d.colours[v] = {rgb[3 * v + 2], rgb[3 * v + 1], rgb[3 * v], 0};
+        }
+        void* pixels = nullptr;
+        section_ = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS, &pixels, nullptr, 0);
+        old_ = SelectObject(dc_, section_);
+    }
+    ~Context() {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+        DeleteObject(section_);
+    }
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    bool ready() const { return dc_ && section_ && old_; }
+    HDC dc() const { return dc_; }
+
+private:
+    HDC dc_;
+    HBITMAP section_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+double now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Median over the rounds of the seconds that one run of work takes.
+template <typename Work> double median(Work work) {
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = now();
+        work();
+        times.push_back(now() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct Row {
+    double bare, unframed, framed, sheet;  // seconds: per call, per call, per call, per sheet
+};
+
+Row measure(HDC dc, const THUMBNAIL& record) {
+    // The bare transfer's own description: the same pixels as palette indices.
+    struct {
+        BITMAPINFOHEADER header;
+        WORD indices[256];
+    } bare{};
+    bare.header.biSize = sizeof bare.header;
+    bare.header.biWidth = 96;
+    bare.header.biHeight = 96;
+    bare.header.biPlanes = 1;
+    bare.header.biBitCount = 8;
+    bare.header.biCompression = BI_RGB;
+    bare.header.biClrUsed = 256;
+    for (int i = 0; i < 256; ++i) bare.indices[i] = static_cast<WORD>(i);
+    auto* info = reinterpret_cast<const BITMAPINFO*>(&bare);
+    LPTHUMBNAIL t = const_cast<LPTHUMBNAIL>(&record);
+
+    Row row{};
+    GLIMUPDATE u;
+    glim()->GLIMStartUpdate(dc, &u);
+    row.bare = median([&] {
+                   for (int i = 0; i < kCallsPerRound; ++i)
+                       SetDIBitsToDevice(dc, 8 + i % 900, 8 + i % 700, 96, 96, 0, 0, 0, 96, record.bitmap, info,
+                                         DIB_PAL_COLORS);
+                   GdiFlush();
+               }) / kCallsPerRound;
+    row.unframed = median([&] {
+                       for (int i = 0; i < kCallsPerRound; ++i)
+                           glim()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900), static_cast<WORD>(8 + i % 700), 0);
+                       GdiFlush();
+                   }) / kCallsPerRound;
+    row.framed = median([&] {
+                     for (int i = 0; i < kCallsPerRound; ++i)
+                         glim()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900), static_cast<WORD>(8 + i % 700),
+                                                   GLIM_FRAME);
+                     GdiFlush();
+                 }) / kCallsPerRound;
+    glim()->GLIMEndUpdate(dc, &u);
+
+    // The sheet as a host paints it: one session around a hundred framed draws.
+    row.sheet = median([&] {
+        GLIMUPDATE sheet;
+        glim()->GLIMStartUpdate(dc, &sheet);
+        for (int r = 0; r < kSheetSide; ++r)
+            for (int c = 0; c < kSheetSide; ++c)
+                glim()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + kCell * c), static_cast<WORD>(8 + kCell * r),
+                                          GLIM_FRAME);
+        glim()->GLIMEndUpdate(dc, &sheet);
+        GdiFlush();
+    });
+    return row;
+}
+
+}  // namespace
+
+int main() {
+    if (!glim().module()) {
+        std::fprintf(stderr, "glim32.dll did not load\n");
+        return 1;
+    }
+    THUMBNAIL record{};
+    for (int i = 0; i < 9216; ++i) record.bitmap[i] = static_cast<BYTE>(i * 37 + (i / 96) * 11);
+
+    const WORD depths[] = {8, 32};
+    Row rows[2];
+    for (int d = 0; d < 2; ++d) {
+        Context context(depths[d]);
+        if (!context.ready()) {
+            std::fprintf(stderr, "no %u-bit context\n", depths[d]);
+            return 1;
+        }
+        rows[d] = measure(context.dc(), record);
+    }
+
+    std::printf("96 x 96 thumbnails into a memory context; median of %d rounds of %d calls (sheet: of %d sheets)\n",
+                kRounds, kCallsPerRound, kRounds);
+    std::printf("ratio: against the bare SetDIBitsToDevice (DIB_PAL_COLORS) into the same context\n\n");
+    std::printf("| %-48s | %-21s | %-21s |\n", "per thumbnail", "8-bit context", "32-bit context");
+    std::printf("|%s|%s|%s|\n", std::string(50, '-').c_str(), std::string(23, '-').c_str(), std::string(23, '-').c_str());
+    auto line = [&](const char* what, double a, double b) {
+        std::printf("| %-48s | %8.1f us  x %6.2f | %8.1f us  x %6.2f |\n", what, a * 1e6, a / rows[0].bare, b * 1e6,
+                    b / rows[1].bare);
+    };
+    line("bare SetDIBitsToDevice, in a session", rows[0].bare, rows[1].bare);
+    line("GLIMDrawThumbnail, unframed, in a session", rows[0].unframed, rows[1].unframed);
+    line("GLIMDrawThumbnail, framed, in a session", rows[0].framed, rows[1].framed);
+    line("10 x 10 framed sheet, one session, per thumbnail", rows[0].sheet / 100, rows[1].sheet / 100);
+    std::printf("| %-48s | %8.2f ms%10s | %8.2f ms%10s |\n", "10 x 10 framed sheet, one session, whole",
+                rows[0].sheet * 1e3, "", rows[1].sheet * 1e3, "");
+    return 0;
+}
