@@ -9,23 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "host.h"
 #include "pe.h"
 
 namespace {
 
 constexpr int kRepeats = 7;
-
-double nowSeconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The best of several runs of `iterations` calls, in nanoseconds per call:
 // the least disturbed run is the one that shows the code's own cost.

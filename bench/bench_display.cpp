@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "host.h"
 
 namespace {
@@ -62,24 +63,13 @@ private:
     HGDIOBJ old_ = nullptr;
 };
 
-double now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 // Median over the rounds of the seconds that one run of work takes.
 template <typename Work> double median(Work work) {
     std::vector<double> times;
     for (int round = 0; round < kRounds; ++round) {
-        double start = now();
+        double start = nowSeconds();
         work();
-        times.push_back(now() - start);
+        times.push_back(nowSeconds() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

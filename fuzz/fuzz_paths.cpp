@@ -9,19 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "check.h"
 #include "core/cache_index.h"
 #include "core/paths.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
-#define CHECK(condition) \
-    do {                 \
-        if (!(condition)) fail(#condition); \
-    } while (0)
 
 std::size_t boundedLength(const char* text, std::size_t size) {
     std::size_t n = 0;

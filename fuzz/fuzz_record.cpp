@@ -7,18 +7,11 @@
 #include <cstring>
 #include <memory>
 
+#include "check.h"
 #include "core/record.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
-#define CHECK(condition) \
-    do {                 \
-        if (!(condition)) fail(#condition); \
-    } while (0)
 
 }  // namespace
 
