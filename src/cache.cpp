@@ -2,6 +2,7 @@
 // beside it the index that says which slot holds which picture.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/cache_index.h"
@@ -31,9 +32,10 @@ bool entryIdentity(LPCSTR path, char (&identity)[glim::kPathBuffer]) {
     // The file system folds the case of accented letters too: without the
     // system's case mapping, "\xC9T\xC9.GLM" and "\xE9t\xE9.GLM" would be two
     // entries of one file, and a write through one spelling would leave the
-    // other answering with the old record.  Plain paths are ASCII, where the
-    // core's a-to-z mapping is the same.
-    CharUpperBuffA(full, length);
+    // other answering with the old record.  In ASCII the core's a-to-z
+    // mapping is the same, and far cheaper.
+    if (std::any_of(full, full + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        CharUpperBuffA(full, length);
     return glim::entryIdentityOf(full, identity);
 }
 
