@@ -37,7 +37,8 @@ file(GLOB stock_bitmaps ${CMAKE_SOURCE_DIR}/res/*.bmp)
 set_source_files_properties(res/glim32.rc PROPERTIES OBJECT_DEPENDS "${stock_bitmaps}")
 target_include_directories(glim32 PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include>)
 target_compile_options(glim32 PRIVATE -Wall -Wextra -fno-exceptions -fno-rtti)
-target_link_options(glim32 PRIVATE ${GLIM_STATIC_RUNTIME} ${GLIM_DEF_LINK_OPTIONS})
+# A release DLL ships without the symbol tables of the static runtime.
+target_link_options(glim32 PRIVATE ${GLIM_STATIC_RUNTIME} ${GLIM_DEF_LINK_OPTIONS} $<$<CONFIG:Release>:-s>)
 target_link_libraries(glim32 PRIVATE glim_core kernel32 user32 gdi32)
 
 # The import library for hosts built with mingw, made from the export list
