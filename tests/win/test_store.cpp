@@ -63,7 +63,7 @@ BYTE oldPixelNow(int v) {
 }
 
 // What the mounts fixture made: "mounted" where the tests run as root,
-// "unprivileged" where they do not.
+// "unprivileged" where they do not, "unmountable" where root may not mount.
 std::string mountsState() {
     std::ifstream state("mounts.state");
     std::string word;
@@ -244,6 +244,7 @@ TEST_F(Files, OldRecordWithWrongIdentifierIsConvertedButNotCached) {
 TEST_F(Files, ReadOnlyFileIsReadButNotOverwritten) {
     // Root writes past a file's permissions; a read-only mount refuses it.
     std::string state = mountsState();
+    if (state == "unmountable") GTEST_SKIP() << "root, but no file system can be mounted here to refuse the write";
     ASSERT_TRUE(state == "mounted" || state == "unprivileged") << "the mounts fixture did not run";
     bool mounted = state == "mounted";
     std::string written = own(mounted ? "writable\\READONLY.GLM" : "READONLY.GLM");
@@ -369,7 +370,8 @@ const char kFullDisk[] = "full";
 
 TEST_F(Files, FullDiskLeavesNoFileBehind) {
     std::string state = mountsState();
-    if (state == "unprivileged") GTEST_SKIP() << "not root: no file system can be mounted; see ShortWriteLeavesNoFileBehind";
+    if (state == "unprivileged" || state == "unmountable")
+        GTEST_SKIP() << "no file system can be mounted here (" << state << "); see ShortWriteLeavesNoFileBehind";
     ASSERT_EQ(state, "mounted") << "the mounts fixture did not run";
     ULARGE_INTEGER free{}, total{}, totalFree{};
     ASSERT_TRUE(GetDiskFreeSpaceExA((std::string(kFullDisk) + "\\").c_str(), &free, &total, &totalFree));
