@@ -150,8 +150,9 @@ int WINAPI GLIMEndUpdate(HDC hdc, LPGLIMUPDATE update);
 
 /* Draws the 96 x 96 image of *glim with its top-left pixel at (left, top);
  * with GLIM_FRAME first a sunken frame 8 pixels out and a black border.
- * Draw inside a session for the right colours.  0 when the image could not
- * be drawn. */
+ * Draw inside a session for the right colours.  0 when the bitmap, memory
+ * context or header of the image could not be made (a frame is drawn
+ * already); 1 once the image went to the block transfer. */
 int WINAPI GLIMDrawThumbnail(HDC hdc, LPTHUMBNAIL glim, WORD left, WORD top, WORD flags);
 
 #ifdef __cplusplus

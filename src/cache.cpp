@@ -34,9 +34,9 @@ bool entryIdentity(LPCSTR path, char (&identity)[glim::kPathBuffer]) {
     // entries of one file, and a write through one spelling would leave the
     // other answering with the old record.  In ASCII the core's a-to-z
     // mapping is the same, and far cheaper.
-    if (std::any_of(full, full + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        CharUpperBuffA(full, length);
-    return glim::entryIdentityOf(full, identity);
+    bool beyondAscii = std::any_of(full, full + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (beyondAscii) CharUpperBuffA(full, length);
+    return glim::entryIdentityOf(full, identity, beyondAscii);
 }
 
 }  // namespace

@@ -14,11 +14,6 @@ DWORD GLIMhead;
 
 namespace {
 
-// The database was never used; the path and handle stay as a host of the
-// original interface may expect them: empty, and no file open.
-char dbpath[145];
-HFILE dbfh = HFILE_ERROR;
-
 char newpath[glim::kPathBuffer];
 char name[glim::kPathBuffer];
 
@@ -27,7 +22,7 @@ const char copyright[] = GLIM_COPYRIGHT;
 int currentDrive() {
     char directory[MAX_PATH + 1] = "";
     GetCurrentDirectoryA(sizeof directory, directory);
-    char letter = directory[0];
+    unsigned char letter = static_cast<unsigned char>(directory[0]);
     return letter >= 'a' ? letter - 'a' : letter - 'A';
 }
 
@@ -52,8 +47,6 @@ int WINAPI GLIMInitialize(WORD cachesize, WORD flags, LPCSTR) {
 
     GLIMcachesize = cachesize;
     GLIMcacheflags = flags;
-    dbfh = HFILE_ERROR;
-    dbpath[0] = '\0';
     if (cachesize == 0) return 1;
     if ((flags & GLIM_CDROMONLY) && !IsDriveCDROM(currentDrive())) return 1;
     if (!createCacheStore(cachesize)) return 0;
@@ -64,13 +57,13 @@ int WINAPI GLIMInitialize(WORD cachesize, WORD flags, LPCSTR) {
 
 int WINAPI GLIMCloseDown(void) {
     releaseCacheStore();
-    if (dbfh != HFILE_ERROR) _lclose(dbfh);
     return 1;
 }
 
 void WINAPI GLIMClearCache(WORD) {
     GLIMCloseDown();
-    GLIMInitialize(LOWORD(GLIMcachesize), LOWORD(GLIMcacheflags), dbpath);
+    // The database argument has never been read; there is no path to pass.
+    GLIMInitialize(LOWORD(GLIMcachesize), LOWORD(GLIMcacheflags), nullptr);
 }
 
 int WINAPI GLIMGetVersion(void) { return GLIM_VERSION; }

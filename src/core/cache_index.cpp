@@ -75,8 +75,11 @@ std::uint32_t bucketsFor(std::uint32_t slots) {
 
 }  // namespace
 
-bool entryIdentityOf(const char* absolutePath, char (&out)[kPathBuffer]) {
+bool entryIdentityOf(const char* absolutePath, char (&out)[kPathBuffer], bool lettersFolded) {
     out[0] = '\0';
+    if (isSeparator(absolutePath[0]) && isSeparator(absolutePath[1]) &&
+        (absolutePath[2] == '.' || absolutePath[2] == '?') && isSeparator(absolutePath[3]))
+        return false;
     // One pass finds the end, the start of the final component (after the
     // drive and the last separator) and its last dot.
     std::size_t driveLength = (absolutePath[0] != '\0' && absolutePath[1] == ':') ? 2 : 0;
@@ -103,7 +106,7 @@ bool entryIdentityOf(const char* absolutePath, char (&out)[kPathBuffer]) {
     for (std::size_t i = 0; i < keep; ++i) {
         char c = absolutePath[i];
         if (c == '/') c = '\\';
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (!lettersFolded && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         out[i] = c;
     }
     out[keep] = '\0';

@@ -17,7 +17,12 @@ namespace glim {
 // case, so that a picture and its thumbnail file, and spellings of one path,
 // meet.  False, and out empty, for a path of more than 259 characters or
 // one that leaves no identity.
-bool entryIdentityOf(const char* absolutePath, char (&out)[kPathBuffer]);
+// A path in the device namespace (\\.\ or \\?\, what making NUL.GLM absolute
+// gives in any folder) has none: it is no picture's file.  lettersFolded
+// says that the caller has already upper-cased the path with the system's
+// mapping; folding a to z byte by byte again would change the trail bytes
+// of double-byte characters and let two names meet.
+bool entryIdentityOf(const char* absolutePath, char (&out)[kPathBuffer], bool lettersFolded = false);
 
 // The identity of path's entry formed from its text alone, for a path that
 // GetFullPathNameA would hand back as it stands: a drive letter, ':' and

@@ -45,6 +45,10 @@ const IdentityCase kIdentityCases[] = {
     {"C:\\PICS\\\xc9T\xc9.BMP", "C:\\PICS\\\xc9T\xc9"},
     {"", nullptr},
     {".BMP", nullptr},
+    // Devices are no picture's files: every folder's NUL.GLM is \\.\NUL.
+    {"\\\\.\\NUL", nullptr},
+    {"\\\\?\\C:\\PICS\\SUN.BMP", nullptr},
+    {"//./CON", nullptr},
 };
 
 std::string identityOf(const std::string& path, bool* made = nullptr) {
@@ -69,6 +73,19 @@ TEST(EntryIdentity, OfEveryCase) {
 }
 
 // The extension that goes is the one the path splitting finds.
+// In a double-byte code page the byte after a lead byte may be any of a to
+// z: a path the system has upper-cased is taken as it stands, so that two
+// characters never meet as one.
+TEST(EntryIdentity, PathFoldedByTheSystemKeepsItsBytes) {
+    char lower[glim::kPathBuffer], upper[glim::kPathBuffer];
+    ASSERT_TRUE(glim::entryIdentityOf("C:\\\x83\x61.JPG", lower, true));
+    ASSERT_TRUE(glim::entryIdentityOf("C:\\\x83\x41.JPG", upper, true));
+    EXPECT_STREQ(lower, "C:\\\x83\x61");
+    EXPECT_STRNE(lower, upper);
+    ASSERT_TRUE(glim::entryIdentityOf("c:/pics/sun.jpg", lower, true));
+    EXPECT_STREQ(lower, "c:\\pics\\sun") << "separators are still made one";
+}
+
 TEST(EntryIdentity, DropsTheExtensionThatTheSplittingFinds) {
     for (const IdentityCase& c : kIdentityCases) {
         if (!c.identity) continue;

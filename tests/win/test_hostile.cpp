@@ -119,20 +119,23 @@ TEST_F(Hostile, ADirectoryWhereTheFileShouldBe) {
     EXPECT_EQ(glim()->GLIMReadThumbnail(&got, "TREE\\"), 0);
 }
 
-// The null device opens as a file that holds nothing and swallows anything.
+// The null device opens as a file that holds nothing and swallows anything;
+// with a cache too, since every folder's NUL is the same device.
 TEST_F(Hostile, TheNullDevice) {
-    for (const char* path : {"NUL", "nul.glm", "NUL.GLM"}) {
-        SCOPED_TRACE(path);
-        glim()->GLIMCloseDown();
-        ASSERT_EQ(glim()->GLIMInitialize(0, 0, nullptr), 1);
-        THUMBNAIL got = recordWith(5);
-        EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path), 0);
-        THUMBNAIL t = recordWith(6);
-        int written = glim()->GLIMWriteThumbnail(&t, path);
-        EXPECT_TRUE(written == 0 || written == 1);
-        EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path), 0) << "a record read back from the null device";
-        EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(path), -1);
-    }
+    for (WORD slots : {0, 4})
+        for (const char* path : {"NUL", "nul.glm", "NUL.GLM", "C:\\windows\\nul.bmp"}) {
+            SCOPED_TRACE(path);
+            glim()->GLIMCloseDown();
+            ASSERT_EQ(glim()->GLIMInitialize(slots, 0, nullptr), 1);
+            THUMBNAIL got = recordWith(5);
+            EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path), 0);
+            THUMBNAIL t = recordWith(6);
+            int written = glim()->GLIMWriteThumbnail(&t, path);
+            EXPECT_TRUE(written == 0 || written == 1);
+            EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path), 0) << "a record read back from the null device";
+            EXPECT_EQ(glim()->GLIMReadThumbnail(&got, "D:\\OTHER\\NUL.GLM"), 0) << "another folder's NUL";
+            EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(path), -1);
+        }
 }
 
 // Two spellings that the file system takes for one file must not give two
