@@ -209,16 +209,45 @@ TEST_F(Lifecycle, DatabaseArgumentIsNeverRead) {
     EXPECT_EQ(calls.allocated.size(), 4u);
 }
 
+// Whether the library answers a read of a thumbnail it wrote once the
+// file is gone: only a cache can.
+bool answersFromACache(const GlimModule& g) {
+    THUMBNAIL record{};
+    record.bitmap[0] = 42;
+    if (!g->GLIMWriteThumbnail(&record, "PROBE.GLM")) ADD_FAILURE() << "PROBE.GLM not written";
+    DeleteFileA("PROBE.GLM");
+    THUMBNAIL read{};
+    return g->GLIMReadThumbnail(&read, "PROBE.GLM") == 1 && read.bitmap[0] == 42;
+}
+
 TEST_F(Lifecycle, RefusedStoreReportsZeroAndIsTriedAgainByClearCache) {
     calls.refuseAlloc = true;
     EXPECT_EQ(glim()->GLIMInitialize(65535, 0, nullptr), 0);
     ASSERT_EQ(calls.allocSizes.size(), 1u);
     EXPECT_EQ(calls.allocSizes[0], 621861615u);
-    EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail("C:\\PICS\\SUN.GLM"), -1);
-    calls.refuseAlloc = false;
+    EXPECT_FALSE(answersFromACache(glim()));
     glim()->GLIMClearCache(0);
-    ASSERT_EQ(calls.allocSizes.size(), 2u);
+    ASSERT_EQ(calls.allocSizes.size(), 2u) << "the kept settings ask again";
     EXPECT_EQ(calls.allocSizes[1], 621861615u);
+    EXPECT_FALSE(answersFromACache(glim()));
+}
+
+TEST_F(Lifecycle, SizeAndFlagsAreTheLowHalvesOfTheirArgumentSlots) {
+    // As a caller that leaves the upper halves of the 32-bit slots dirty.
+    auto initialise = reinterpret_cast<int(WINAPI*)(DWORD, DWORD, LPCSTR)>(reinterpret_cast<void*>(glim()->GLIMInitialize));
+    auto clearCache = reinterpret_cast<void(WINAPI*)(DWORD)>(reinterpret_cast<void*>(glim()->GLIMClearCache));
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+    EXPECT_EQ(initialise(0xABCD0014, 0xFFFE0000, nullptr), 1);
+    ASSERT_EQ(calls.allocSizes.size(), 1u);
+    EXPECT_EQ(calls.allocSizes[0], 20u * 9489u);
+    clearCache(0xFFFFFFFF);
+    ASSERT_EQ(calls.allocSizes.size(), 2u);
+    EXPECT_EQ(calls.allocSizes[1], 20u * 9489u);
+    // Low half 1: only on a CD-ROM drive, and C: is none.
+    EXPECT_EQ(initialise(0x00010003, 0x80000001, nullptr), 1);
+    EXPECT_EQ(calls.allocSizes.size(), 2u);
+    EXPECT_EQ(initialise(0x00010000, 0, nullptr), 1);  // low half 0: no cache
+    EXPECT_EQ(calls.allocSizes.size(), 2u);
 }
 
 TEST_F(Lifecycle, InitialiseAgainReleasesTheOldStoreFirst) {
@@ -254,7 +283,7 @@ TEST_F(Lifecycle, ClearCacheBeforeAnyInitialiseMakesNoStore) {
     ImportPatch freshAlloc(fresh.module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(watchedGlobalAlloc));
     fresh->GLIMClearCache(0);
     EXPECT_TRUE(calls.allocSizes.empty());
-    EXPECT_EQ(fresh->GLIMDeleteCacheThumbnail("SUN.GLM"), -1);
+    EXPECT_FALSE(answersFromACache(fresh));
     EXPECT_EQ(fresh->GLIMCloseDown(), 1);
 }
 

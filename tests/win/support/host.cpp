@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <string>
+#include <vector>
 
 GlimModule::GlimModule(const char* fileName) : module_(LoadLibraryA(fileName)), exports_() {
     if (!module_) return;
@@ -19,10 +20,25 @@ const GlimModule& glim() {
     return shared;
 }
 
+namespace {
+
+// The copies go when the test program ends, by which time every test has
+// unloaded its own.
+struct Copies {
+    std::vector<std::string> files;
+    ~Copies() {
+        for (const std::string& file : files) DeleteFileA(file.c_str());
+    }
+};
+Copies copies;
+
+}  // namespace
+
 std::string freshLibraryCopy(const char* tag) {
     char original[MAX_PATH];
     GetModuleFileNameA(glim().module(), original, MAX_PATH);
     std::string copy = std::string("glim32_") + tag + ".dll";
-    CopyFileA(original, copy.c_str(), FALSE);
+    if (!CopyFileA(original, copy.c_str(), FALSE)) return "";
+    copies.files.push_back(copy);
     return copy;
 }

@@ -56,7 +56,8 @@ private:
 const GlimModule& glim();
 
 // Another copy of the DLL under a name of its own, so that it loads with
-// fresh module state beside the shared one.
+// fresh module state beside the shared one; "" when it cannot be made.  The
+// copy is deleted when the test program ends.
 std::string freshLibraryCopy(const char* tag);
 
 #endif
