@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t step = 0;
     if (size < 1) return 0;
     const std::uint32_t slots = data[0] % 64 + 1;
-    std::vector<std::uint32_t> memory(glim::CacheIndex::bytesFor(slots) / sizeof(std::uint32_t) + 1, 0);
-    glim::CacheIndex index(memory.data(), slots);
+    // A block of exactly the bytes asked for, so that one byte past them is
+    // an overrun that AddressSanitizer reports.
+    const std::size_t bytes = glim::CacheIndex::bytesFor(slots);
+    std::unique_ptr<unsigned char[]> memory(new unsigned char[bytes]());
+    glim::CacheIndex index(memory.get(), slots);
     glim::CacheCursor cursor{0, 0};
     Model model(slots);
     const unsigned kPool = 96;

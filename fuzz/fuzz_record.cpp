@@ -10,11 +10,6 @@
 #include "check.h"
 #include "core/record.h"
 
-namespace {
-
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A file's first 9480 bytes, in a block of exactly one record; a shorter
     // input is zero-padded, as a record the host had cleared.
@@ -24,9 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<std::uint8_t[]> record(new std::uint8_t[n]);
     std::memcpy(record.get(), original.get(), n);
 
-    bool usable = glim::decodeFileRecord(record.get());
-    CHECK(usable == (std::memcmp(original.get(), "GLIM", 4) == 0));
-    CHECK(glim::hasRecordId(record.get()) == usable);
+    // Usable exactly when the file's first four bytes spell the identifier,
+    // whatever the version and the rest hold.
+    const bool spelledGlim = original[0] == 'G' && original[1] == 'L' && original[2] == 'I' && original[3] == 'M';
+    CHECK(glim::decodeFileRecord(record.get()) == spelledGlim);
+    CHECK(glim::hasRecordId(original.get()) == spelledGlim);
 
     std::uint16_t version = static_cast<std::uint16_t>(original[4] | original[5] << 8);
     CHECK(glim::recordVersion(record.get()) == version);

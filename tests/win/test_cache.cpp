@@ -181,6 +181,44 @@ TEST_F(Cache, SlotsHoldTheRecordAndAnEightCharacterName) {
     EXPECT_EQ(GlobalFlags(store) & GMEM_LOCKCOUNT, 0u);
 }
 
+// A host's record lies among its other data: a read fills exactly the 9480
+// bytes of the record, whether the cache or the file answers it.
+constexpr size_t kGuardBytes = 256;
+
+BYTE guardPattern(size_t i) { return static_cast<BYTE>(0x5A ^ (i * 13) ^ (i >> 8)); }
+
+// The first byte of buffer[begin, end) that no longer holds the pattern, or end.
+size_t firstChangedByte(const std::vector<BYTE>& buffer, size_t begin, size_t end) {
+    while (begin < end && buffer[begin] == guardPattern(begin)) ++begin;
+    return begin;
+}
+
+TEST_F(Cache, ReadWritesTheRecordAndNothingBesideIt) {
+    struct RemovedAtTheEnd {
+        const char* path;
+        ~RemovedAtTheEnd() { DeleteFileA(path); }
+    } file{"GUARDED.GLM"};
+    const THUMBNAIL onDisk = recordOf(7);
+    writeFileBytes(file.path, onDisk);
+    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    for (bool fromCache : {false, true}) {
+        SCOPED_TRACE(fromCache ? "answered from the cache" : "answered from the file");
+        // The read from the file cached the record: with the file gone, this
+        // read can only be answered from the cache.
+        if (fromCache) {
+            ASSERT_TRUE(DeleteFileA(file.path));
+        }
+        std::vector<BYTE> buffer(kGuardBytes + sizeof(THUMBNAIL) + kGuardBytes);
+        for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = guardPattern(i);
+        THUMBNAIL* record = reinterpret_cast<THUMBNAIL*>(buffer.data() + kGuardBytes);
+        ASSERT_EQ(read(file.path, record), 1);
+        EXPECT_TRUE(sameRecord(*record, onDisk));
+        EXPECT_EQ(firstChangedByte(buffer, 0, kGuardBytes), kGuardBytes) << "a byte before the record was written";
+        EXPECT_EQ(firstChangedByte(buffer, kGuardBytes + sizeof(THUMBNAIL), buffer.size()), buffer.size())
+            << "a byte after the record was written";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Which paths share an entry
 
@@ -238,6 +276,7 @@ TEST_F(Cache, EntryFollowsTheCurrentDirectoryOfEachCall) {
 // character and it is not.
 TEST_F(Cache, PathMadeAbsoluteBeyond259CharactersIsNotCached) {
     std::string prefix = currentDirectory() + "\\missing\\";
+    ASSERT_LE(prefix.size() + 5, size_t{259}) << "the test folder's path leaves no room for a name";
     for (size_t length : {size_t{259}, size_t{260}, size_t{300}}) {
         SCOPED_TRACE(length);
         std::string path = "missing\\" + std::string(length - prefix.size() - 4, 'L') + ".GLM";

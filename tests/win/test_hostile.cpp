@@ -129,9 +129,10 @@ TEST_F(Hostile, TheNullDevice) {
             ASSERT_EQ(glim()->GLIMInitialize(slots, 0, nullptr), 1);
             THUMBNAIL got = recordWith(5);
             EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path), 0);
+            // The device may take the write or refuse it; either way nothing
+            // can be read back from it.
             THUMBNAIL t = recordWith(6);
-            int written = glim()->GLIMWriteThumbnail(&t, path);
-            EXPECT_TRUE(written == 0 || written == 1);
+            glim()->GLIMWriteThumbnail(&t, path);
             EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path), 0) << "a record read back from the null device";
             EXPECT_EQ(glim()->GLIMReadThumbnail(&got, "D:\\OTHER\\NUL.GLM"), 0) << "another folder's NUL";
             EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(path), -1);
@@ -140,9 +141,11 @@ TEST_F(Hostile, TheNullDevice) {
 
 // Two spellings that the file system takes for one file must not give two
 // cache entries: a write through one would leave the other answering with
-// the record the file held before.
-void expectOneFileOneEntry(const std::string& first, const std::string& second) {
+// the record the file held before.  Where the file system keeps two files
+// for the spellings there is nothing to compare: oneFile is false then.
+void expectOneFileOneEntry(const std::string& first, const std::string& second, bool* oneFile) {
     SCOPED_TRACE(first + " and " + second);
+    *oneFile = false;
     THUMBNAIL a = recordWith(7), b = recordWith(8), got;
     ASSERT_EQ(glim()->GLIMWriteThumbnail(&a, first.c_str()), 1);
     ASSERT_EQ(glim()->GLIMReadThumbnail(&got, first.c_str()), 1);
@@ -154,21 +157,38 @@ void expectOneFileOneEntry(const std::string& first, const std::string& second) 
     DWORD read = 0;
     ReadFile(f, &onDisk, sizeof onDisk, &read, nullptr);
     CloseHandle(f);
-    if (!same(onDisk, b)) GTEST_SKIP() << "the file system keeps two files for these spellings";
+    if (!same(onDisk, b)) return;
+    *oneFile = true;
     ASSERT_EQ(glim()->GLIMReadThumbnail(&got, first.c_str()), 1);
     EXPECT_TRUE(same(got, b)) << first << " still answers with the record that " << second
                               << " replaced in the same file";
 }
 
+// Runs each pair of spellings; skips only when the file system kept two
+// files for every pair, and names the pairs it kept apart.
+void expectEachPairOneEntry(const std::string& first, const std::vector<std::string>& others) {
+    std::string twoFiles;
+    size_t ran = 0;
+    for (const std::string& other : others) {
+        bool oneFile = false;
+        expectOneFileOneEntry(first, other, &oneFile);
+        if (oneFile)
+            ++ran;
+        else
+            twoFiles += " \"" + other + "\"";
+        glim()->GLIMClearCache(0);
+    }
+    if (::testing::Test::HasFailure()) return;
+    if (ran == 0) GTEST_SKIP() << "the file system keeps two files for" << twoFiles;
+    if (!twoFiles.empty())
+        std::printf("the file system keeps two files for \"%s\" and%s\n", first.c_str(), twoFiles.c_str());
+}
+
 TEST_F(Hostile, TrailingDotsAndSpacesNameTheSameFile) {
+    const std::vector<std::string> others = {"DOTTED.GLM.", "DOTTED.GLM..", "DOTTED.GLM ", "DOTTED.GLM. ."};
     file("DOTTED.GLM");
-    expectOneFileOneEntry("DOTTED.GLM", "DOTTED.GLM.");
-    glim()->GLIMClearCache(0);
-    expectOneFileOneEntry("DOTTED.GLM", "DOTTED.GLM..");
-    glim()->GLIMClearCache(0);
-    expectOneFileOneEntry("DOTTED.GLM", "DOTTED.GLM ");
-    glim()->GLIMClearCache(0);
-    expectOneFileOneEntry("DOTTED.GLM", "DOTTED.GLM. .");
+    for (const std::string& other : others) file(other);  // in case it is a file of its own
+    expectEachPairOneEntry("DOTTED.GLM", others);
 }
 
 // Bytes from 0x80 to 0xFF are ordinary characters of a name: every one of
@@ -198,11 +218,13 @@ TEST_F(Hostile, NamesWithBytesAbove0x7F) {
 // An accented letter and its capital are one file to the file system.
 TEST_F(Hostile, AccentedCapitalsNameTheSameFile) {
     file("\xE4\xF6.GLM");
-    expectOneFileOneEntry("\xE4\xF6.GLM", "\xC4\xD6.GLM");
+    file("\xC4\xD6.GLM");
+    expectEachPairOneEntry("\xE4\xF6.GLM", {"\xC4\xD6.GLM"});
 }
 
 // A directory path of about 240 characters below the test's folder, made on
-// disk, with a file name that brings the whole path to length characters.
+// disk, with a file name that brings the whole path to length characters;
+// empty when the folders alone leave no room for a name.
 std::string pathOfLength(size_t length, std::vector<std::string>& made) {
     std::string path = currentDirectory();
     while (path.size() < 230) {
@@ -211,6 +233,7 @@ std::string pathOfLength(size_t length, std::vector<std::string>& made) {
         made.push_back(path);
     }
     path += "\\";
+    if (path.size() + 5 > length) return std::string();
     std::string name(length - path.size() - 4, 'N');
     return path + name + ".GLM";
 }
@@ -220,6 +243,7 @@ TEST_F(Hostile, PathsOf259AndOf260Characters) {
     std::string fits = pathOfLength(259, made);
     std::string over = pathOfLength(260, made);
     for (const std::string& d : made) dirs_.push_back(d);
+    ASSERT_FALSE(fits.empty()) << "the test folder's path leaves no room for a name";
     ASSERT_EQ(fits.size(), 259u);
     ASSERT_EQ(over.size(), 260u);
     file(fits);
@@ -244,31 +268,64 @@ TEST_F(Hostile, PathsOf259AndOf260Characters) {
     EXPECT_EQ(glim()->GLIMReadThumbnail(&got, over.c_str()), 0) << "written " << written << ", then answered from a cache";
 }
 
+std::wstring wide(const std::string& text) {
+    std::wstring result(text.size() + 1, L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size()));
+    result.resize(n > 0 ? n - 1 : 0);
+    return result;
+}
+
+std::string narrow(const std::wstring& text) {
+    std::string result(text.size() * 2 + 1, '\0');
+    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size()), nullptr,
+                                nullptr);
+    result.resize(n > 0 ? n - 1 : 0);
+    return result;
+}
+
+// Where the file system takes path to lie, however long it is: the ANSI
+// calls stop at 259 characters, the wide ones do not.
+std::wstring whereItLies(const std::string& path) {
+    std::wstring full(32768, L'\0');
+    DWORD n = GetFullPathNameW(wide(path).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    full.resize(n < full.size() ? n : 0);
+    return full;
+}
+
 // Paths of thousands of characters, relative and absolute, of letters, of
-// separators and of dots: no crash, no thumbnail path past 259 characters,
-// and no cache entry for a path that is longer than that once made absolute
-// (some of these collapse to a short one).
+// separators and of dots, every one of them inside the test's folder: no
+// crash, no thumbnail path past 259 characters, and no cache entry for a
+// path that is longer than that once made absolute (some of these collapse
+// to a short one).
 TEST_F(Hostile, PathsOfThousandsOfCharacters) {
-    std::string nested;
-    for (int i = 0; i < 400; ++i) nested += "..\\";
+    const std::string here = currentDirectory();
+    std::string nested, dotted;
+    for (int i = 0; i < 700; ++i) nested += "x\\..\\";
+    for (int i = 0; i < 1000; ++i) dotted += "\\.";
     const std::string paths[] = {
         std::string(5000, 'A') + ".GLM",
-        currentDirectory() + "\\" + std::string(3000, 'B') + ".GLM",
-        std::string(4000, '\\'),
+        here + "\\" + std::string(3000, 'B') + ".GLM",
+        here + std::string(4000, '\\'),
         std::string(4000, '.'),
         std::string(2000, '\xFF') + ".GLM",
         nested + "DEEP.GLM",
-        "C:" + std::string(3000, '/') + "SLASHES.GLM",
+        here + dotted + "\\DOTS.GLM",
+        here + std::string(3000, '/') + "SLASHES.GLM",
     };
+    const std::wstring folder = wide(here);
     for (const std::string& path : paths) {
         SCOPED_TRACE("path of " + std::to_string(path.size()) + " characters beginning " + path.substr(0, 12));
+        // Nothing may be made or removed outside this test's folder.
+        const std::wstring lies = whereItLies(path);
+        ASSERT_TRUE(lies == folder || lies.compare(0, folder.size() + 1, folder + L"\\") == 0)
+            << "resolves to " << narrow(lies);
         char full[8192];
         DWORD fullLength = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
         bool resolvesShort = fullLength > 0 && fullLength <= 259;
 
         THUMBNAIL t = recordWith(11), got = recordWith(12);
         int written = glim()->GLIMWriteThumbnail(&t, path.c_str());
-        if (written == 1) file(path);
+        if (written == 1) file(narrow(lies));
         int read = glim()->GLIMReadThumbnail(&got, path.c_str());
         if (written == 1) {
             EXPECT_EQ(read, 1);

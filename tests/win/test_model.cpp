@@ -128,6 +128,29 @@ struct ModelCache {
     }
 };
 
+// Removes every file and folder below folder, and folder itself; true when
+// nothing of it is left.
+bool removeTree(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string path = folder + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(path);
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+    return GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 // A file as the model knows it: a valid record, or bytes that are none.
 struct ModelFile {
     bool valid;
@@ -141,8 +164,8 @@ public:
         GetCurrentDirectoryA(MAX_PATH, cwd);
         cwd_ = cwd;
         std::string folder = cwd_.substr(cwd_.find_last_of('\\') + 1);
-        CreateDirectoryA("mdl", nullptr);
-        CreateDirectoryA("mdl\\sub", nullptr);
+        // What an interrupted run left would be files the model knows nothing of.
+        startedEmpty_ = removeTree("mdl") && CreateDirectoryA("mdl", nullptr) && CreateDirectoryA("mdl\\sub", nullptr);
         // Where the pictures lie, as the host might spell them.
         spellingsOfDir_ = {
             {"mdl\\", ".\\mdl\\", "MDL\\", "mdl/", (cwd_ + "\\mdl\\"), ("..\\" + folder + "\\mdl\\"), "mdl\\sub\\..\\"},
@@ -156,6 +179,9 @@ public:
         RemoveDirectoryA("mdl\\sub");
         RemoveDirectoryA("mdl");
     }
+
+    // The pictures' folders exist and hold nothing yet.
+    bool startedEmpty() const { return startedEmpty_; }
 
     // Runs the steps; false at the first difference, with the failure added.
     bool run(long steps) {
@@ -173,6 +199,7 @@ private:
     ModelCache cache_;
     std::map<std::string, ModelFile> files_;  // by file key
     uint32_t nextRecord_ = 1;
+    bool startedEmpty_ = false;
 
 public:
     // What the run went through, so that a quiet run shows it did something.
@@ -341,10 +368,17 @@ TEST(CacheModel, RandomOperationsAgreeWithTheModelAtEveryStep) {
     uint32_t seed = fromEnvironment("GLIM_MODEL_SEED", 20260101);
     long steps = static_cast<long>(fromEnvironment("GLIM_MODEL_STEPS", 100000));
     ModelRun run(seed);
-    if (run.run(steps))
-        std::printf("model steps compared: %ld (seed %u): %ld reads from the cache, %ld from files, %ld failed; "
-                    "%ld entries deleted\n",
-                    steps, seed, run.cacheAnswers, run.fileAnswers, run.failedReads, run.deletionsFound);
+    ASSERT_TRUE(run.startedEmpty()) << "the folder mdl could not be emptied and made again";
+    if (!run.run(steps)) return;
+    std::printf("model steps compared: %ld (seed %u): %ld reads from the cache, %ld from files, %ld failed; "
+                "%ld entries deleted\n",
+                steps, seed, run.cacheAnswers, run.fileAnswers, run.failedReads, run.deletionsFound);
+    // Each kind of answer comes up in some percent of the steps; a run in
+    // which one of them hardly ever came up compared little of it.
+    const long often = steps / 200;
+    EXPECT_GE(run.cacheAnswers, often) << "reads answered from the cache";
+    EXPECT_GE(run.fileAnswers, often) << "reads answered from files";
+    EXPECT_GE(run.deletionsFound, often) << "deletions that found an entry";
 }
 
 }  // namespace

@@ -460,6 +460,36 @@ TEST(StockFailures, TypesPastTheTableGiveTheBlankRecord) {
     }
 }
 
+// A host's record lies among its other data: the call fills exactly the
+// 9480 bytes of the record, when it succeeds and when it fails.
+TEST(StockFailures, OnlyTheRecordIsWrittenAndNothingBesideIt) {
+    constexpr size_t kGuard = 256;
+    auto pattern = [](size_t i) { return static_cast<BYTE>(0x5A ^ (i * 13) ^ (i >> 8)); };
+    const struct {
+        WORD type;
+        int result;
+    } cases[] = {{GLIM_HARDDRIVE, 1}, {GLIM_ENCRYPTED, 1}, {5, 0}, {0xFFFF, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        THUMBNAIL expected{};
+        if (c.result == 1) {
+            ASSERT_EQ(glim()->GLIMGetStockThumbnail(&expected, c.type), 1);
+        }
+        std::vector<BYTE> buffer(kGuard + sizeof(THUMBNAIL) + kGuard);
+        for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = pattern(i);
+        THUMBNAIL* record = reinterpret_cast<THUMBNAIL*>(buffer.data() + kGuard);
+        EXPECT_EQ(glim()->GLIMGetStockThumbnail(record, c.type), c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(std::memcmp(record, &expected, sizeof expected), 0);
+        } else {
+            expectBlankRecord(*record);
+        }
+        for (size_t i = 0; i < kGuard; ++i) ASSERT_EQ(buffer[i], pattern(i)) << "byte " << kGuard - i << " before the record";
+        for (size_t i = kGuard + sizeof(THUMBNAIL); i < buffer.size(); ++i)
+            ASSERT_EQ(buffer[i], pattern(i)) << "byte " << i - kGuard - sizeof(THUMBNAIL) << " after the record";
+    }
+}
+
 // The type travels in a 32-bit slot of which only the low half counts.
 TEST(StockFailures, OnlyTheLowHalfOfTheTypeSlotIsRead) {
     using WideCall = int(WINAPI*)(LPTHUMBNAIL, DWORD);
