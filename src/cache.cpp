@@ -23,9 +23,16 @@ glim::CacheIndex storeIndex() { return glim::CacheIndex(cacheIndexMemory, cacheI
 // within 259 characters, and then it is not cached.  GetFullPathNameA works
 // on the text and the current directory alone and touches no disk, but it
 // costs a hit more than the record copy does; a plain absolute path, which
-// it would hand back unchanged, is taken as it stands.
+// it would hand back unchanged, is taken as it stands, and a plain relative
+// one is joined to the current directory.  That directory is read on every
+// call: the host may change it between any two.
 bool entryIdentity(LPCSTR path, char (&identity)[glim::kPathBuffer]) {
     if (glim::plainEntryIdentityOf(path, identity)) return true;
+    char currentDirectory[glim::kPathBuffer];
+    DWORD directoryLength = GetCurrentDirectoryA(sizeof currentDirectory, currentDirectory);
+    if (directoryLength != 0 && directoryLength < sizeof currentDirectory &&
+        glim::plainRelativeEntryIdentityOf(currentDirectory, path, identity))
+        return true;
     char full[glim::kPathBuffer];
     DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
     if (length == 0 || length >= sizeof full) return false;

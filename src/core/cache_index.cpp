@@ -67,6 +67,77 @@ bool mayNameDevice(const char* text, std::size_t length) {
     return nameLength == 4 && numbered && name[3] >= '0' && name[3] <= '9';
 }
 
+// Each byte as a plain path holds it, a to z upper-cased: printable ASCII
+// but '/' and ':'; '\0' for any other byte.  One look-up a character
+// keeps the check and the copy of a hit's path short.
+struct PlainBytes {
+    char folded[256];
+    constexpr PlainBytes() : folded() {
+        for (int c = 0x20; c <= 0x7E; ++c) folded[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        folded[static_cast<unsigned char>('/')] = '\0';
+        folded[static_cast<unsigned char>(':')] = '\0';
+    }
+};
+constexpr PlainBytes kPlainBytes;
+
+// Where copyPlainComponents left off in out: the end of the text, and the
+// last dot of its final component (0 for none).
+struct PlainRun {
+    std::size_t end;
+    std::size_t lastDot;
+};
+
+// Copies text upper-cased into out from at, checking as it goes (a hit
+// forms an identity on every call) that GetFullPathNameA would keep it as
+// it stands after a directory: components of printable ASCII split by
+// single '\', none of them rewritten, no '/' and no ':', a final component
+// that cannot name a device, and out within kMaxPath characters.  Nothing
+// is terminated; false for any other text, out then holding a partial copy.
+bool copyPlainComponents(const char* text, char (&out)[kPathBuffer], std::size_t at, PlainRun& run) {
+    std::size_t componentStart = at;
+    std::size_t lastDot = 0;
+    std::size_t n = at;
+    for (const char* next = text; *next != '\0'; ++next, ++n) {
+        if (n >= kMaxPath) return false;
+        char c = kPlainBytes.folded[static_cast<unsigned char>(*next)];
+        if (c == '\0') return false;
+        if (c == '\\') {
+            if (!isPlainComponent(out + componentStart, n - componentStart)) return false;
+            componentStart = n + 1;
+            lastDot = 0;
+        } else if (c == '.') {
+            lastDot = n;
+        }
+        out[n] = c;
+    }
+    std::size_t finalLength = n - componentStart;
+    if (!isPlainComponent(out + componentStart, finalLength) || mayNameDevice(out + componentStart, finalLength))
+        return false;
+    run = {n, lastDot};
+    return true;
+}
+
+// Copies the "C:\" that path starts with, upper-cased, into out.
+bool copyDriveRoot(const char* path, char (&out)[kPathBuffer]) {
+    if (!isAsciiLetter(path[0]) || path[1] != ':' || path[2] != '\\') return false;
+    out[0] = upperCased(path[0]);
+    out[1] = ':';
+    out[2] = '\\';
+    return true;
+}
+
+// Leaves no identity: out empty.
+bool declined(char (&out)[kPathBuffer]) {
+    out[0] = '\0';
+    return false;
+}
+
+// Ends the identity where entryIdentityOf would: at the final component's
+// last dot (the component is never "." or ".."), or at the end.
+void endIdentity(char (&out)[kPathBuffer], const PlainRun& run) {
+    out[run.lastDot != 0 ? run.lastDot : run.end] = '\0';
+}
+
 std::uint32_t bucketsFor(std::uint32_t slots) {
     std::uint32_t buckets = 2;
     while (buckets < 2 * slots) buckets *= 2;
@@ -114,38 +185,26 @@ bool entryIdentityOf(const char* absolutePath, char (&out)[kPathBuffer], bool le
 }
 
 bool plainEntryIdentityOf(const char* path, char (&out)[kPathBuffer]) {
-    // Checked and copied in one pass: a hit forms an identity on every call.
-    out[0] = '\0';
-    if (!isAsciiLetter(path[0]) || path[1] != ':' || path[2] != '\\') return false;
-    out[0] = upperCased(path[0]);
-    out[1] = ':';
-    out[2] = '\\';
-    std::size_t componentStart = 3;
-    std::size_t lastDot = 0;  // in the final component; 0 for none
-    std::size_t n = componentStart;
-    for (; path[n] != '\0'; ++n) {
-        if (n >= kMaxPath) break;
-        unsigned char c = static_cast<unsigned char>(path[n]);
-        if (c == '\\') {
-            if (!isPlainComponent(path + componentStart, n - componentStart)) break;
-            componentStart = n + 1;
-            lastDot = 0;
-        } else if (c == '.') {
-            lastDot = n;
-        } else if (c < 0x20 || c > 0x7E || c == '/' || c == ':') {
-            break;
-        }
-        out[n] = upperCased(static_cast<char>(c));
+    PlainRun run;
+    if (!copyDriveRoot(path, out) || !copyPlainComponents(path + 3, out, 3, run)) return declined(out);
+    endIdentity(out, run);
+    return true;
+}
+
+bool plainRelativeEntryIdentityOf(const char* currentDirectory, const char* path, char (&out)[kPathBuffer]) {
+    if (!copyDriveRoot(currentDirectory, out)) return declined(out);
+    // A drive's root is the one current directory that ends in '\'; any
+    // other takes one before path.  A directory of 259 characters leaves
+    // room for that '\' but none for path, which the copy then declines.
+    PlainRun run;
+    std::size_t joinAt = 3;
+    if (currentDirectory[3] != '\0') {
+        if (!copyPlainComponents(currentDirectory + 3, out, 3, run)) return declined(out);
+        out[run.end] = '\\';
+        joinAt = run.end + 1;
     }
-    const char* final = path + componentStart;
-    std::size_t finalLength = n - componentStart;
-    if (path[n] != '\0' || !isPlainComponent(final, finalLength) || mayNameDevice(final, finalLength)) {
-        out[0] = '\0';
-        return false;
-    }
-    // The extension goes as entryIdentityOf drops it: from the final
-    // component's last dot (the component is never "." or "..").
-    out[lastDot != 0 ? lastDot : n] = '\0';
+    if (!copyPlainComponents(path, out, joinAt, run)) return declined(out);
+    endIdentity(out, run);
     return true;
 }
 

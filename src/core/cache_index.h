@@ -35,6 +35,15 @@ bool entryIdentityOf(const char* absolutePath, char (&out)[kPathBuffer], bool le
 // picture two entries.
 bool plainEntryIdentityOf(const char* path, char (&out)[kPathBuffer]);
 
+// The identity of a relative path's entry formed from its text and the
+// current directory alone, for the paths that GetFullPathNameA would only
+// join to currentDirectory, one '\' between them: a currentDirectory that
+// plainEntryIdentityOf would take, or a drive's root ("C:\"), and a path
+// of components as such a path has them after its "C:\" (no drive, no
+// leading separator).  False, and out empty, for any other pair, or when
+// the joined text passes 259 characters.
+bool plainRelativeEntryIdentityOf(const char* currentDirectory, const char* path, char (&out)[kPathBuffer]);
+
 // The 9-byte name kept in a slot beside its record: the first 8 characters
 // of the key, the rest of the bytes zero.
 void slotNameOf(const char* key, char (&out)[kSlotKeySize]);

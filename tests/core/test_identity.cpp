@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/cache_index.h"
@@ -196,6 +197,208 @@ TEST(PlainEntryIdentity, TakesUpTo259CharactersAndDeclinesLonger) {
     ASSERT_EQ(tooLong.size(), glim::kMaxPath + 1);
     EXPECT_EQ(plainIdentityOf(tooLong, &taken), "");
     EXPECT_FALSE(taken);
+}
+
+// ---------------------------------------------------------------------------
+// Relative paths joined to the current directory: taken only where that
+// directory is itself plain and the path plain after it.
+
+struct RelativeCase {
+    const char* currentDirectory;
+    const char* path;
+    const char* identity;  // NULL: declined
+};
+
+const RelativeCase kRelativeCases[] = {
+    {"C:\\PICS", "SUN.BMP", "C:\\PICS\\SUN"},
+    {"c:\\pics", "sub\\Sun.glm", "C:\\PICS\\SUB\\SUN"},
+    {"C:\\", "SUN.BMP", "C:\\SUN"},
+    {"z:\\", "a\\b", "Z:\\A\\B"},
+    {"C:\\", "A.B\\C", "C:\\A.B\\C"},
+    {"C:\\MY.DIR", "PICTURE", "C:\\MY.DIR\\PICTURE"},
+    {"C:\\MY.DIR", "SUN.TAR.GZ", "C:\\MY.DIR\\SUN.TAR"},
+    {"C:\\A B\\C D", "E F.G H", "C:\\A B\\C D\\E F"},
+    {"C:\\ LEAD", " SPACE.BMP", "C:\\ LEAD\\ SPACE"},
+    {"C:\\PICS", ".BMP", "C:\\PICS\\"},
+    {"C:\\PICS", ".HIDDEN\\X", "C:\\PICS\\.HIDDEN\\X"},
+    {"C:\\PICS", "...X", "C:\\PICS\\.."},
+    {"C:\\PICS", "*.BMP", "C:\\PICS\\*"},
+    {"C:\\PICS", "?", "C:\\PICS\\?"},
+    {"C:\\PROGRA~1", "IMG_20260101.GLM", "C:\\PROGRA~1\\IMG_20260101"},
+    {"C:\\!#$%&'()+,;=@[]^_`{}~", "<>\"|", "C:\\!#$%&'()+,;=@[]^_`{}~\\<>\"|"},
+    // Device names count only in the final component of the whole path.
+    {"C:\\CON\\X", "SUN", "C:\\CON\\X\\SUN"},
+    {"C:\\PICS", "CON\\SUN.BMP", "C:\\PICS\\CON\\SUN"},
+    {"C:\\PICS", "NUL.D\\SUN", "C:\\PICS\\NUL.D\\SUN"},
+    {"C:\\PICS", "CONSOLE.BMP", "C:\\PICS\\CONSOLE"},
+    {"C:\\PICS", "COM10", "C:\\PICS\\COM10"},
+    {"C:\\PICS", "A.CON", "C:\\PICS\\A"},
+
+    // Paths that are not plain after a directory.
+    {"C:\\PICS", "", nullptr},
+    {"C:\\PICS", ".", nullptr},
+    {"C:\\PICS", "..", nullptr},
+    {"C:\\PICS", "...", nullptr},
+    {"C:\\PICS", ".\\SUN", nullptr},
+    {"C:\\PICS", "..\\SUN", nullptr},
+    {"C:\\PICS", "SUN\\.", nullptr},
+    {"C:\\PICS", "X\\..\\SUN", nullptr},
+    {"C:\\PICS", "\\SUN", nullptr},
+    {"C:\\", "\\SUN", nullptr},
+    {"C:\\PICS", "/SUN", nullptr},
+    {"C:\\PICS", "SUN/X", nullptr},
+    {"C:\\PICS", "C:SUN", nullptr},
+    {"C:\\PICS", "C:\\SUN", nullptr},
+    {"C:\\PICS", "\\\\server\\share\\SUN", nullptr},
+    {"C:\\PICS", "SUN\\", nullptr},
+    {"C:\\PICS", "SUN\\\\X", nullptr},
+    {"C:\\PICS", "SUN.", nullptr},
+    {"C:\\PICS", "SUN ", nullptr},
+    {"C:\\PICS", "SUN. ", nullptr},
+    {"C:\\PICS", "SUB.\\SUN", nullptr},
+    {"C:\\PICS", " \\SUN", nullptr},
+    {"C:\\PICS", "SUN:STREAM", nullptr},
+    {"C:\\PICS", "\xe9t\xe9.BMP", nullptr},
+    {"C:\\PICS", "A\tB", nullptr},
+    {"C:\\PICS", "\x7f", nullptr},
+    {"C:\\PICS", "CON", nullptr},
+    {"C:\\", "con.txt", nullptr},
+    {"C:\\PICS", "NUL  .BMP", nullptr},
+    {"C:\\PICS", " AUX", nullptr},
+    {"C:\\PICS", "COM1", nullptr},
+    {"C:\\PICS", "Lpt9.X", nullptr},
+    {"C:\\PICS", "CONIN$", nullptr},
+    {"C:\\PICS", "CLOCK$", nullptr},
+    {"C:\\PICS", "SUB\\CON.GLM", nullptr},
+
+    // Current directories that are not plain absolute paths.
+    {"", "SUN.BMP", nullptr},
+    {"C", "SUN.BMP", nullptr},
+    {"C:", "SUN.BMP", nullptr},
+    {"C:PICS", "SUN.BMP", nullptr},
+    {"\\PICS", "SUN.BMP", nullptr},
+    {"PICS", "SUN.BMP", nullptr},
+    {"\\\\server\\share", "SUN.BMP", nullptr},
+    {"\\\\server\\share\\", "SUN.BMP", nullptr},
+    {"\\\\server\\share\\PICS", "SUN.BMP", nullptr},
+    {"\\\\?\\C:\\PICS", "SUN.BMP", nullptr},
+    {"\\\\.\\C:\\PICS", "SUN.BMP", nullptr},
+    {"1:\\", "SUN.BMP", nullptr},
+    {"\xc9:\\", "SUN.BMP", nullptr},
+    {"C:/", "SUN.BMP", nullptr},
+    {"C:/PICS", "SUN.BMP", nullptr},
+    {"C:\\PICS/X", "SUN.BMP", nullptr},
+    {"C:\\\\", "SUN.BMP", nullptr},
+    {"C:\\PICS\\", "SUN.BMP", nullptr},
+    {"C:\\PICS\\\\X", "SUN.BMP", nullptr},
+    {"C:\\PICS.", "SUN.BMP", nullptr},
+    {"C:\\PICS ", "SUN.BMP", nullptr},
+    {"C:\\.\\PICS", "SUN.BMP", nullptr},
+    {"C:\\PICS\\..", "SUN.BMP", nullptr},
+    {"C:\\PICS:X", "SUN.BMP", nullptr},
+    {"C:\\\xe9t\xe9", "SUN.BMP", nullptr},
+    {"C:\\PICS\\CON", "SUN.BMP", nullptr},
+};
+
+// Exactly as long as its text, so that a read past the end is caught.
+std::unique_ptr<char[]> exactCopy(const std::string& text) {
+    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    return copy;
+}
+
+std::string relativeIdentityOf(const std::string& currentDirectory, const std::string& path, bool* taken) {
+    std::unique_ptr<char[]> directory = exactCopy(currentDirectory);
+    std::unique_ptr<char[]> relative = exactCopy(path);
+    char out[glim::kPathBuffer];
+    std::memset(out, 'Q', sizeof out);
+    *taken = glim::plainRelativeEntryIdentityOf(directory.get(), relative.get(), out);
+    EXPECT_NE(std::memchr(out, '\0', sizeof out), nullptr) << currentDirectory << " + " << path;
+    return std::string(out, strnlen(out, sizeof out));
+}
+
+// The text that making path absolute in currentDirectory gives when both
+// are plain.
+std::string joined(const std::string& currentDirectory, const std::string& path) {
+    bool root = !currentDirectory.empty() && currentDirectory.back() == '\\';
+    return currentDirectory + (root ? "" : "\\") + path;
+}
+
+TEST(PlainRelativeEntryIdentity, OfEveryCase) {
+    for (const RelativeCase& c : kRelativeCases) {
+        SCOPED_TRACE(std::string(c.currentDirectory) + " + " + c.path);
+        bool taken = false;
+        std::string identity = relativeIdentityOf(c.currentDirectory, c.path, &taken);
+        if (c.identity) {
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(identity, c.identity);
+        } else {
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(identity, "");
+        }
+    }
+}
+
+// A taken pair is one plain absolute path: both ways to its identity meet.
+TEST(PlainRelativeEntryIdentity, AgreesWithTheIdentityOfTheJoinedPath) {
+    for (const RelativeCase& c : kRelativeCases) {
+        if (!c.identity) continue;
+        std::string whole = joined(c.currentDirectory, c.path);
+        char plain[glim::kPathBuffer];
+        char absolute[glim::kPathBuffer];
+        ASSERT_TRUE(glim::plainEntryIdentityOf(whole.c_str(), plain)) << whole;
+        ASSERT_TRUE(glim::entryIdentityOf(whole.c_str(), absolute)) << whole;
+        bool taken = false;
+        EXPECT_EQ(relativeIdentityOf(c.currentDirectory, c.path, &taken), plain) << whole;
+        EXPECT_STREQ(plain, absolute) << whole;
+    }
+}
+
+// Every byte in the middle of a name of either part: the same bytes keep
+// the pair plain as keep an absolute path plain.
+TEST(PlainRelativeEntryIdentity, TakesOnlyPrintableAsciiWithoutSlashOrColonInEitherPart) {
+    for (int byte = 1; byte <= 0xFF; ++byte) {
+        std::string name = std::string("A") + static_cast<char>(byte) + "B";
+        bool expected = byte >= 0x20 && byte <= 0x7E && byte != '/' && byte != ':';
+        bool taken = false;
+        relativeIdentityOf("C:\\PICS", "SUB\\" + name + ".GLM", &taken);
+        EXPECT_EQ(taken, expected) << "byte " << byte << " in the path";
+        relativeIdentityOf("C:\\PICS\\" + name, "SUN.GLM", &taken);
+        EXPECT_EQ(taken, expected) << "byte " << byte << " in the current directory";
+    }
+}
+
+// The joined text, not either part, is held to 259 characters: around the
+// limit below a drive's root, below a folder, and with a folder that
+// leaves room for nothing after it.
+TEST(PlainRelativeEntryIdentity, TakesUpTo259JoinedCharactersAndDeclinesLonger) {
+    const std::string folder = "C:\\" + std::string(100, 'D') + "\\" + std::string(50, 'E');
+    struct Length {
+        std::string currentDirectory;
+        size_t pathLength;
+    };
+    const Length lengths[] = {{"C:\\", glim::kMaxPath - 3}, {"C:\\", glim::kMaxPath - 2},
+                              {folder, glim::kMaxPath - folder.size() - 1}, {folder, glim::kMaxPath - folder.size()},
+                              {"C:\\" + std::string(glim::kMaxPath - 5, 'D'), 1},
+                              {"C:\\" + std::string(glim::kMaxPath - 4, 'D'), 1},
+                              {"C:\\" + std::string(glim::kMaxPath - 3, 'D'), 1}};
+    for (const Length& length : lengths) {
+        for (const char* extension : {"", ".GLM"}) {
+            if (length.pathLength <= std::strlen(extension)) continue;
+            std::string path = std::string(length.pathLength - std::strlen(extension), 'N') + extension;
+            std::string whole = joined(length.currentDirectory, path);
+            SCOPED_TRACE(std::to_string(whole.size()) + " characters joined");
+            bool taken = false;
+            std::string identity = relativeIdentityOf(length.currentDirectory, path, &taken);
+            if (whole.size() <= glim::kMaxPath) {
+                EXPECT_TRUE(taken);
+                EXPECT_EQ(identity, whole.substr(0, whole.size() - std::strlen(extension)));
+            } else {
+                EXPECT_FALSE(taken);
+                EXPECT_EQ(identity, "");
+            }
+        }
+    }
 }
 
 }  // namespace

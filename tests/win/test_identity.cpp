@@ -2,7 +2,8 @@
 // must be, byte for byte, the identity of what GetFullPathNameA makes of the
 // path; otherwise one picture would have two entries, or two pictures one.
 // Checked here against the system's own GetFullPathNameA for paths of every
-// shape that it rewrites, and through the DLL for spellings of one path
+// shape that it rewrites, absolute ones and relative ones joined to current
+// directories of every kind, and through the DLL for spellings of one path
 // that take the two ways.
 #include <gtest/gtest.h>
 
@@ -151,6 +152,203 @@ TEST(PlainIdentity, TakesPlainPathsOfEveryKind) {
 }
 
 // ---------------------------------------------------------------------------
+// Relative paths joined to the current directory.
+
+constexpr char kFolderRoot[] = "C:\\glim_identity_cwd";
+
+// 240 characters, so that relative paths of a few characters reach the limit.
+std::string longFolder() {
+    std::string first = std::string(kFolderRoot) + "\\" + std::string(120, 'L');
+    return first + "\\" + std::string(240 - first.size() - 1, 'M');
+}
+
+struct CurrentDirectory {
+    const char* kind;
+    std::string path;
+    bool plain;  // whether relative paths may be joined to it as text
+};
+
+std::vector<CurrentDirectory> currentDirectories() {
+    std::string root = kFolderRoot;
+    return {{"a drive's root", "C:\\", true},
+            {"a plain folder", root + "\\Pictures.2026", true},
+            {"a folder with spaces", root + "\\My Pictures\\ lead and inner", true},
+            {"a network share", "\\\\server\\share", false},
+            {"a folder near the limit", longFolder(), true}};
+}
+
+// Parents first, as they must be made.
+std::vector<std::string> foldersToMake() {
+    std::string root = kFolderRoot;
+    std::string longest = longFolder();
+    return {root, root + "\\Pictures.2026", root + "\\My Pictures", root + "\\My Pictures\\ lead and inner",
+            longest.substr(0, longest.rfind('\\')), longest};
+}
+
+const char* const kRelativePrefixes[] = {"", "", "", "", "", ".\\", "..\\", "\\", "/", "C:", "c:..\\", "x\\..\\",
+                                         ".\\.\\", "\\\\server\\share\\", "//", "\\\\?\\", "\\\\.\\"};
+
+std::vector<std::string> handPickedRelativePaths() {
+    return {"SUN", "sun.bmp", "PICS\\SUN.GLM", "a b\\c d.e f", ".hidden\\x", "...x", "*.bmp", "CON\\SUN",
+            "NUL.D\\SUN", "", ".", "..", "...", ".\\SUN", "..\\SUN", "..\\..\\..\\SUN", "SUN\\.", "SUN\\..",
+            "X\\..\\SUN", "X\\.\\SUN", "\\SUN", "/SUN", "SUN/X", "SUN\\", "SUN\\\\X", "SUN.", "SUN ", "X.\\SUN",
+            "X \\SUN", " \\SUN", "C:SUN", "c:..\\SUN", "SUN:STREAM", "CON", "con.txt", "X\\NUL  .bmp", "COM1",
+            "lpt9.x", "CONIN$", "CLOCK$", "\xe9t\xe9", "X\\\x80", "A\tB", "\x7f", "\\\\server\\share\\SUN"};
+}
+
+// Relative paths whose joined length runs from 250 to 265 characters in a
+// current directory of directoryLength characters.
+std::vector<std::string> relativePathsAroundTheLimit(size_t directoryLength, bool root) {
+    std::vector<std::string> paths;
+    size_t joint = root ? 0 : 1;
+    for (size_t whole = 250; whole <= 265; ++whole) {
+        if (whole < directoryLength + joint + 6) continue;
+        size_t length = whole - directoryLength - joint;
+        paths.push_back(std::string(length, 'R'));
+        paths.push_back("SUB\\" + std::string(length - 4, 'S'));
+        paths.push_back(std::string(length - 4, 'G') + ".GLM");
+        paths.push_back(std::string(length - 1, 'T') + ".");
+        paths.push_back("X\\..\\" + std::string(length - 5, 'U'));
+    }
+    return paths;
+}
+
+// Names of both kinds under relative prefixes, split by separators of
+// every kind, mostly plain so that many are joined as text.
+std::vector<std::string> generatedRelativePaths() {
+    std::mt19937 random(20260102);
+    auto pick = [&](const auto& table) { return table[random() % (sizeof table / sizeof table[0])]; };
+    std::vector<std::string> paths;
+    for (int n = 0; n < 1500; ++n) {
+        std::string path = pick(kRelativePrefixes);
+        int components = 1 + static_cast<int>(random() % 4);
+        for (int c = 0; c < components; ++c) {
+            if (c > 0) path += random() % 3 ? "\\" : pick(kSeparators);
+            path += random() % 4 ? pick(kPlainNames) : pick(kHostileNames);
+        }
+        path += pick(kExtensions);
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+std::vector<std::string> relativePaths(const std::string& currentDirectory) {
+    std::vector<std::string> paths = handPickedRelativePaths();
+    for (const char* name : kPlainNames)
+        for (const char* extension : kExtensions) paths.push_back(std::string(name) + extension);
+    for (const char* name : kHostileNames)
+        for (const char* extension : kExtensions) paths.push_back(std::string(name) + extension);
+    bool root = currentDirectory.back() == '\\';
+    std::vector<std::string> aroundTheLimit = relativePathsAroundTheLimit(currentDirectory.size(), root);
+    for (const auto& more : {aroundTheLimit, generatedRelativePaths(), allPaths()})
+        paths.insert(paths.end(), more.begin(), more.end());
+    return paths;
+}
+
+// What the cache makes of path as text, in the current directory as it
+// reads it.
+bool relativeIdentityHere(const std::string& path, char (&out)[glim::kPathBuffer]) {
+    char directory[glim::kPathBuffer];
+    DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
+    if (length == 0 || length >= sizeof directory) {
+        ADD_FAILURE() << "the current directory cannot be read";
+        return false;
+    }
+    return glim::plainRelativeEntryIdentityOf(directory, path.c_str(), out);
+}
+
+// The folders of currentDirectories(), made for one test and removed after
+// it, with the current directory as it was.
+class CurrentDirectoryFolders {
+public:
+    CurrentDirectoryFolders() {
+        DWORD length = GetCurrentDirectoryA(sizeof saved_, saved_);
+        if (length == 0 || length >= sizeof saved_ || GetFileAttributesA(kFolderRoot) != INVALID_FILE_ATTRIBUTES)
+            return;
+        for (const std::string& folder : foldersToMake()) {
+            if (!CreateDirectoryA(folder.c_str(), nullptr)) return;
+            made_.push_back(folder);
+        }
+        ready_ = true;
+    }
+    ~CurrentDirectoryFolders() {
+        if (saved_[0] != '\0') {
+            EXPECT_TRUE(SetCurrentDirectoryA(saved_));
+        }
+        for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder)
+            EXPECT_TRUE(RemoveDirectoryA(folder->c_str())) << *folder;
+    }
+    CurrentDirectoryFolders(const CurrentDirectoryFolders&) = delete;
+    CurrentDirectoryFolders& operator=(const CurrentDirectoryFolders&) = delete;
+
+    bool ready() const { return ready_; }
+
+private:
+    char saved_[MAX_PATH] = {};
+    std::vector<std::string> made_;
+    bool ready_ = false;
+};
+
+// Enters directory and checks that the system reports it as given.
+::testing::AssertionResult enter(const std::string& directory) {
+    if (!SetCurrentDirectoryA(directory.c_str())) return ::testing::AssertionFailure() << "cannot enter " << directory;
+    char here[MAX_PATH];
+    DWORD length = GetCurrentDirectoryA(sizeof here, here);
+    if (length == 0 || length >= sizeof here || directory != here)
+        return ::testing::AssertionFailure() << "entered " << directory << " but the system reports " << here;
+    return ::testing::AssertionSuccess();
+}
+
+class UnderCurrentDirectories : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folders_.ready()); }
+
+private:
+    CurrentDirectoryFolders folders_;
+};
+
+TEST_F(UnderCurrentDirectories, JoinedIdentityIsTheIdentityOfTheFullPathWheneverItIsTaken) {
+    for (const CurrentDirectory& directory : currentDirectories()) {
+        SCOPED_TRACE(std::string(directory.kind) + ": " + directory.path);
+        ASSERT_TRUE(enter(directory.path));
+        for (const std::string& path : relativePaths(directory.path)) {
+            char joined[glim::kPathBuffer];
+            if (!relativeIdentityHere(path, joined)) continue;
+            EXPECT_TRUE(directory.plain) << printable(path) << " was joined";
+            char full[glim::kPathBuffer];
+            DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+            ASSERT_GT(length, 0u) << printable(path);
+            ASSERT_LT(length, sizeof full) << printable(path);
+            char made[glim::kPathBuffer];
+            ASSERT_TRUE(glim::entryIdentityOf(full, made)) << printable(path);
+            EXPECT_STREQ(joined, made) << printable(path) << " made absolute is " << printable(full);
+        }
+    }
+}
+
+// The comparison above means something only where the text is joined:
+// plain relative spellings of every kind are, in every plain directory,
+// as far as the joined text fits.
+TEST_F(UnderCurrentDirectories, JoinsPlainRelativePathsOfEveryKind) {
+    for (const CurrentDirectory& directory : currentDirectories()) {
+        if (!directory.plain) continue;
+        SCOPED_TRACE(std::string(directory.kind) + ": " + directory.path);
+        ASSERT_TRUE(enter(directory.path));
+        size_t joint = directory.path.back() == '\\' ? 0 : 1;
+        for (const char* name : kPlainNames) {
+            for (const char* extension : {"", ".bmp", ".tar.gz"}) {
+                std::string single = std::string(name) + extension;
+                for (const std::string& path : {single, std::string(name) + "\\" + single}) {
+                    bool fits = directory.path.size() + joint + path.size() <= glim::kMaxPath;
+                    char joined[glim::kPathBuffer];
+                    EXPECT_EQ(relativeIdentityHere(path, joined), fits) << printable(path);
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Through the DLL: a path taken as it stands and spellings of it that must
 // be made absolute reach one entry.
 
@@ -229,6 +427,50 @@ TEST_F(PlainIdentityInTheCache, RespellingsReachTheEntryOfThePlainPath) {
             closeDown();
         }
     }
+}
+
+// A relative spelling and the full path reach one entry in every current
+// directory, whichever way each is formed.
+TEST_F(PlainIdentityInTheCache, RelativeAndFullSpellingsReachOneEntryInEveryCurrentDirectory) {
+    CurrentDirectoryFolders folders;
+    ASSERT_TRUE(folders.ready());
+    const char relative[] = "glim_no\\Sun.glm";
+    THUMBNAIL record = {};
+    std::memcpy(record.id, "GLIM", 4);
+    for (const CurrentDirectory& directory : currentDirectories()) {
+        SCOPED_TRACE(std::string(directory.kind) + ": " + directory.path);
+        ASSERT_TRUE(enter(directory.path));
+        char full[glim::kPathBuffer];
+        DWORD length = GetFullPathNameA(relative, sizeof full, full, nullptr);
+        ASSERT_TRUE(length > 0 && length < sizeof full);
+        ASSERT_EQ(GetFileAttributesA(full), INVALID_FILE_ATTRIBUTES);
+        ASSERT_EQ(initialize(2, 0, nullptr), 1);
+        EXPECT_EQ(write(&record, relative), 0);
+        EXPECT_EQ(drop(full), 0);
+        EXPECT_EQ(write(&record, full), 0);
+        EXPECT_EQ(drop(relative), 1);
+        closeDown();
+    }
+}
+
+// The host may change the current directory between any two calls: a
+// relative path then names another picture.
+TEST_F(PlainIdentityInTheCache, RelativePathFollowsTheCurrentDirectory) {
+    CurrentDirectoryFolders folders;
+    ASSERT_TRUE(folders.ready());
+    const std::string first = kFolderRoot, second = first + "\\Pictures.2026";
+    const char relative[] = "glim_no\\Sun.glm";
+    THUMBNAIL record = {};
+    std::memcpy(record.id, "GLIM", 4);
+    ASSERT_EQ(initialize(4, 0, nullptr), 1);
+    ASSERT_TRUE(enter(first));
+    EXPECT_EQ(write(&record, relative), 0);
+    ASSERT_TRUE(enter(second));
+    EXPECT_EQ(drop(relative), -1);
+    EXPECT_EQ(write(&record, relative), 0);
+    EXPECT_EQ(drop((second + "\\" + relative).c_str()), 1);
+    ASSERT_TRUE(enter(first));
+    EXPECT_EQ(drop(relative), 0);
 }
 
 }  // namespace
