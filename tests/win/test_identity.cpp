@@ -125,17 +125,21 @@ std::string printable(const std::string& path) {
     return shown;
 }
 
+// What a fast path made of path must be what making it absolute gives.
+void expectIdentityOfFullPath(const std::string& path, const char* fast) {
+    char full[glim::kPathBuffer];
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    ASSERT_GT(length, 0u) << printable(path);
+    ASSERT_LT(length, sizeof full) << printable(path);
+    char made[glim::kPathBuffer];
+    ASSERT_TRUE(glim::entryIdentityOf(full, made)) << printable(path);
+    EXPECT_STREQ(fast, made) << printable(path) << " made absolute is " << printable(full);
+}
+
 TEST(PlainIdentity, IsTheIdentityOfTheFullPathWheneverItIsTaken) {
     for (const std::string& path : allPaths()) {
         char plain[glim::kPathBuffer];
-        if (!glim::plainEntryIdentityOf(path.c_str(), plain)) continue;
-        char full[glim::kPathBuffer];
-        DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-        ASSERT_GT(length, 0u) << printable(path);
-        ASSERT_LT(length, sizeof full) << printable(path);
-        char made[glim::kPathBuffer];
-        ASSERT_TRUE(glim::entryIdentityOf(full, made)) << printable(path);
-        EXPECT_STREQ(plain, made) << printable(path) << " made absolute is " << printable(full);
+        if (glim::plainEntryIdentityOf(path.c_str(), plain)) expectIdentityOfFullPath(path, plain);
     }
 }
 
@@ -315,13 +319,7 @@ TEST_F(UnderCurrentDirectories, JoinedIdentityIsTheIdentityOfTheFullPathWhenever
             char joined[glim::kPathBuffer];
             if (!relativeIdentityHere(path, joined)) continue;
             EXPECT_TRUE(directory.plain) << printable(path) << " was joined";
-            char full[glim::kPathBuffer];
-            DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-            ASSERT_GT(length, 0u) << printable(path);
-            ASSERT_LT(length, sizeof full) << printable(path);
-            char made[glim::kPathBuffer];
-            ASSERT_TRUE(glim::entryIdentityOf(full, made)) << printable(path);
-            EXPECT_STREQ(joined, made) << printable(path) << " made absolute is " << printable(full);
+            expectIdentityOfFullPath(path, joined);
         }
     }
 }
