@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "clock.h"
 #include "host.h"
 
@@ -20,48 +22,14 @@ constexpr int kSheetSide = 10;
 constexpr int kCell = 113;  // a framed thumbnail from its frame's near edge to its far one
 constexpr int kSheetPixels = kSheetSide * kCell;
 
-struct Description {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[256];
-};
-
-// A memory context holding a DIB section large enough for the sheet; the
-// 8-bit one carries the thumbnail colours as its table.
-class Context {
-public:
-    explicit Context(WORD bits) : dc_(CreateCompatibleDC(nullptr)) {
-        Description d{};
-        d.header.biSize = sizeof d.header;
-        d.header.biWidth = kSheetPixels;
-        d.header.biHeight = -kSheetPixels;
-        d.header.biPlanes = 1;
-        d.header.biBitCount = bits;
-        d.header.biCompression = BI_RGB;
-        if (bits == 8) {
-            const BYTE* rgb = glim()->GLIMGetPalette(nullptr);
-            d.header.biClrUsed = 256;
-            for (int v = 0; v < 256; ++v) d.colours[v] = {rgb[3 * v + 2], rgb[3 * v + 1], rgb[3 * v], 0};
-        }
-        void* pixels = nullptr;
-        section_ = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS, &pixels, nullptr, 0);
-        old_ = SelectObject(dc_, section_);
-    }
-    ~Context() {
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
-        DeleteObject(section_);
-    }
-    Context(const Context&) = delete;
-    Context& operator=(const Context&) = delete;
-
-    bool ready() const { return dc_ && section_ && old_; }
-    HDC dc() const { return dc_; }
-
-private:
-    HDC dc_;
-    HBITMAP section_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
+// A canvas large enough for the sheet; the 8-bit one carries the thumbnail
+// colours as its table.
+imaging::Canvas canvasOf(WORD bits) {
+    if (bits != 8) return imaging::Canvas(kSheetPixels, kSheetPixels);
+    imaging::Palette colours;
+    std::memcpy(colours.data(), glim()->GLIMGetPalette(nullptr), colours.size());
+    return imaging::Canvas(kSheetPixels, kSheetPixels, colours);
+}
 
 // Median over the rounds of the seconds that one run of work takes.
 template <typename Work> double median(Work work) {
@@ -145,12 +113,12 @@ int main() {
     const WORD depths[] = {8, 32};
     Row rows[2];
     for (int d = 0; d < 2; ++d) {
-        Context context(depths[d]);
-        if (!context.ready()) {
+        const imaging::Canvas canvas = canvasOf(depths[d]);
+        if (!canvas) {
             std::fprintf(stderr, "no %u-bit context\n", depths[d]);
             return 1;
         }
-        rows[d] = measure(context.dc(), record);
+        rows[d] = measure(canvas.dc(), record);
     }
 
     std::printf("96 x 96 thumbnails into a memory context; median of %d rounds of %d calls (sheet: of %d sheets)\n",

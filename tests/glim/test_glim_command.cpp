@@ -1,5 +1,5 @@
-// The glim command: its fitting, scaling and dithering arithmetic, and
-// glim.exe itself run as a child process on pictures written here.
+// The glim command: glim.exe run as a child process on pictures written
+// here, its output read back independently of it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "host.h"
 #include "imaging.h"
+#include "png.h"
 #include "rules.h"
 #include "wic.h"
 
-using namespace glimtool;
+using namespace imaging;
 
 namespace {
 
@@ -83,18 +85,17 @@ void writeBmp(const std::string& path, int width, int height, const PixelSource&
 }
 
 void writePng(const std::string& path, int width, int height, const PixelSource& pixel) {
-    const int stride = (width * 3 + 3) & ~3;
-    std::vector<BYTE> bgr(static_cast<std::size_t>(stride) * height);
+    Canvas canvas(width, height);
+    ASSERT_TRUE(canvas);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             Rgb c = pixel(x, y);
-            BYTE* at = &bgr[static_cast<std::size_t>(y) * stride + 3 * x];
+            BYTE* at = canvas.row(y) + 4 * x;
             at[0] = c.blue;
             at[1] = c.green;
             at[2] = c.red;
         }
-    Imaging imaging;
-    ASSERT_EQ(imaging.savePng(path, bgr.data(), width, height, stride), "");
+    ASSERT_EQ(savePng(path, canvas, 1), "");
 }
 
 struct Picture {
@@ -288,165 +289,6 @@ void expectSquare(const std::vector<std::uint8_t>& record, Placement where, int 
     EXPECT_EQ(wrongOutside, 0) << what << ": background pixels that are not entry 182";
 }
 
-// ------------------------------------------------------------ arithmetic
-
-TEST(Fit, KeepsTheAspectRatioAndNeverEnlarges) {
-    struct Case {
-        int width, height;
-        Size fitted;
-        Placement placed;
-    } cases[] = {
-        {960, 540, {96, 54}, {0, 21, 96, 54}},   {540, 960, {54, 96}, {21, 0, 54, 96}},
-        {300, 100, {96, 32}, {0, 32, 96, 32}},   {100, 300, {32, 96}, {32, 0, 32, 96}},
-        {2560, 1600, {96, 60}, {0, 18, 96, 60}}, {5640, 3172, {96, 54}, {0, 21, 96, 54}},
-        {96, 96, {96, 96}, {0, 0, 96, 96}},      {400, 400, {96, 96}, {0, 0, 96, 96}},
-        {50, 30, {50, 30}, {23, 33, 50, 30}},    {1000, 1, {96, 1}, {0, 47, 96, 1}},
-        {1, 1000, {1, 96}, {47, 0, 1, 96}},      {97, 95, {96, 94}, {0, 1, 96, 94}},
-    };
-    for (const Case& c : cases) {
-        const Size fitted = fitInside(c.width, c.height, kSide);
-        EXPECT_EQ(fitted.width, c.fitted.width) << c.width << " x " << c.height;
-        EXPECT_EQ(fitted.height, c.fitted.height) << c.width << " x " << c.height;
-        const Placement placed = placeInSquare(fitted, kSide);
-        EXPECT_EQ(placed.left, c.placed.left) << c.width << " x " << c.height;
-        EXPECT_EQ(placed.top, c.placed.top) << c.width << " x " << c.height;
-    }
-}
-
-std::vector<std::uint8_t> bgraRows(int width, int height, const std::function<std::uint32_t(int, int)>& argb) {
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t v = argb(x, y);
-            std::uint8_t* at = &rows[(static_cast<std::size_t>(y) * width + x) * 4];
-            at[0] = static_cast<std::uint8_t>(v);
-            at[1] = static_cast<std::uint8_t>(v >> 8);
-            at[2] = static_cast<std::uint8_t>(v >> 16);
-            at[3] = static_cast<std::uint8_t>(v >> 24);
-        }
-    return rows;
-}
-
-TEST(BoxScaler, AveragesTheCoveredAreaWithFractionalWeights) {
-    // Three columns into two: each output pixel covers one and a half inputs.
-    std::vector<std::uint8_t> rows = bgraRows(3, 1, [](int x, int) {
-        const std::uint32_t levels[] = {0, 90, 180};
-        return 0xFF000000u | (levels[x] << 16) | (levels[2 - x] << 8) | 7u;
-    });
-    BoxScaler scaler({3, 1}, {2, 1}, {0, 0, 0});
-    scaler.addRows(rows.data(), 1, 12);
-    const std::vector<std::uint8_t> out = scaler.result();
-    const std::vector<std::uint8_t> expected = {30, 150, 7, 150, 30, 7};   // (0*2+90)/3, (90+180*2)/3
-    EXPECT_EQ(out, expected);
-}
-
-TEST(BoxScaler, FedInStripsEqualsFedWhole) {
-    auto pattern = [](int x, int y) {
-        return 0xFF000000u | (static_cast<std::uint32_t>((x * 7 + y * 3) & 255) << 16) |
-               (static_cast<std::uint32_t>((x * y) & 255) << 8) | static_cast<std::uint32_t>((255 - x) & 255);
-    };
-    std::vector<std::uint8_t> rows = bgraRows(251, 173, pattern);
-    BoxScaler whole({251, 173}, {96, 66}, {0, 0, 0}), strips({251, 173}, {96, 66}, {0, 0, 0});
-    whole.addRows(rows.data(), 173, 251 * 4);
-    for (int y = 0; y < 173; y += 10) strips.addRows(&rows[static_cast<std::size_t>(y) * 251 * 4], std::min(10, 173 - y), 251 * 4);
-    EXPECT_EQ(whole.result(), strips.result());
-}
-
-TEST(BoxScaler, ComposesTransparentPixelsOverTheBackground) {
-    std::vector<std::uint8_t> rows = bgraRows(2, 1, [](int x, int) { return x == 0 ? 0x00FF0000u : 0x80FFFFFFu; });
-    BoxScaler scaler({2, 1}, {2, 1}, {182, 182, 170});
-    scaler.addRows(rows.data(), 1, 8);
-    // Fully transparent: the background; half: halfway to white.
-    const std::vector<std::uint8_t> expected = {182, 182, 170, (255 * 128 + 182 * 127 + 127) / 255,
-                                                (255 * 128 + 182 * 127 + 127) / 255, (255 * 128 + 170 * 127 + 127) / 255};
-    EXPECT_EQ(scaler.result(), expected);
-}
-
-TEST(Dither, EveryPaletteColourMapsToItselfWithoutSpreadingError) {
-    const Palette palette = libraryPalette();
-    for (int index = 0; index < 256; ++index) {
-        const Placement where{10, 20, 60, 40};
-        std::vector<std::uint8_t> rgb;
-        for (int i = 0; i < where.width * where.height; ++i)
-            rgb.insert(rgb.end(), {palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]});
-        const IndexImage image = ditherIntoSquare(rgb, where, palette);
-        std::vector<std::uint8_t> record(264);
-        record.insert(record.end(), image.begin(), image.end());
-        record.resize(9480);
-        expectSquare(record, where, index, "palette entry");
-        if (HasFailure()) break;
-    }
-}
-
-TEST(Dither, RowsGoIntoTheRecordBottomFirst) {
-    const Palette palette = libraryPalette();
-    // Top row white, the rest black: the white row is the last stored row.
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kSide) * kSide * 3, 0);
-    std::fill(rgb.begin(), rgb.begin() + kSide * 3, 255);
-    const IndexImage image = ditherIntoSquare(rgb, {0, 0, kSide, kSide}, palette);
-    EXPECT_EQ(image[kPixels - 1], 255);
-    EXPECT_EQ(image[kPixels - kSide], 255);
-    EXPECT_EQ(image[0], 0);
-    EXPECT_EQ(image[kPixels - kSide - 1], 0);
-}
-
-// ------------------------------------------------------------ rules
-
-TEST(Rules, PicturesAreKnownByTheirExtension) {
-    struct Case {
-        const char* name;
-        bool picture;
-    } cases[] = {{"SUN.JPG", true},   {"sun.jpeg", true}, {"a.PnG", true},      {"x.gif", true},  {"x.bmp", true},
-                 {"x.tif", true},     {"x.TIFF", true},   {"x.ico", true},      {"SUN.GLM", false}, {"notes.txt", false},
-                 {"jpg", false},      {"dir.jpg\\x", false}, {"archive.jpg.gz", false}};
-    for (const Case& c : cases) EXPECT_EQ(isPictureName(c.name), c.picture) << c.name;
-}
-
-TEST(Rules, ThumbnailPathMustBeAGlmFileOtherThanThePicture) {
-    struct Case {
-        const char* picture;
-        const char* thumbnail;
-        bool allowed;
-    } cases[] = {{"C:\\P\\SUN.JPG", "C:\\P\\SUN.GLM", true},
-                 {"C:\\P\\SUN.GLM", "C:\\P\\SUN.GLM", false},
-                 {"C:\\P\\sun.glm", "C:\\P\\sun.GLM", false},
-                 {"C:\\P\\SUN.JPG", "", false},
-                 {"C:\\P\\SUN.JPG", "C:\\P\\SUN.JPG", false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(thumbnailPathProblem(c.picture, c.thumbnail).empty(), c.allowed) << c.picture << " -> " << c.thumbnail;
-}
-
-TEST(Rules, ThumbnailIsMadeWhenForcedMissingOrOlder) {
-    struct Case {
-        bool force, exists;
-        std::uint64_t thumbnail, picture;
-        bool wanted;
-    } cases[] = {{false, false, 0, 5, true}, {false, true, 4, 5, true}, {false, true, 5, 5, false},
-                 {false, true, 6, 5, false}, {true, true, 6, 5, true}};
-    for (const Case& c : cases)
-        EXPECT_EQ(thumbnailWanted(c.force, c.exists, c.thumbnail, c.picture), c.wanted)
-            << c.force << c.exists << " " << c.thumbnail << " " << c.picture;
-}
-
-TEST(Rules, SheetCellsShowStockThumbnailsWhereThereIsNoPicture) {
-    struct Case {
-        bool folder, encrypted, read;
-        Cell cell;
-    } cases[] = {{true, false, false, Cell::DriveTree},   {true, true, true, Cell::DriveTree},
-                 {false, true, true, Cell::Encrypted},    {false, true, false, Cell::Encrypted},
-                 {false, false, true, Cell::Thumbnail},   {false, false, false, Cell::NoThumbnail}};
-    for (const Case& c : cases)
-        EXPECT_EQ(static_cast<int>(cellFor(c.folder, c.encrypted, c.read)), static_cast<int>(c.cell))
-            << c.folder << c.encrypted << c.read;
-}
-
-TEST(Rules, LongNamesAreShortenedWithAnEllipsis) {
-    auto fitsFive = [](const std::string& s) { return s.size() <= 5; };
-    EXPECT_EQ(shortened("abc", fitsFive), "abc");
-    EXPECT_EQ(shortened("abcdefgh", fitsFive), "ab...");
-    EXPECT_EQ(shortened("abcdefgh", [](const std::string&) { return false; }), "...");
-}
-
 // ------------------------------------------------------------ make
 
 TEST_F(GlimCommand, SolidPaletteColoursComeOutExactly) {
@@ -623,6 +465,9 @@ TEST_F(GlimCommand, OutputIsWrittenOnlyAsANewPngOrWhenReplacing) {
         {"sheet " + folder_ + " -o " + in("p.bmp"), 2},
         {"sheet " + folder_ + " -o " + in("p.bmp") + " --replace", 2},
         {"show " + in("p.GLM") + " -o " + output(), 2},
+        {"stock -o " + output(), 2},
+        {"stock " + folder_ + " -o " + output() + " --replace", 2},
+        {"stock -o " + output() + " --scale 17 --replace", 2},
         {"sheet " + folder_, 2},
         {"frobnicate", 2},
         {"make --frob " + folder_, 2},
@@ -790,6 +635,43 @@ TEST_F(GlimCommand, SheetShowsThumbnailsAndStockCellsInNameOrderFoldersFirst) {
                 if (c.red != plain.red || c.green != plain.green || c.blue != plain.blue) ++inked;
             }
         EXPECT_GT(inked, 0) << "no name under cell " << i;
+    }
+}
+
+// The picture of the five stock thumbnails for people: each framed, in type
+// order, every pixel enlarged.
+TEST_F(GlimCommand, StockDrawsTheFiveStockThumbnailsFramedSideBySide) {
+    constexpr int scale = 3;
+    GlimRun run = runGlim("stock -o " + output() + " --scale " + std::to_string(scale));
+    ASSERT_EQ(run.status, 0u) << run.output;
+    const Picture shown = decodePicture(output());
+    ASSERT_EQ(shown.width, kStockWidth * scale);
+    ASSERT_EQ(shown.height, kStockHeight * scale);
+    auto same = [](Rgb a, Rgb b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; };
+    auto system = [](int index) {
+        const COLORREF c = GetSysColor(index);
+        return Rgb{GetRValue(c), GetGValue(c), GetBValue(c)};
+    };
+    const Rgb white{255, 255, 255}, darkGrey{73, 73, 85};
+    EXPECT_TRUE(same(shown.at(0, 0), system(COLOR_BTNFACE))) << "the margin";
+    for (WORD type = 0; type < kStockCount; ++type) {
+        SCOPED_TRACE("stock thumbnail " + std::to_string(type));
+        const std::vector<std::uint8_t> stock = stockRecord(type);
+        const CellOrigin origin = stockImageOrigin(type);
+        int wrong = 0;
+        for (int y = 0; y < kSide * scale; ++y)
+            for (int x = 0; x < kSide * scale; ++x)
+                if (!same(shown.at(origin.x * scale + x, origin.y * scale + y),
+                          entryColour(palette_, recordPixel(stock, x / scale, y / scale))))
+                    ++wrong;
+        EXPECT_EQ(wrong, 0) << "pixels that are not the record's";
+        // Every stock picture has a raised bevel: lit at the top, dark at the bottom.
+        EXPECT_TRUE(same(shown.at((origin.x + 48) * scale, origin.y * scale), white));
+        EXPECT_TRUE(same(shown.at((origin.x + 48) * scale + scale - 1, (origin.y + 95) * scale + scale - 1), darkGrey));
+        // The sunken frame 8 pixels out, and the black border just outside the image.
+        EXPECT_TRUE(same(shown.at((origin.x + 48) * scale, (origin.y - 8) * scale), system(COLOR_BTNSHADOW)));
+        EXPECT_TRUE(same(shown.at((origin.x + 104) * scale, (origin.y + 48) * scale), system(COLOR_BTNHIGHLIGHT)));
+        EXPECT_TRUE(same(shown.at((origin.x + 48) * scale, (origin.y - 1) * scale), Rgb{0, 0, 0}));
     }
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "host.h"
 #include "pe.h"
 
@@ -279,30 +280,15 @@ BOOL WINAPI watchHeapFree(HANDLE heap, DWORD flags, LPVOID block) {
 }
 
 // ----------------------------------------------------------------------------
-// A memory context holding a top-down DIB section; the 8-bit one carries the
-// thumbnail colours as its colour table, so that it stands for a palette
-// device whose pixels read back as palette indices.  It holds a red pen and
-// a green brush of the host's, so that what the library draws with its own
-// objects is told apart from what the host's would draw.
+// A canvas whose 8-bit form carries the thumbnail colours as its colour
+// table, so that it stands for a palette device whose pixels read back as
+// palette indices.  It holds a red pen and a green brush of the host's, so
+// that what the library draws with its own objects is told apart from what
+// the host's would draw.
 
-struct DibDescription {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[256];
-};
-
-HBITMAP createSection(int width, int height, WORD bits, void** pixels) {
-    DibDescription d{};
-    d.header.biSize = sizeof d.header;
-    d.header.biWidth = width;
-    d.header.biHeight = -height;
-    d.header.biPlanes = 1;
-    d.header.biBitCount = bits;
-    d.header.biCompression = BI_RGB;
-    if (bits == 8) {
-        d.header.biClrUsed = 256;
-        for (int v = 0; v < 256; ++v) d.colours[v] = {rule()[3 * v + 2], rule()[3 * v + 1], rule()[3 * v], 0};
-    }
-    return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS, pixels, nullptr, 0);
+imaging::Canvas canvasOf(int width, int height, WORD bits) {
+    if (bits == 8) return imaging::Canvas(width, height, rule());
+    return imaging::Canvas(width, height);
 }
 
 const COLORREF kHostPenColour = RGB(255, 0, 0);
@@ -311,46 +297,34 @@ const COLORREF kHostBrushColour = RGB(0, 255, 0);
 class Surface {
 public:
     Surface(int width, int height, WORD bits)
-        : width_(width), height_(height), bits_(bits), stride_(bits == 8 ? (width + 3) & ~3 : 4 * width),
-          dc_(CreateCompatibleDC(nullptr)), section_(createSection(width, height, bits, &pixels_)),
-          pen_(CreatePen(PS_SOLID, 1, kHostPenColour)), brush_(CreateSolidBrush(kHostBrushColour)) {
-        oldBitmap_ = SelectObject(dc_, section_);
-        oldPen_ = SelectObject(dc_, pen_);
-        oldBrush_ = SelectObject(dc_, brush_);
+        : canvas_(canvasOf(width, height, bits)), pen_(CreatePen(PS_SOLID, 1, kHostPenColour)),
+          brush_(CreateSolidBrush(kHostBrushColour)) {
+        oldPen_ = SelectObject(canvas_.dc(), pen_);
+        oldBrush_ = SelectObject(canvas_.dc(), brush_);
     }
     ~Surface() {
-        SelectObject(dc_, oldBrush_);
-        SelectObject(dc_, oldPen_);
-        SelectObject(dc_, oldBitmap_);
-        DeleteDC(dc_);
+        SelectObject(canvas_.dc(), oldBrush_);
+        SelectObject(canvas_.dc(), oldPen_);
         DeleteObject(brush_);
         DeleteObject(pen_);
-        DeleteObject(section_);
     }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    bool ready() const { return dc_ && section_ && pixels_ && oldBitmap_ && oldPen_ && oldBrush_; }
-    HDC dc() const { return dc_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    WORD bits() const { return bits_; }
+    bool ready() const { return canvas_ && oldPen_ && oldBrush_; }
+    HDC dc() const { return canvas_.dc(); }
+    int width() const { return canvas_.width(); }
+    int height() const { return canvas_.height(); }
+    WORD bits() const { return static_cast<WORD>(canvas_.bitsPerPixel()); }
 
-    DWORD at(int x, int y) const {
-        GdiFlush();
-        const BYTE* row = static_cast<const BYTE*>(pixels_) + y * stride_;
-        if (bits_ == 8) return row[x];
-        DWORD value;
-        std::memcpy(&value, row + 4 * x, 4);
-        return value & 0xFFFFFF;
-    }
+    DWORD at(int x, int y) const { return canvas_.at(x, y); }
 
     void fill(DWORD value) {
         GdiFlush();
-        for (int y = 0; y < height_; ++y) {
-            BYTE* row = static_cast<BYTE*>(pixels_) + y * stride_;
-            for (int x = 0; x < width_; ++x) {
-                if (bits_ == 8)
+        for (int y = 0; y < height(); ++y) {
+            BYTE* row = canvas_.row(y);
+            for (int x = 0; x < width(); ++x) {
+                if (bits() == 8)
                     row[x] = static_cast<BYTE>(value);
                 else
                     std::memcpy(row + 4 * x, &value, 4);
@@ -363,33 +337,19 @@ public:
     DWORD valueOf(COLORREF colour) const {
         auto known = values_.find(colour);
         if (known != values_.end()) return known->second;
-        void* bits = nullptr;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP one = createSection(1, 1, bits_, &bits);
-        HGDIOBJ old = SelectObject(dc, one);
-        SetPixelV(dc, 0, 0, colour);
-        GdiFlush();
-        DWORD value = 0;
-        std::memcpy(&value, bits, bits_ / 8);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(one);
-        return values_[colour] = value;
+        const imaging::Canvas one = canvasOf(1, 1, bits());
+        SetPixelV(one.dc(), 0, 0, colour);
+        return values_[colour] = one.at(0, 0);
     }
 
     // Never a colour of the thumbnail palette, nor of frame, border or brush.
-    DWORD background() const { return bits_ == 8 ? 0x6D : 0x010203; }
+    DWORD background() const { return bits() == 8 ? 0x6D : 0x010203; }
 
 private:
-    int width_, height_;
-    WORD bits_;
-    int stride_;
-    HDC dc_;
-    void* pixels_ = nullptr;
-    HBITMAP section_;
+    imaging::Canvas canvas_;
     HPEN pen_;
     HBRUSH brush_;
-    HGDIOBJ oldBitmap_, oldPen_, oldBrush_;
+    HGDIOBJ oldPen_, oldBrush_;
     mutable std::map<COLORREF, DWORD> values_;
 };
 

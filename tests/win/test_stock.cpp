@@ -9,17 +9,13 @@
 
 #include <windows.h>
 
-// The PNG of the five pictures is written through WIC; the GUIDs it needs
-// are defined in this program.
-#include <initguid.h>
-#include <wincodec.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "host.h"
 #include "pe.h"
 
@@ -654,50 +650,6 @@ DWORD paletteColour(BYTE index) {
     return red << 16 | green << 8 | blue;
 }
 
-DWORD colourOf(COLORREF colour) {
-    return static_cast<DWORD>(GetRValue(colour)) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
-}
-
-// A 32-bit top-down DIB section selected into a memory context.
-class Canvas {
-public:
-    Canvas(int width, int height, COLORREF fill) : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels_ = static_cast<DWORD*>(bits);
-        if (bitmap_) old_ = SelectObject(dc_, bitmap_);
-        if (pixels_) std::fill(pixels_, pixels_ + width * height, colourOf(fill));
-    }
-    ~Canvas() {
-        if (old_) SelectObject(dc_, old_);
-        if (bitmap_) DeleteObject(bitmap_);
-        if (dc_) DeleteDC(dc_);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    bool ready() const { return old_ != nullptr && pixels_ != nullptr; }
-    HDC dc() const { return dc_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    DWORD at(int x, int y) const { return pixels_[y * width_ + x] & 0xFFFFFF; }
-    const DWORD* pixels() const { return pixels_; }
-
-private:
-    int width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    DWORD* pixels_ = nullptr;
-};
-
 // Draws the records through one session of the library, each at its place.
 bool drawInSession(HDC dc, const std::vector<std::pair<POINT, THUMBNAIL*>>& draws, WORD flags) {
     GLIMUPDATE update{};
@@ -712,8 +664,9 @@ bool drawInSession(HDC dc, const std::vector<std::pair<POINT, THUMBNAIL*>>& draw
 TEST_P(StockByType, DrawnUpright) {
     THUMBNAIL record{};
     ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
-    Canvas canvas(kSide, kSide, RGB(1, 2, 3));
-    ASSERT_TRUE(canvas.ready());
+    imaging::Canvas canvas(kSide, kSide);
+    ASSERT_TRUE(canvas);
+    canvas.fill(RGB(1, 2, 3));
     ASSERT_TRUE(drawInSession(canvas.dc(), {{POINT{0, 0}, &record}}, 0));
     int wrong = 0;
     for (int y = 0; y < kSide; ++y)
@@ -724,178 +677,6 @@ TEST_P(StockByType, DrawnUpright) {
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(canvas.at(kSide / 2, 0), paletteColour(kWhite)) << "the lit bevel is at the top";
     EXPECT_EQ(canvas.at(kSide / 2, kSide - 1), paletteColour(kDarkGrey)) << "the dark bevel is at the bottom";
-}
-
-// ----------------------------------------------------------------------------
-// A picture for a person: the five stock thumbnails framed side by side,
-// enlarged four times, written as stock-thumbnails.png in the test's folder.
-
-constexpr int kScale = 4;
-constexpr int kMargin = 12;           // outside each frame
-constexpr int kFramed = 113;          // frame from -8 to +104
-constexpr int kPitch = kFramed + kMargin;
-
-// COM comes from ole32 at run time, so that the test programs link nothing
-// beyond what they share.
-class Com {
-public:
-    Com() : ole32_(LoadLibraryA("ole32.dll")) {
-        if (!ole32_) return;
-        auto initialize = reinterpret_cast<HRESULT(WINAPI*)(LPVOID, DWORD)>(procedure("CoInitializeEx"));
-        uninitialize_ = reinterpret_cast<void(WINAPI*)()>(procedure("CoUninitialize"));
-        create_ = reinterpret_cast<decltype(create_)>(procedure("CoCreateInstance"));
-        initialized_ = initialize && uninitialize_ && create_ && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
-    }
-    ~Com() {
-        if (initialized_) uninitialize_();
-        if (ole32_) FreeLibrary(ole32_);
-    }
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-
-    bool ready() const { return initialized_; }
-    IWICImagingFactory* imagingFactory() const {
-        IWICImagingFactory* factory = nullptr;
-        create_(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
-                reinterpret_cast<void**>(&factory));
-        return factory;
-    }
-
-private:
-    void* procedure(const char* name) const { return reinterpret_cast<void*>(GetProcAddress(ole32_, name)); }
-
-    HMODULE ole32_;
-    void(WINAPI* uninitialize_)() = nullptr;
-    HRESULT(WINAPI* create_)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*) = nullptr;
-    bool initialized_ = false;
-};
-
-template <typename Interface>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() {
-        if (p_) p_->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    Interface** out() { return &p_; }
-    Interface* operator->() const { return p_; }
-    Interface* get() const { return p_; }
-    void reset(Interface* p) {
-        if (p_) p_->Release();
-        p_ = p;
-    }
-
-private:
-    Interface* p_ = nullptr;
-};
-
-HRESULT writePng(IWICImagingFactory* factory, const wchar_t* path, const std::vector<DWORD>& pixels, UINT width,
-                 UINT height) {
-    ComPtr<IWICStream> stream;
-    ComPtr<IWICBitmapEncoder> encoder;
-    ComPtr<IWICBitmapFrameEncode> frame;
-    HRESULT hr = factory->CreateStream(stream.out());
-    if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(path, GENERIC_WRITE);
-    if (SUCCEEDED(hr)) hr = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out());
-    if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
-    if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(frame.out(), nullptr);
-    if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
-    if (SUCCEEDED(hr)) hr = frame->SetSize(width, height);
-    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
-    if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
-    if (SUCCEEDED(hr) && format != GUID_WICPixelFormat32bppBGR) hr = E_FAIL;
-    if (SUCCEEDED(hr))
-        hr = frame->WritePixels(height, width * 4, static_cast<UINT>(pixels.size() * 4),
-                                reinterpret_cast<BYTE*>(const_cast<DWORD*>(pixels.data())));
-    if (SUCCEEDED(hr)) hr = frame->Commit();
-    if (SUCCEEDED(hr)) hr = encoder->Commit();
-    return hr;
-}
-
-// Reads the file back as 32-bit BGR pixels, to prove what a viewer will see.
-HRESULT readPng(IWICImagingFactory* factory, const wchar_t* path, std::vector<DWORD>& pixels, UINT& width,
-                UINT& height) {
-    ComPtr<IWICBitmapDecoder> decoder;
-    ComPtr<IWICBitmapFrameDecode> frame;
-    ComPtr<IWICFormatConverter> converter;
-    HRESULT hr = factory->CreateDecoderFromFilename(path, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
-                                                    decoder.out());
-    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.out());
-    if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(converter.out());
-    if (SUCCEEDED(hr))
-        hr = converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                   WICBitmapPaletteTypeCustom);
-    if (SUCCEEDED(hr)) hr = converter->GetSize(&width, &height);
-    if (SUCCEEDED(hr)) {
-        pixels.assign(static_cast<size_t>(width) * height, 0);
-        hr = converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size() * 4),
-                                   reinterpret_cast<BYTE*>(pixels.data()));
-    }
-    return hr;
-}
-
-TEST(StockPictureForPeople, FiveFramedThumbnailsWrittenAsPng) {
-    THUMBNAIL records[std::size(kStock)];
-    for (const StockType& s : kStock) ASSERT_EQ(glim()->GLIMGetStockThumbnail(&records[s.type], s.type), 1);
-
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    Canvas canvas(static_cast<int>(std::size(kStock)) * kPitch + kMargin, kFramed + 2 * kMargin, face);
-    ASSERT_TRUE(canvas.ready());
-    std::vector<std::pair<POINT, THUMBNAIL*>> draws;
-    for (const StockType& s : kStock)
-        draws.push_back({POINT{kMargin + 8 + s.type * kPitch, kMargin + 8}, &records[s.type]});
-    ASSERT_TRUE(drawInSession(canvas.dc(), draws, GLIM_FRAME));
-
-    // What was drawn: frame, border and upright picture of each.
-    const DWORD shadow = colourOf(GetSysColor(COLOR_BTNSHADOW)), highlight = colourOf(GetSysColor(COLOR_BTNHIGHLIGHT));
-    for (const auto& [at, record] : draws) {
-        SCOPED_TRACE("thumbnail at column " + std::to_string(at.x));
-        const int l = at.x, t = at.y;
-        EXPECT_EQ(canvas.at(l + 48, t - 8), shadow) << "frame top";
-        EXPECT_EQ(canvas.at(l - 8, t + 48), shadow) << "frame left";
-        EXPECT_EQ(canvas.at(l + 48, t + 104), highlight) << "frame bottom";
-        EXPECT_EQ(canvas.at(l + 104, t + 48), highlight) << "frame right";
-        EXPECT_EQ(canvas.at(l + 48, t - 1), 0u) << "border top";
-        EXPECT_EQ(canvas.at(l + 96, t + 48), 0u) << "border right";
-        EXPECT_EQ(canvas.at(l + 48, t - 4), colourOf(face)) << "unpainted between frame and border";
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                if (canvas.at(l + x, t + y) != paletteColour(pixelAt(*record, x, y))) {
-                    ADD_FAILURE() << "column " << x << ", row " << y;
-                    y = kSide;
-                    break;
-                }
-    }
-
-    const UINT width = static_cast<UINT>(canvas.width() * kScale), height = static_cast<UINT>(canvas.height() * kScale);
-    std::vector<DWORD> enlarged(static_cast<size_t>(width) * height);
-    for (UINT y = 0; y < height; ++y)
-        for (UINT x = 0; x < width; ++x) enlarged[y * width + x] = canvas.at(x / kScale, y / kScale);
-
-    Com com;
-    ASSERT_TRUE(com.ready());
-    ComPtr<IWICImagingFactory> factory;
-    factory.reset(com.imagingFactory());
-    ASSERT_NE(factory.get(), nullptr);
-    const wchar_t* path = L"stock-thumbnails.png";
-    ASSERT_EQ(writePng(factory.get(), path, enlarged, width, height), S_OK);
-
-    std::vector<DWORD> back;
-    UINT backWidth = 0, backHeight = 0;
-    ASSERT_EQ(readPng(factory.get(), path, back, backWidth, backHeight), S_OK);
-    EXPECT_EQ(backWidth, width);
-    EXPECT_EQ(backHeight, height);
-    ASSERT_EQ(back.size(), enlarged.size());
-    size_t firstDifference = 0;
-    while (firstDifference < back.size() && (back[firstDifference] & 0xFFFFFF) == enlarged[firstDifference])
-        ++firstDifference;
-    EXPECT_EQ(firstDifference, back.size()) << "the file holds other pixels than were drawn";
-
-    char where[MAX_PATH];
-    GetFullPathNameA("stock-thumbnails.png", sizeof where, where, nullptr);
-    printf("stock thumbnails: %s (%u x %u)\n", where, width, height);
 }
 
 }  // namespace

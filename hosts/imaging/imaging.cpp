@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace glimtool {
+namespace imaging {
 
 Size fitInside(int width, int height, int side) {
     if (width <= side && height <= side) return {width, height};
@@ -146,4 +146,4 @@ IndexImage ditherIntoSquare(const std::vector<std::uint8_t>& rgb, Placement plac
     return image;
 }
 
-}  // namespace glimtool
+}  // namespace imaging

@@ -1,15 +1,15 @@
 // Turning decoded pixels into a thumbnail image: fitting into the square,
 // area-average scaling and error diffusion into the library palette.
 // Portable: no Windows header, so the arithmetic can be checked anywhere.
-#ifndef GLIM_TOOL_IMAGING_H
-#define GLIM_TOOL_IMAGING_H
+#ifndef GLIM_HOSTS_IMAGING_H
+#define GLIM_HOSTS_IMAGING_H
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace glimtool {
+namespace imaging {
 
 constexpr int kSide = 96;
 constexpr std::size_t kPixels = kSide * kSide;
@@ -83,6 +83,6 @@ std::uint8_t nearestEntry(const Palette& palette, int red, int green, int blue);
 // result is in the record's row order, bottom row first.
 IndexImage ditherIntoSquare(const std::vector<std::uint8_t>& rgb, Placement placement, const Palette& palette);
 
-}  // namespace glimtool
+}  // namespace imaging
 
 #endif

@@ -1,21 +1,15 @@
-// The tool's decisions that need no system call: which files are pictures,
-// when a thumbnail path may be written, what a sheet cell shows.
-#ifndef GLIM_TOOL_RULES_H
-#define GLIM_TOOL_RULES_H
+// The hosts' decisions that need no system call: which files are pictures,
+// when a thumbnail path may be written, what a sheet cell shows and where
+// the cells of a contact sheet and of the stock picture lie.
+#ifndef GLIM_HOSTS_RULES_H
+#define GLIM_HOSTS_RULES_H
 
 #include <cstdint>
 #include <string>
 
-namespace glimtool {
+namespace imaging {
 
-// Exit statuses, also explained by --help.
-enum ExitStatus {
-    kAllDone = 0,
-    kSomethingSkipped = 1,   // a picture, thumbnail or file was left out; the rest was done
-    kFailed = 2,             // bad command line, missing folder, unusable library or output
-};
-
-// A file name with an extension that the imaging component decodes:
+// A file name with an extension that the imaging library decodes:
 // JPEG, PNG, GIF, BMP, TIFF, ICO.
 bool isPictureName(const std::string& name);
 
@@ -29,6 +23,7 @@ std::string thumbnailPathProblem(const std::string& picture, const std::string& 
 // The picture's thumbnail is to be (re)made: forced, missing, or older.
 bool thumbnailWanted(bool force, bool thumbnailExists, std::uint64_t thumbnailWritten, std::uint64_t pictureWritten);
 
+// What a sheet cell shows: the entry's own thumbnail, or a stock one.
 enum class Cell { Thumbnail, NoThumbnail, Encrypted, DriveTree };
 
 Cell cellFor(bool isFolder, bool encrypted, bool thumbnailRead);
@@ -73,6 +68,19 @@ inline CellOrigin cellOrigin(int index, int columns) {
     return {kSheetMargin + (index % columns) * kCellWidth, kSheetMargin + (index / columns) * kCellHeight};
 }
 
-}  // namespace glimtool
+// The stock picture: the five stock thumbnails framed side by side in type
+// order, on a margin all round.  A framed thumbnail spans 113 pixels, from
+// its frame 8 pixels before the image to 9 after it.
+constexpr int kStockCount = 5;
+constexpr int kStockMargin = 12;
+constexpr int kFramedSide = 8 + 96 + 9;
+constexpr int kStockPitch = kFramedSide + kStockMargin;
+constexpr int kStockWidth = kStockMargin + kStockCount * kStockPitch;
+constexpr int kStockHeight = kFramedSide + 2 * kStockMargin;
+
+// The top-left corner of stock thumbnail type's image in the stock picture.
+inline CellOrigin stockImageOrigin(int type) { return {kStockMargin + 8 + type * kStockPitch, kStockMargin + 8}; }
+
+}  // namespace imaging
 
 #endif

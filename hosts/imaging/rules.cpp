@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace glimtool {
+namespace imaging {
 
 namespace {
 
@@ -49,4 +49,4 @@ Cell cellFor(bool isFolder, bool encrypted, bool thumbnailRead) {
     return thumbnailRead ? Cell::Thumbnail : Cell::NoThumbnail;
 }
 
-}  // namespace glimtool
+}  // namespace imaging

@@ -1,9 +1,10 @@
 #include "wic.h"
 
 #include <cstdio>
-#include <cstring>
+#include <utility>
+#include <vector>
 
-namespace glimtool {
+namespace imaging {
 
 namespace {
 
@@ -22,14 +23,6 @@ struct SourceTransform : IUnknown {
 // Rows per strip of a full-size decode: enough to keep the calls few, few
 // enough that the strip stays small beside the decoder's own buffer.
 constexpr UINT kStripRows = 64;
-
-// Pictures beyond this are refused before their pixels are asked for: the
-// 32-bit address space would not hold many of them at once.
-constexpr unsigned long long kLargestPixels = 100ull * 1000 * 1000;
-
-Rgb backgroundColour(const Palette& palette) {
-    return {palette[3 * kBackgroundIndex], palette[3 * kBackgroundIndex + 1], palette[3 * kBackgroundIndex + 2]};
-}
 
 // The frame to take: the first, except in icons, which keep their largest
 // image wherever it lies.
@@ -95,6 +88,47 @@ bool decodeReduced(IWICBitmapFrameDecode* frame, Size original, Size fitted, std
     return true;
 }
 
+// A picture as the component decodes it.
+class WicSource : public Source {
+public:
+    // The decoder is kept: its frame's pixels stay readable only while it lives.
+    WicSource(IWICImagingFactory* factory, Com<IWICBitmapDecoder>&& decoder, Com<IWICBitmapFrameDecode>&& frame,
+              Size original)
+        : factory_(factory), decoder_(std::move(decoder)), frame_(std::move(frame)), original_(original) {}
+
+    Size size() const override { return original_; }
+
+    bool decodeReduced(Size fitted, std::vector<std::uint8_t>& pixels, Size& reduced) override {
+        return imaging::decodeReduced(frame_.get(), original_, fitted, pixels, reduced);
+    }
+
+    std::string decodeInto(BoxScaler& scaler) override {
+        Com<IWICFormatConverter> converter;
+        HRESULT hr = factory_->CreateFormatConverter(converter.put());
+        if (SUCCEEDED(hr))
+            hr = converter->Initialize(frame_.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
+                                       0.0, WICBitmapPaletteTypeCustom);
+        if (FAILED(hr)) return describe(hr);
+        const UINT width = static_cast<UINT>(original_.width), height = static_cast<UINT>(original_.height);
+        const UINT stride = width * 4;
+        std::vector<BYTE> strip(static_cast<std::size_t>(stride) * kStripRows);
+        for (UINT y = 0; y < height; y += kStripRows) {
+            const UINT rows = height - y < kStripRows ? height - y : kStripRows;
+            WICRect rect{0, static_cast<INT>(y), static_cast<INT>(width), static_cast<INT>(rows)};
+            hr = converter->CopyPixels(&rect, stride, stride * rows, strip.data());
+            if (FAILED(hr)) return describe(hr);
+            scaler.addRows(strip.data(), static_cast<int>(rows), stride);
+        }
+        return std::string();
+    }
+
+private:
+    IWICImagingFactory* factory_;
+    Com<IWICBitmapDecoder> decoder_;
+    Com<IWICBitmapFrameDecode> frame_;
+    Size original_;
+};
+
 }  // namespace
 
 std::wstring widen(const std::string& text) {
@@ -130,7 +164,7 @@ std::string describe(HRESULT result) {
     return text;
 }
 
-Imaging::Imaging() {
+Wic::Wic() {
     HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     comJoined_ = SUCCEEDED(hr);
     if (FAILED(hr) && hr != RPC_E_CHANGED_MODE) {
@@ -142,100 +176,34 @@ Imaging::Imaging() {
     if (FAILED(hr)) failure_ = "the imaging component is not available: " + describe(hr);
 }
 
-Imaging::~Imaging() {
+Wic::~Wic() {
     factory_.reset();
     if (comJoined_) CoUninitialize();
 }
 
-Rendered Imaging::render(const std::string& path, const Palette& palette) {
-    Rendered out;
-    if (!factory_) {
-        out.reason = failure_;
-        return out;
+Opened openThroughWic(const Wic& wic, const std::string& path) {
+    Opened opened;
+    if (!wic.factory()) {
+        opened.reason = wic.failure();
+        return opened;
     }
     Com<IWICBitmapDecoder> decoder;
-    HRESULT hr = factory_->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,
-                                                     WICDecodeMetadataCacheOnDemand, decoder.put());
+    HRESULT hr = wic.factory()->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,
+                                                          WICDecodeMetadataCacheOnDemand, decoder.put());
     Com<IWICBitmapFrameDecode> frame;
     if (SUCCEEDED(hr)) hr = chooseFrame(decoder.get(), frame);
     UINT width = 0, height = 0;
     if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
     if (FAILED(hr)) {
-        out.reason = describe(hr);
-        return out;
+        opened.reason = describe(hr);
+        return opened;
     }
-    if (width == 0 || height == 0 || static_cast<unsigned long long>(width) * height > kLargestPixels) {
-        char text[96];
-        std::snprintf(text, sizeof text, "a picture of %u x %u pixels is beyond what is decoded", width, height);
-        out.reason = text;
-        return out;
-    }
-    out.original = {static_cast<int>(width), static_cast<int>(height)};
-    const Size fitted = fitInside(out.original.width, out.original.height, kSide);
-    out.placement = placeInSquare(fitted, kSide);
-    const Rgb background = backgroundColour(palette);
-
-    std::vector<BYTE> reducedPixels;
-    Size reduced{};
-    if (decodeReduced(frame.get(), out.original, fitted, reducedPixels, reduced)) {
-        BoxScaler scaler(reduced, fitted, background);
-        scaler.addRows(reducedPixels.data(), reduced.height, static_cast<std::ptrdiff_t>(reduced.width) * 4);
-        out.image = ditherIntoSquare(scaler.result(), out.placement, palette);
-        out.scaledDecoding = true;
-        out.ok = true;
-        return out;
-    }
-
-    Com<IWICFormatConverter> converter;
-    hr = factory_->CreateFormatConverter(converter.put());
-    if (SUCCEEDED(hr))
-        hr = converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                   WICBitmapPaletteTypeCustom);
-    if (FAILED(hr)) {
-        out.reason = describe(hr);
-        return out;
-    }
-    BoxScaler scaler(out.original, fitted, background);
-    const UINT stride = width * 4;
-    std::vector<BYTE> strip(static_cast<std::size_t>(stride) * kStripRows);
-    for (UINT y = 0; y < height; y += kStripRows) {
-        const UINT rows = height - y < kStripRows ? height - y : kStripRows;
-        WICRect rect{0, static_cast<INT>(y), static_cast<INT>(width), static_cast<INT>(rows)};
-        hr = converter->CopyPixels(&rect, stride, stride * rows, strip.data());
-        if (FAILED(hr)) {
-            out.reason = describe(hr);
-            return out;
-        }
-        scaler.addRows(strip.data(), static_cast<int>(rows), stride);
-    }
-    out.image = ditherIntoSquare(scaler.result(), out.placement, palette);
-    out.ok = true;
-    return out;
+    // Sizes past what an int holds are reported as the largest one, which
+    // is refused as too large like any other picture beyond the limit.
+    const Size original{static_cast<int>(width > 0x7FFFFFFFu ? 0x7FFFFFFFu : width),
+                        static_cast<int>(height > 0x7FFFFFFFu ? 0x7FFFFFFFu : height)};
+    opened.source.reset(new WicSource(wic.factory(), std::move(decoder), std::move(frame), original));
+    return opened;
 }
 
-std::string Imaging::savePng(const std::string& path, const BYTE* bgr, int width, int height, int stride) {
-    if (!factory_) return failure_;
-    Com<IWICStream> stream;
-    Com<IWICBitmapEncoder> encoder;
-    Com<IWICBitmapFrameEncode> frame;
-    HRESULT hr = factory_->CreateStream(stream.put());
-    if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(widen(path).c_str(), GENERIC_WRITE);
-    if (FAILED(hr)) return "cannot be created: " + describe(hr);
-    hr = factory_->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put());
-    if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
-    if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(frame.put(), nullptr);
-    if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
-    if (SUCCEEDED(hr)) hr = frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height));
-    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
-    if (SUCCEEDED(hr) && format != GUID_WICPixelFormat24bppBGR) hr = WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
-    if (SUCCEEDED(hr))
-        hr = frame->WritePixels(static_cast<UINT>(height), static_cast<UINT>(stride),
-                                static_cast<UINT>(stride) * static_cast<UINT>(height), const_cast<BYTE*>(bgr));
-    if (SUCCEEDED(hr)) hr = frame->Commit();
-    if (SUCCEEDED(hr)) hr = encoder->Commit();
-    if (FAILED(hr)) return "cannot be written: " + describe(hr);
-    return std::string();
-}
-
-}  // namespace glimtool
+}  // namespace imaging

@@ -1,0 +1,51 @@
+// Pictures decoded on worker threads while the main thread, the only one
+// that calls the library, writes what they made.
+#ifndef GLIM_COMMAND_POOL_H
+#define GLIM_COMMAND_POOL_H
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "decoder.h"
+
+namespace glimcommand {
+
+// What became of the picture at paths[index].
+struct Outcome {
+    std::size_t index;
+    imaging::Rendered rendered;
+};
+
+// Each worker has its own imaging::Decoder; the caller takes the outcomes
+// one by one on its own thread, in whatever order they finish.
+class RenderPool {
+public:
+    RenderPool(const std::vector<std::string>& paths, const imaging::Palette& palette, unsigned threads);
+    ~RenderPool();
+    RenderPool(const RenderPool&) = delete;
+    RenderPool& operator=(const RenderPool&) = delete;
+
+    // Waits for the next picture to be done; call once per path.
+    Outcome next();
+
+private:
+    void work();
+
+    const std::vector<std::string>& paths_;
+    const imaging::Palette& palette_;
+    std::atomic<std::size_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Outcome> done_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace glimcommand
+
+#endif

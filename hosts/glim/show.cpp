@@ -1,0 +1,38 @@
+// glim show: one thumbnail file drawn by the library, saved as a PNG picture.
+#include <cstdio>
+
+#include "commands.h"
+#include "folder.h"
+#include "output.h"
+#include "session.h"
+#include "status.h"
+
+namespace glimcommand {
+
+int commandShow(const Arguments& args) {
+    OutputOptions o;
+    if (!parseOutputOptions("show", args, true, 1, o)) return kFailed;
+    if (!outputAllowed(o.output, o.replace)) return kFailed;
+    Library library(0);
+    THUMBNAIL record;
+    if (!readThumbnailFile(o.positional[0], record)) return kSomethingSkipped;
+    imaging::Canvas canvas(GLIM_WIDTH, GLIM_HEIGHT);
+    if (!canvas) {
+        complain("no drawing surface");
+        return kFailed;
+    }
+    int drawn;
+    {
+        UpdateSession session(canvas.dc());
+        drawn = GLIMDrawThumbnail(canvas.dc(), &record, 0, 0, 0);
+    }
+    if (!drawn) {
+        complain(o.positional[0] + ": the library could not draw it");
+        return kFailed;
+    }
+    if (!savePicture(o.output, canvas, o.scale)) return kFailed;
+    std::printf("%s\n", fullPath(o.output).c_str());
+    return kAllDone;
+}
+
+}  // namespace glimcommand

@@ -1,0 +1,45 @@
+// glim stock: the library's five stock thumbnails, framed side by side in
+// type order, drawn in one palette session and saved as a PNG picture.
+#include <cstdio>
+
+#include "commands.h"
+#include "folder.h"
+#include "output.h"
+#include "rules.h"
+#include "session.h"
+#include "status.h"
+
+namespace glimcommand {
+
+int commandStock(const Arguments& args) {
+    OutputOptions o;
+    if (!parseOutputOptions("stock", args, true, 0, o)) return kFailed;
+    if (!outputAllowed(o.output, o.replace)) return kFailed;
+    Library library(0);
+    imaging::Canvas canvas(imaging::kStockWidth, imaging::kStockHeight);
+    if (!canvas) {
+        complain("no drawing surface");
+        return kFailed;
+    }
+    canvas.fill(GetSysColor(COLOR_BTNFACE));
+    int status = kAllDone;
+    {
+        UpdateSession session(canvas.dc());
+        for (WORD type = 0; type < imaging::kStockCount; ++type) {
+            THUMBNAIL record;
+            const imaging::CellOrigin origin = imaging::stockImageOrigin(type);
+            if (!GLIMGetStockThumbnail(&record, type) ||
+                !GLIMDrawThumbnail(canvas.dc(), &record, static_cast<WORD>(origin.x), static_cast<WORD>(origin.y),
+                                   GLIM_FRAME)) {
+                complain("the library could not give or draw stock thumbnail " + std::to_string(type));
+                status = kFailed;
+            }
+        }
+    }
+    if (status != kAllDone) return status;
+    if (!savePicture(o.output, canvas, o.scale)) return kFailed;
+    std::printf("%s\n", fullPath(o.output).c_str());
+    return kAllDone;
+}
+
+}  // namespace glimcommand

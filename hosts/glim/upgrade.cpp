@@ -1,0 +1,86 @@
+// glim upgrade: the old version's thumbnail files of folders rewritten in
+// the current version through the library.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "folder.h"
+#include "rules.h"
+#include "session.h"
+#include "status.h"
+
+namespace glimcommand {
+
+namespace {
+
+// Writes the converted record beside the old file first and moves it over
+// only once it is whole, so a failed write loses nothing; the old file's
+// date stays, so a thumbnail older than its picture still counts as stale.
+bool rewriteInCurrentVersion(const std::string& path, THUMBNAIL& record, const FILETIME& written) {
+    std::string fresh;
+    for (unsigned n = GetCurrentProcessId();; ++n) {
+        fresh = path.substr(0, path.size() - 4) + ".upgrade-" + std::to_string(n) + ".GLM";
+        if (GetFileAttributesA(fresh.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+    }
+    if (!GLIMWriteThumbnail(&record, fresh.c_str())) {
+        DeleteFileA(fresh.c_str());
+        return false;
+    }
+    if (!MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(fresh.c_str());
+        return false;
+    }
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        SetFileTime(file, nullptr, nullptr, &written);
+        CloseHandle(file);
+    }
+    return true;
+}
+
+}  // namespace
+
+int commandUpgrade(const Arguments& args) {
+    if (args.empty()) {
+        complain("upgrade: name at least one folder");
+        return kFailed;
+    }
+    Library library(0);
+    int status = kAllDone;
+    std::size_t upgraded = 0, current = 0, skipped = 0;
+    for (const std::string& folder : args) {
+        std::vector<Entry> entries;
+        if (!listFolder(fullPath(folder), entries)) {
+            complain(folder + ": no such folder");
+            status = kFailed;
+            continue;
+        }
+        for (const Entry& e : entries) {
+            if (e.folder() || !imaging::isThumbnailName(e.name)) continue;
+            THUMBNAIL record;
+            if (!GLIMReadThumbnail(&record, e.path.c_str())) {
+                complain(e.path + ": not a thumbnail file; left alone");
+                ++skipped;
+                continue;
+            }
+            if (record.version != GLIM_OLDVERSION) {
+                ++current;
+                continue;
+            }
+            FILETIME written;
+            written.dwLowDateTime = static_cast<DWORD>(e.written);
+            written.dwHighDateTime = static_cast<DWORD>(e.written >> 32);
+            if (!rewriteInCurrentVersion(e.path, record, written)) {
+                complain(e.path + ": cannot be rewritten; left as it was");
+                ++skipped;
+                continue;
+            }
+            ++upgraded;
+        }
+    }
+    std::printf("upgraded %zu thumbnail files, %zu already current, %zu skipped\n", upgraded, current, skipped);
+    if (skipped) status = worse(status, kSomethingSkipped);
+    return status;
+}
+
+}  // namespace glimcommand
