@@ -53,8 +53,8 @@ HRESULT chooseFrame(IWICBitmapDecoder* decoder, Com<IWICBitmapFrameDecode>& fram
 // Asks the codec for a reduced image at least twice the fitted size, so the
 // box filter still averages several samples per pixel.  False when the
 // codec cannot reduce, or not far enough to be worth it.
-bool decodeReduced(IWICBitmapFrameDecode* frame, Size original, Size fitted, std::vector<BYTE>& pixels,
-                   Size& reduced) {
+bool decodeFrameReduced(IWICBitmapFrameDecode* frame, Size original, Size fitted, std::vector<BYTE>& pixels,
+                        Size& reduced) {
     Com<SourceTransform> transform;
     if (FAILED(frame->QueryInterface(kIidSourceTransform, reinterpret_cast<void**>(transform.put())))) return false;
     UINT w = static_cast<UINT>(fitted.width * 2), h = static_cast<UINT>(fitted.height * 2);
@@ -99,7 +99,7 @@ public:
     Size size() const override { return original_; }
 
     bool decodeReduced(Size fitted, std::vector<std::uint8_t>& pixels, Size& reduced) override {
-        return imaging::decodeReduced(frame_.get(), original_, fitted, pixels, reduced);
+        return decodeFrameReduced(frame_.get(), original_, fitted, pixels, reduced);
     }
 
     std::string decodeInto(BoxScaler& scaler) override {
