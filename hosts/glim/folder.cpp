@@ -15,16 +15,27 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
-bool isFolder(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool lessByName(const Entry& a, const Entry& b) { return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0; }
 
 std::string upperText(std::string text) {
     CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
     return text;
+}
+
+// The full path of the folder to list, or why it cannot be listed.  Paths
+// are counted in bytes, as the system's ANSI calls count them, and the
+// listing pattern adds two to the folder's.
+std::string folderToList(const std::string& given, std::string& full) {
+    char buffer[MAX_PATH];
+    const DWORD length = GetFullPathNameA(given.c_str(), MAX_PATH, buffer, nullptr);
+    full = length > 0 && length < MAX_PATH ? std::string(buffer) : given;
+    if (length >= MAX_PATH || joinPath(full, "*").size() >= MAX_PATH)
+        return "the path is too long (a folder's path has at most " + std::to_string(MAX_PATH - 3) + " bytes)";
+    full = fullPath(given);
+    const DWORD attributes = GetFileAttributesA(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return "no such folder";
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return "is a file, not a folder";
+    return std::string();
 }
 
 }  // namespace
@@ -42,12 +53,14 @@ std::uint64_t ticks(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-bool listFolder(const std::string& folder, std::vector<Entry>& entries) {
+std::string listFolder(const std::string& path, std::vector<Entry>& entries) {
     entries.clear();
-    if (!isFolder(folder)) return false;
+    std::string folder;
+    const std::string problem = folderToList(path, folder);
+    if (!problem.empty()) return problem;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(joinPath(folder, "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return true;
+    if (search == INVALID_HANDLE_VALUE) return std::string();
     do {
         std::string name = found.cFileName;
         if (name == "." || name == "..") continue;
@@ -64,24 +77,32 @@ bool listFolder(const std::string& folder, std::vector<Entry>& entries) {
         if (a.folder() != b.folder()) return a.folder();
         return lessByName(a, b);
     });
-    return true;
+    return std::string();
 }
 
-std::vector<Picture> picturesOf(const std::vector<Entry>& entries) {
+std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats) {
     std::vector<Picture> pictures;
-    std::map<std::string, std::string> owners;
     for (const Entry& e : entries) {
-        if (e.folder() || !imaging::isPictureName(e.name)) continue;
+        if (e.folder()) continue;
         Picture p;
         p.entry = e;
+        if (!formats.decodes(e.name)) {
+            p.undecodableKind = formats.undecodableKind(e.name);
+            if (!p.undecodableKind) continue;
+        }
         p.thumbnail = GLIMGetThumbnailPath(e.path.c_str());
         p.problem = imaging::thumbnailPathProblem(e.path, p.thumbnail);
-        if (p.problem.empty()) {
-            auto owner = owners.emplace(upperText(p.thumbnail), e.name);
-            if (!owner.second) p.problem = "shares its thumbnail file " + p.thumbnail + " with " + owner.first->second;
-        }
         pictures.push_back(p);
     }
+    // The decodable pictures claim their thumbnail files first: one that
+    // cannot be read here must not take the file from one that can.
+    std::map<std::string, std::string> owners;
+    for (bool decodable : {true, false})
+        for (Picture& p : pictures) {
+            if ((p.undecodableKind == nullptr) != decodable || !p.problem.empty()) continue;
+            auto owner = owners.emplace(upperText(p.thumbnail), p.entry.name);
+            if (!owner.second) p.problem = "shares its thumbnail file " + p.thumbnail + " with " + owner.first->second;
+        }
     return pictures;
 }
 

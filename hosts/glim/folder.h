@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "formats.h"
+
 namespace glimcommand {
 
 // The full form of a path; a folder keeps no trailing separator, so joins
@@ -25,21 +27,26 @@ struct Entry {
     bool encrypted() const { return (attributes & FILE_ATTRIBUTE_ENCRYPTED) != 0; }
 };
 
-// The entries of a folder, folders first, each group by name.  False when
-// the folder does not exist.
-bool listFolder(const std::string& folder, std::vector<Entry>& entries);
+// The entries of the folder at path (as the user gave it), folders first,
+// each group by name.  Empty when listed, otherwise why not: no such
+// folder, a file, or a path too long to list.
+std::string listFolder(const std::string& path, std::vector<Entry>& entries);
 
 // A picture of a folder and the thumbnail file that belongs to it; problem
-// says why that file must not be written or read for it.
+// says why that file must not be written or read for it.  undecodableKind
+// names the format of a picture that no decoder here reads, null otherwise.
 struct Picture {
     Entry entry;
     std::string thumbnail, problem;
+    const char* undecodableKind = nullptr;
 };
 
-// The folder's pictures with their thumbnail paths, from its entries.  Two
-// pictures with one base name (SUN.JPG, SUN.PNG) would share one thumbnail
-// file: the first by name keeps it, the others are refused it.
-std::vector<Picture> picturesOf(const std::vector<Entry>& entries);
+// The folder's pictures with their thumbnail paths, from its entries: the
+// files that a decoder here reads, and those that name a picture format no
+// decoder here reads.  Two pictures with one base name (SUN.JPG, SUN.PNG)
+// would share one thumbnail file: the first decodable one by name keeps it,
+// the others are refused it.
+std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats);
 
 }  // namespace glimcommand
 

@@ -2,6 +2,11 @@
 // glim32.dll, as an image browser would.  The library is called from the
 // main thread only; decoding and scaling run on worker threads.  Each
 // command lives in a file of its own; this one only picks it.
+//
+// The program's manifest makes UTF-8 its ANSI code page, so every name,
+// argument and message is UTF-8 text.
+#include <windows.h>
+
 #include <cstdio>
 #include <string>
 
@@ -10,8 +15,28 @@
 
 using namespace glimcommand;
 
-int main(int argc, char** argv) {
-    Arguments args(argv + 1, argv + argc);
+namespace {
+
+// A console shows the program's UTF-8 as UTF-8 while it runs, and goes back
+// to its own code page afterwards; a pipe or file takes the bytes as they are.
+class Utf8Console {
+public:
+    Utf8Console() {
+        if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_CHAR) return;
+        previous_ = GetConsoleOutputCP();
+        if (previous_ == 0 || !SetConsoleOutputCP(CP_UTF8)) previous_ = 0;
+    }
+    ~Utf8Console() {
+        if (previous_) SetConsoleOutputCP(previous_);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT previous_ = 0;
+};
+
+int run(Arguments args) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::fputs(kHelp, args.empty() ? stderr : stdout);
         return args.empty() ? kFailed : kAllDone;
@@ -30,4 +55,14 @@ int main(int argc, char** argv) {
         if (name == command.name) return command.run(args);
     complain("unknown command " + name + "; see glim --help");
     return kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Utf8Console console;
+    const int status = run(Arguments(argv + 1, argv + argc));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return status;
 }

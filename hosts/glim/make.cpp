@@ -7,12 +7,14 @@
 #include <cstring>
 #include <thread>
 
+#include "codecs.h"
 #include "commands.h"
 #include "folder.h"
 #include "pool.h"
 #include "rules.h"
 #include "session.h"
 #include "status.h"
+#include "undecodable.h"
 
 namespace glimcommand {
 
@@ -28,15 +30,19 @@ bool parseMakeOptions(const Arguments& args, MakeOptions& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--force") {
             options.force = true;
-        } else if (args[i] == "--threads" && i + 1 < args.size()) {
+        } else if (args[i] == "--threads") {
+            if (i + 1 == args.size()) {
+                complain("make: --threads needs a value, 1 to 64");
+                return false;
+            }
             int n = std::atoi(args[++i].c_str());
             if (n < 1 || n > 64) {
-                complain("--threads takes 1 to 64");
+                complain("make: --threads takes 1 to 64");
                 return false;
             }
             options.threads = static_cast<unsigned>(n);
-        } else if (args[i].rfind("--", 0) == 0) {
-            complain("make: unknown option " + args[i]);
+        } else if (args[i].rfind("-", 0) == 0) {
+            complain("make: unknown option " + args[i] + "; see glim --help");
             return false;
         } else {
             options.folders.push_back(args[i]);
@@ -51,25 +57,34 @@ bool parseMakeOptions(const Arguments& args, MakeOptions& options) {
 
 // The pictures whose thumbnails are to be made, largest first so that no
 // big photograph is left to one thread at the end.  Counts the ones that
-// are up to date or must be skipped, naming each skipped one.
+// are up to date or must be skipped, naming each skipped one, and gathers
+// the ones that no decoder here reads.
 struct Work {
     std::vector<Picture> pictures;
-    std::size_t upToDate = 0, skipped = 0;
+    std::size_t upToDate = 0, skipped = 0, foldersListed = 0;
+    UndecodablePictures undecodable;
     int status = kAllDone;
 };
 
-Work findWork(const MakeOptions& options) {
+Work findWork(const MakeOptions& options, const imaging::Formats& formats) {
     Work work;
     for (const std::string& folder : options.folders) {
         std::vector<Entry> entries;
-        if (!listFolder(fullPath(folder), entries)) {
-            complain(folder + ": no such folder");
-            work.status = kFailed;
+        const std::string problem = listFolder(folder, entries);
+        if (!problem.empty()) {
+            complain(folder + ": " + problem);
+            work.status = kSomethingSkipped;
             continue;
         }
-        for (Picture& p : picturesOf(entries)) {
+        ++work.foldersListed;
+        for (Picture& p : picturesOf(entries, formats)) {
             if (!p.problem.empty()) {
                 complain(p.entry.path + ": skipped, " + p.problem);
+                ++work.skipped;
+                continue;
+            }
+            if (p.undecodableKind) {
+                work.undecodable.add(p.undecodableKind, p.entry.path);
                 ++work.skipped;
                 continue;
             }
@@ -126,9 +141,35 @@ private:
     bool shown_ = false;
 };
 
+// The text cut to the field, never inside a UTF-8 character.
 void setText(char (&field)[GLIM_TEXTSIZE], const std::string& text) {
+    std::size_t keep = std::min(text.size(), sizeof field - 1);
+    if (keep < text.size())
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
     std::memset(field, 0, sizeof field);
-    std::memcpy(field, text.c_str(), std::min(text.size(), sizeof field - 1));
+    std::memcpy(field, text.data(), keep);
+}
+
+// Writes the record through the library and gives the file its picture's
+// last-write time, by which the next run sees whether the picture changed.
+// Empty when done, otherwise why not.
+std::string writeThumbnail(THUMBNAIL& record, const Picture& p) {
+    SetLastError(ERROR_SUCCESS);
+    if (!GLIMWriteThumbnail(&record, p.thumbnail.c_str())) {
+        const DWORD error = GetLastError();
+        return "cannot be written: " + (error == ERROR_SUCCESS ? std::string("the library gives no reason")
+                                                                : imaging::describe(HRESULT_FROM_WIN32(error)));
+    }
+    const FILETIME written{static_cast<DWORD>(p.entry.written), static_cast<DWORD>(p.entry.written >> 32)};
+    HANDLE file = CreateFileA(p.thumbnail.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    const bool dated = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &written);
+    const DWORD error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (!dated)
+        return "written, but it cannot be given its picture's date (" + imaging::describe(HRESULT_FROM_WIN32(error)) +
+               "), so it will be made again";
+    return std::string();
 }
 
 }  // namespace
@@ -140,7 +181,8 @@ int commandMake(const Arguments& args) {
     imaging::Palette palette;
     if (!loadPalette(palette)) return kFailed;
 
-    Work work = findWork(options);
+    Work work = findWork(options, imaging::readableFormats(imaging::Wic()));
+    if (work.foldersListed == 0) return kFailed;
     std::vector<std::string> paths;
     for (const Picture& p : work.pictures) paths.push_back(p.entry.path);
 
@@ -165,9 +207,10 @@ int commandMake(const Arguments& args) {
                           outcome.rendered.original.height);
             setText(record.comments, p.entry.name + size);
             std::memcpy(record.bitmap, outcome.rendered.image.data(), sizeof record.bitmap);
-            if (!GLIMWriteThumbnail(&record, p.thumbnail.c_str())) {
+            const std::string problem = writeThumbnail(record, p);
+            if (!problem.empty()) {
                 progress.end();
-                complain(p.thumbnail + ": cannot be written");
+                complain(p.thumbnail + ": " + problem);
                 ++work.skipped;
                 continue;
             }
@@ -181,6 +224,7 @@ int commandMake(const Arguments& args) {
     std::printf("made %zu thumbnails (%zu through the codec's scaled decoding), %zu up to date, %zu skipped; "
                 "%.2f s, %.1f pictures/s\n",
                 made, reduced, work.upToDate, work.skipped, elapsed, elapsed > 0 ? made / elapsed : 0.0);
+    work.undecodable.print("no thumbnail made");
     int status = work.status;
     if (work.skipped) status = worse(status, kSomethingSkipped);
     return status;

@@ -1,5 +1,5 @@
 // The picture commands' output: their options, the checks before anything
-// is written, and the PNG file made from the canvas.
+// is written, and the PNG files made from canvases, marked as glim's own.
 #ifndef GLIM_COMMAND_OUTPUT_H
 #define GLIM_COMMAND_OUTPUT_H
 
@@ -20,16 +20,18 @@ struct OutputOptions {
 };
 
 // Reads -o, --replace and, when scaled, --scale; the command takes exactly
-// `positionals` other words.  False, and said why, on anything else.
-bool parseOutputOptions(const char* command, const Arguments& args, bool scaled, std::size_t positionals,
-                        OutputOptions& options);
+// the positional words that usage names.  False, and said why, on anything
+// else.
+bool parseOutputOptions(const char* command, const Arguments& args, bool scaled, const char* usage,
+                        std::size_t positionals, OutputOptions& options);
 
-// The output file may be written: a .png name, and no file there unless
-// replacing.  False, and said why, otherwise.
-bool outputAllowed(const std::string& path, bool replace);
+// Every one of the output files may be written: .png names in folders that
+// exist, and no file there unless replacing a picture that glim wrote.
+// False, and said why, otherwise; then nothing is to be written.
+bool outputsAllowed(const std::vector<std::string>& paths, bool replace);
 
-// Saves the canvas at path, each pixel scale x scale; false, and said why,
-// when it cannot.
+// Saves the canvas at path, each pixel scale x scale, marked as glim's;
+// false, and said why, when it cannot.
 bool savePicture(const std::string& path, const imaging::Canvas& canvas, int scale);
 
 }  // namespace glimcommand

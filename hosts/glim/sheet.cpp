@@ -1,16 +1,18 @@
 // glim sheet: a contact sheet of a folder, each entry's thumbnail read
-// through the library's cache and drawn framed in one palette session, with
-// its name below.
+// through the library's cache and drawn framed in one palette session per
+// page, with its name below; a long sheet is cut into pages.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "codecs.h"
 #include "commands.h"
 #include "folder.h"
 #include "output.h"
 #include "rules.h"
 #include "session.h"
 #include "status.h"
+#include "undecodable.h"
 
 namespace glimcommand {
 
@@ -33,9 +35,12 @@ struct Shown {
     THUMBNAIL record;
 };
 
-// The sheet's cells in the folder's order, folders first.  Worse than
-// kAllDone when the library withheld a stock thumbnail.
-int gatherCells(const std::vector<Entry>& entries, std::vector<Shown>& cells) {
+// The sheet's cells in the folder's order, folders first; the pictures
+// that no decoder here reads and that have no thumbnail are noted in
+// undecodable.  Worse than kAllDone when the library withheld a stock
+// thumbnail.
+int gatherCells(const std::vector<Entry>& entries, const imaging::Formats& formats, std::vector<Shown>& cells,
+                UndecodablePictures& undecodable) {
     int status = kAllDone;
     auto add = [&](const std::string& name, imaging::Cell cell, const THUMBNAIL& read) {
         cells.push_back({name, read});
@@ -49,37 +54,26 @@ int gatherCells(const std::vector<Entry>& entries, std::vector<Shown>& cells) {
     };
     for (const Entry& e : entries)
         if (e.folder()) add(e.name, imaging::cellFor(true, e.encrypted(), false), THUMBNAIL{});
-    for (const Picture& p : picturesOf(entries)) {
+    for (const Picture& p : picturesOf(entries, formats)) {
         THUMBNAIL record{};
         bool read = false;
         if (p.problem.empty() && !p.entry.encrypted()) read = GLIMReadThumbnail(&record, p.thumbnail.c_str()) != 0;
+        if (!read && p.undecodableKind) undecodable.add(p.undecodableKind, p.entry.name);
         add(p.entry.name, imaging::cellFor(false, p.entry.encrypted(), read), record);
     }
     return status;
 }
 
-}  // namespace
+std::wstring wideText(const std::string& utf8) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
+    return wide;
+}
 
-int commandSheet(const Arguments& args) {
-    OutputOptions o;
-    if (!parseOutputOptions("sheet", args, false, 1, o)) return kFailed;
-    const std::string folder = fullPath(o.positional[0]);
-    std::vector<Entry> entries;
-    if (!listFolder(folder, entries)) {
-        complain(o.positional[0] + ": no such folder");
-        return kFailed;
-    }
-    if (!outputAllowed(o.output, o.replace)) return kFailed;
-    Library library(64);
-    std::vector<Shown> cells;
-    int status = gatherCells(entries, cells);
-
-    const imaging::SheetGeometry geometry = imaging::sheetGeometry(static_cast<int>(cells.size()));
-    imaging::Canvas canvas(geometry.width, geometry.height);
-    if (!canvas) {
-        complain("no drawing surface of " + std::to_string(geometry.width) + " x " + std::to_string(geometry.height));
-        return kFailed;
-    }
+// Draws one page of cells; worse than kAllDone when a thumbnail could not be drawn.
+int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const imaging::SheetPage& page) {
+    int status = kAllDone;
     canvas.fill(GetSysColor(COLOR_BTNFACE));
     HDC dc = canvas.dc();
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -88,25 +82,76 @@ int commandSheet(const Arguments& args) {
     SetTextAlign(dc, TA_TOP | TA_CENTER | TA_NOUPDATECP);
     {
         UpdateSession session(dc);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const imaging::CellOrigin origin = imaging::cellOrigin(static_cast<int>(i), geometry.columns);
-            if (!GLIMDrawThumbnail(dc, &cells[i].record, static_cast<WORD>(origin.x + imaging::kImageInCellX),
+        for (int n = 0; n < page.cells; ++n) {
+            Shown& shown = cells[static_cast<std::size_t>(page.firstCell + n)];
+            const imaging::CellOrigin origin = imaging::cellOrigin(n, page.geometry.columns);
+            if (!GLIMDrawThumbnail(dc, &shown.record,
+                                   static_cast<WORD>(origin.x + imaging::kImageInCellX),
                                    static_cast<WORD>(origin.y + imaging::kImageInCellY), GLIM_FRAME)) {
-                complain(cells[i].name + ": the library could not draw its thumbnail");
+                complain(shown.name + ": the library could not draw its thumbnail");
                 status = worse(status, kSomethingSkipped);
             }
-            const std::string label = imaging::shortened(cells[i].name, [&](const std::string& text) {
+            // Names are UTF-8; the font's own code page need not be.
+            const std::wstring label = wideText(imaging::shortened(shown.name, [&](const std::string& text) {
+                const std::wstring wide = wideText(text);
                 SIZE extent;
-                return GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent) &&
+                return GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent) &&
                        extent.cx <= imaging::kCellWidth - 4;
-            });
-            TextOutA(dc, origin.x + imaging::kCellWidth / 2, origin.y + imaging::kNameInCellY, label.c_str(),
+            }));
+            TextOutW(dc, origin.x + imaging::kCellWidth / 2, origin.y + imaging::kNameInCellY, label.c_str(),
                      static_cast<int>(label.size()));
         }
     }
     SelectObject(dc, oldFont);
-    if (!savePicture(o.output, canvas, 1)) return kFailed;
-    std::printf("contact sheet of %zu entries: %s\n", cells.size(), fullPath(o.output).c_str());
+    return status;
+}
+
+}  // namespace
+
+int commandSheet(const Arguments& args) {
+    OutputOptions o;
+    if (!parseOutputOptions("sheet", args, false, "DIR -o FILE.png [--replace]", 1, o)) return kFailed;
+    std::vector<Entry> entries;
+    const std::string problem = listFolder(o.positional[0], entries);
+    if (!problem.empty()) {
+        complain(o.positional[0] + ": " + problem);
+        return kFailed;
+    }
+    const imaging::Formats formats = imaging::readableFormats(imaging::Wic());
+    Library library(64);
+    std::vector<Shown> cells;
+    UndecodablePictures undecodable;
+    int status = gatherCells(entries, formats, cells, undecodable);
+
+    const std::vector<imaging::SheetPage> pages = imaging::sheetPages(static_cast<int>(cells.size()));
+    const int pageCount = static_cast<int>(pages.size());
+    std::vector<std::string> paths;
+    for (int n = 1; n <= pageCount; ++n) paths.push_back(imaging::pagePath(o.output, n, pageCount));
+    if (!outputsAllowed(paths, o.replace)) return kFailed;
+
+    for (int n = 0; n < pageCount; ++n) {
+        const imaging::SheetGeometry& geometry = pages[static_cast<std::size_t>(n)].geometry;
+        imaging::Canvas canvas(geometry.width, geometry.height);
+        if (!canvas) {
+            complain("no drawing surface of " + std::to_string(geometry.width) + " x " +
+                     std::to_string(geometry.height));
+            return kFailed;
+        }
+        status = worse(status, drawPage(canvas, cells, pages[static_cast<std::size_t>(n)]));
+        if (!savePicture(paths[static_cast<std::size_t>(n)], canvas, 1)) return kFailed;
+    }
+    if (pageCount == 1) {
+        std::printf("contact sheet of %zu entries: %s\n", cells.size(), fullPath(paths[0]).c_str());
+    } else {
+        std::printf("contact sheet of %zu entries on %d pages:\n", cells.size(), pageCount);
+        for (int n = 0; n < pageCount; ++n)
+            std::printf("  %s  (%d entries)\n", fullPath(paths[static_cast<std::size_t>(n)]).c_str(),
+                        pages[static_cast<std::size_t>(n)].cells);
+    }
+    if (!undecodable.empty()) {
+        undecodable.print("shown as NOTHUMBNAIL");
+        status = worse(status, kSomethingSkipped);
+    }
     return status;
 }
 

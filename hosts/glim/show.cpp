@@ -11,8 +11,8 @@ namespace glimcommand {
 
 int commandShow(const Arguments& args) {
     OutputOptions o;
-    if (!parseOutputOptions("show", args, true, 1, o)) return kFailed;
-    if (!outputAllowed(o.output, o.replace)) return kFailed;
+    if (!parseOutputOptions("show", args, true, "FILE.GLM -o FILE.png [--scale N] [--replace]", 1, o)) return kFailed;
+    if (!outputsAllowed({o.output}, o.replace)) return kFailed;
     Library library(0);
     THUMBNAIL record;
     if (!readThumbnailFile(o.positional[0], record)) return kSomethingSkipped;

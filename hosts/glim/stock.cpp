@@ -13,8 +13,8 @@ namespace glimcommand {
 
 int commandStock(const Arguments& args) {
     OutputOptions o;
-    if (!parseOutputOptions("stock", args, true, 0, o)) return kFailed;
-    if (!outputAllowed(o.output, o.replace)) return kFailed;
+    if (!parseOutputOptions("stock", args, true, "-o FILE.png [--scale N] [--replace]", 0, o)) return kFailed;
+    if (!outputsAllowed({o.output}, o.replace)) return kFailed;
     Library library(0);
     imaging::Canvas canvas(imaging::kStockWidth, imaging::kStockHeight);
     if (!canvas) {

@@ -8,6 +8,7 @@
 #include "rules.h"
 #include "session.h"
 #include "status.h"
+#include "wic.h"
 
 namespace glimcommand {
 
@@ -16,26 +17,30 @@ namespace {
 // Writes the converted record beside the old file first and moves it over
 // only once it is whole, so a failed write loses nothing; the old file's
 // date stays, so a thumbnail older than its picture still counts as stale.
-bool rewriteInCurrentVersion(const std::string& path, THUMBNAIL& record, const FILETIME& written) {
+// Empty when done, otherwise why not.
+std::string rewriteInCurrentVersion(const std::string& path, THUMBNAIL& record, const FILETIME& written) {
     std::string fresh;
     for (unsigned n = GetCurrentProcessId();; ++n) {
         fresh = path.substr(0, path.size() - 4) + ".upgrade-" + std::to_string(n) + ".GLM";
         if (GetFileAttributesA(fresh.c_str()) == INVALID_FILE_ATTRIBUTES) break;
     }
+    SetLastError(ERROR_SUCCESS);
     if (!GLIMWriteThumbnail(&record, fresh.c_str())) {
+        const DWORD error = GetLastError();
         DeleteFileA(fresh.c_str());
-        return false;
+        return error == ERROR_SUCCESS ? "the library gives no reason" : imaging::describe(HRESULT_FROM_WIN32(error));
     }
     if (!MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const DWORD error = GetLastError();
         DeleteFileA(fresh.c_str());
-        return false;
+        return imaging::describe(HRESULT_FROM_WIN32(error));
     }
     HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         SetFileTime(file, nullptr, nullptr, &written);
         CloseHandle(file);
     }
-    return true;
+    return std::string();
 }
 
 }  // namespace
@@ -47,14 +52,16 @@ int commandUpgrade(const Arguments& args) {
     }
     Library library(0);
     int status = kAllDone;
-    std::size_t upgraded = 0, current = 0, skipped = 0;
+    std::size_t upgraded = 0, current = 0, skipped = 0, foldersListed = 0;
     for (const std::string& folder : args) {
         std::vector<Entry> entries;
-        if (!listFolder(fullPath(folder), entries)) {
-            complain(folder + ": no such folder");
-            status = kFailed;
+        const std::string problem = listFolder(folder, entries);
+        if (!problem.empty()) {
+            complain(folder + ": " + problem);
+            status = kSomethingSkipped;
             continue;
         }
+        ++foldersListed;
         for (const Entry& e : entries) {
             if (e.folder() || !imaging::isThumbnailName(e.name)) continue;
             THUMBNAIL record;
@@ -70,14 +77,16 @@ int commandUpgrade(const Arguments& args) {
             FILETIME written;
             written.dwLowDateTime = static_cast<DWORD>(e.written);
             written.dwHighDateTime = static_cast<DWORD>(e.written >> 32);
-            if (!rewriteInCurrentVersion(e.path, record, written)) {
-                complain(e.path + ": cannot be rewritten; left as it was");
+            const std::string problem = rewriteInCurrentVersion(e.path, record, written);
+            if (!problem.empty()) {
+                complain(e.path + ": cannot be rewritten (" + problem + "); left as it was");
                 ++skipped;
                 continue;
             }
             ++upgraded;
         }
     }
+    if (foldersListed == 0) return kFailed;
     std::printf("upgraded %zu thumbnail files, %zu already current, %zu skipped\n", upgraded, current, skipped);
     if (skipped) status = worse(status, kSomethingSkipped);
     return status;

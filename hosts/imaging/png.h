@@ -3,14 +3,22 @@
 #define GLIM_HOSTS_PNG_H
 
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 
 namespace imaging {
 
-// Writes a 32-bit canvas as a PNG file, each pixel scale x scale.  Empty
-// on success, otherwise why not.
-std::string savePng(const std::string& path, const Canvas& canvas, int scale);
+// A tEXt chunk of the file: a keyword of 1 to 79 characters and its text.
+struct PngText {
+    std::string keyword, text;
+};
+
+// Writes a 32-bit canvas as a PNG file, each pixel scale x scale, with the
+// text chunks given; a file already at path is replaced.  Empty on success,
+// otherwise why not; a file that could not be written whole is removed.
+std::string savePng(const std::string& path, const Canvas& canvas, int scale,
+                    const std::vector<PngText>& texts = {});
 
 }  // namespace imaging
 

@@ -1,17 +1,14 @@
-// The hosts' decisions that need no system call: which files are pictures,
-// when a thumbnail path may be written, what a sheet cell shows and where
-// the cells of a contact sheet and of the stock picture lie.
+// The hosts' decisions that need no system call: when a thumbnail path may
+// be written, what a sheet cell shows, where the cells of a contact sheet
+// and of the stock picture lie and how a long sheet is cut into pages.
 #ifndef GLIM_HOSTS_RULES_H
 #define GLIM_HOSTS_RULES_H
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace imaging {
-
-// A file name with an extension that the imaging library decodes:
-// JPEG, PNG, GIF, BMP, TIFF, ICO.
-bool isPictureName(const std::string& name);
 
 // A thumbnail file's name: extension .GLM, any case.
 bool isThumbnailName(const std::string& name);
@@ -20,7 +17,10 @@ bool isThumbnailName(const std::string& name);
 // the empty string when it may: it must be a .GLM path and not the picture.
 std::string thumbnailPathProblem(const std::string& picture, const std::string& thumbnail);
 
-// The picture's thumbnail is to be (re)made: forced, missing, or older.
+// The picture's thumbnail is to be (re)made: forced, missing, or dated
+// otherwise than its picture.  A thumbnail takes its picture's last-write
+// time when it is made, so any change of the picture shows, even one to an
+// older copy.
 bool thumbnailWanted(bool force, bool thumbnailExists, std::uint64_t thumbnailWritten, std::uint64_t pictureWritten);
 
 // What a sheet cell shows: the entry's own thumbnail, or a stock one.
@@ -28,17 +28,18 @@ enum class Cell { Thumbnail, NoThumbnail, Encrypted, DriveTree };
 
 Cell cellFor(bool isFolder, bool encrypted, bool thumbnailRead);
 
-// name shortened with "..." until fits(text) holds, or "..." alone.
+// name shortened with "..." until fits(text) holds, or "..." alone.  The
+// name is UTF-8: it is only ever cut between two characters.
 template <typename Fits>
 std::string shortened(const std::string& name, Fits fits) {
     if (fits(name)) return name;
     for (std::size_t keep = name.size(); keep-- > 0;) {
+        if ((static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) continue;
         std::string candidate = name.substr(0, keep) + "...";
         if (fits(candidate)) return candidate;
     }
     return "...";
 }
-
 
 // The contact sheet: cells in rows, each a framed thumbnail with its name
 // below.  The frame reaches 8 pixels out of the image, the name sits under it.
@@ -59,6 +60,23 @@ inline SheetGeometry sheetGeometry(int cells) {
     int rows = cells > 0 ? (cells + columns - 1) / columns : 1;
     return {columns, rows, 2 * kSheetMargin + columns * kCellWidth, 2 * kSheetMargin + rows * kCellHeight};
 }
+
+// A sheet taller than common viewers open is cut into pages of whole rows,
+// each at most kMostSheetHeight pixels high and as wide as the first.
+constexpr int kMostSheetHeight = 16000;
+constexpr int kMostRowsPerPage = (kMostSheetHeight - 2 * kSheetMargin) / kCellHeight;
+
+struct SheetPage {
+    int firstCell, cells;
+    SheetGeometry geometry;
+};
+
+// The pages of a sheet of cells; one page, however empty, at least.
+std::vector<SheetPage> sheetPages(int cells);
+
+// The file of page (counted from 1) of a sheet saved as path: path itself
+// when there is one page, NAME-page.EXT otherwise.
+std::string pagePath(const std::string& path, int page, int pages);
 
 struct CellOrigin {
     int x, y;   // the cell's top-left corner

@@ -88,6 +88,14 @@ bool decodeFrameReduced(IWICBitmapFrameDecode* frame, Size original, Size fitted
     return true;
 }
 
+// Why a picture could not be opened or its pixels decoded.  The codecs
+// report a picture that breaks off in its data as a bare failure, some as
+// soon as it is opened, since they decode it whole then.
+std::string describeDecoding(HRESULT result) {
+    if (result == E_FAIL) return "the file is damaged or incomplete (its picture data cannot be decoded)";
+    return describe(result);
+}
+
 // A picture as the component decodes it.
 class WicSource : public Source {
 public:
@@ -116,7 +124,7 @@ public:
             const UINT rows = height - y < kStripRows ? height - y : kStripRows;
             WICRect rect{0, static_cast<INT>(y), static_cast<INT>(width), static_cast<INT>(rows)};
             hr = converter->CopyPixels(&rect, stride, stride * rows, strip.data());
-            if (FAILED(hr)) return describe(hr);
+            if (FAILED(hr)) return describeDecoding(hr);
             scaler.addRows(strip.data(), static_cast<int>(rows), stride);
         }
         return std::string();
@@ -147,19 +155,40 @@ std::string describe(HRESULT result) {
     static const Known known[] = {
         {WINCODEC_ERR_COMPONENTNOTFOUND, "not in a picture format that the imaging component decodes"},
         {WINCODEC_ERR_UNKNOWNIMAGEFORMAT, "not in a picture format that the imaging component decodes"},
-        {WINCODEC_ERR_BADHEADER, "damaged picture header"},
-        {WINCODEC_ERR_BADIMAGE, "damaged picture data"},
+        {WINCODEC_ERR_BADHEADER, "the file is damaged or incomplete (its header cannot be read)"},
+        {WINCODEC_ERR_BADIMAGE, "the file is damaged or incomplete"},
+        {WINCODEC_ERR_BADSTREAMDATA, "the file is damaged or incomplete"},
         {WINCODEC_ERR_FRAMEMISSING, "the file holds no image"},
         {WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT, "pixel format that cannot be converted"},
-        {WINCODEC_ERR_STREAMREAD, "the file ends before its picture does"},
+        {WINCODEC_ERR_STREAMREAD, "the file is damaged or incomplete (it ends before its picture does)"},
+        {HRESULT_FROM_WIN32(ERROR_HANDLE_EOF), "the file is damaged or incomplete (it ends before its picture does)"},
         {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "no such file"},
+        {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "no such folder"},
         {HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "access denied"},
+        {HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT), "the disk is write-protected"},
         {HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION), "the file is in use"},
+        {HRESULT_FROM_WIN32(ERROR_DISK_FULL), "the disk is full"},
+        {HRESULT_FROM_WIN32(ERROR_HANDLE_DISK_FULL), "the disk is full"},
+        {HRESULT_FROM_WIN32(ERROR_INVALID_NAME), "the name is not valid here"},
+        {HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE), "the path is too long"},
         {E_OUTOFMEMORY, "not enough memory"},
     };
     for (const Known& k : known)
         if (k.code == result) return k.text;
     char text[64];
+    if (HRESULT_FACILITY(result) == FACILITY_WIN32) {
+        char* message = nullptr;
+        const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                                FORMAT_MESSAGE_IGNORE_INSERTS,
+                                            nullptr, HRESULT_CODE(result), 0, reinterpret_cast<char*>(&message), 0,
+                                            nullptr);
+        std::string reason = length ? std::string(message, length) : std::string();
+        LocalFree(message);
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
+            reason.pop_back();
+        std::snprintf(text, sizeof text, " (system error %lu)", static_cast<unsigned long>(HRESULT_CODE(result)));
+        return (reason.empty() ? std::string("the system refused") : reason) + text;
+    }
     std::snprintf(text, sizeof text, "the imaging component failed (0x%08lX)", static_cast<unsigned long>(result));
     return text;
 }
@@ -195,7 +224,7 @@ Opened openThroughWic(const Wic& wic, const std::string& path) {
     UINT width = 0, height = 0;
     if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
     if (FAILED(hr)) {
-        opened.reason = describe(hr);
+        opened.reason = describeDecoding(hr);
         return opened;
     }
     // Sizes past what an int holds are reported as the largest one, which

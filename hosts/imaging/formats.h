@@ -1,0 +1,47 @@
+// Which files the hosts take as pictures: those whose extension one of the
+// decoders here reads, the system's codecs or the ones built into the hosts.
+// Portable: the system's codecs are listed by codecs.cpp and handed in.
+#ifndef GLIM_HOSTS_FORMATS_H
+#define GLIM_HOSTS_FORMATS_H
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace imaging {
+
+// The upper-cased extension of a file name with its dot (".JPG"), or the
+// empty string when the name has none.
+std::string extensionOf(const std::string& name);
+
+// A codec's list of extensions as the system gives it, ".jpeg,.jpe,.jpg",
+// split into upper-cased extensions; entries without a dot are dropped.
+std::vector<std::string> splitExtensions(const std::string& list);
+
+// The extensions of the decoders built into the hosts (bundled.cpp).
+std::vector<std::string> bundledExtensions();
+
+// The kind of picture an extension names ("WebP", "SVG", "JPEG"), or null
+// for a name that is no known picture format.  Only used to name files that
+// no decoder here reads: what is decodable comes from the decoders alone.
+const char* pictureKind(const std::string& name);
+
+class Formats {
+public:
+    // Every extension that some decoder takes, in any case, with its dot.
+    explicit Formats(const std::vector<std::string>& extensions);
+
+    // The file's extension is one that a decoder here takes.
+    bool decodes(const std::string& name) const;
+
+    // The kind of a picture that no decoder here takes (see pictureKind),
+    // or null when the file is decodable or names no picture format.
+    const char* undecodableKind(const std::string& name) const;
+
+private:
+    std::set<std::string> extensions_;
+};
+
+}  // namespace imaging
+
+#endif
