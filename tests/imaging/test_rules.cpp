@@ -1,25 +1,17 @@
-// The hosts' rules: which files are pictures, when a thumbnail may be
-// written, what a sheet cell shows, how names are shortened.
+// The hosts' rules: when a thumbnail may be written, what a sheet cell
+// shows, how names are shortened, how a long sheet is cut into pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rules.h"
 
 using namespace imaging;
 
 namespace {
-
-TEST(Rules, PicturesAreKnownByTheirExtension) {
-    struct Case {
-        const char* name;
-        bool picture;
-    } cases[] = {{"SUN.JPG", true},   {"sun.jpeg", true}, {"a.PnG", true},      {"x.gif", true},  {"x.bmp", true},
-                 {"x.tif", true},     {"x.TIFF", true},   {"x.ico", true},      {"SUN.GLM", false}, {"notes.txt", false},
-                 {"jpg", false},      {"dir.jpg\\x", false}, {"archive.jpg.gz", false}};
-    for (const Case& c : cases) EXPECT_EQ(isPictureName(c.name), c.picture) << c.name;
-}
 
 TEST(Rules, ThumbnailPathMustBeAGlmFileOtherThanThePicture) {
     struct Case {
@@ -35,13 +27,15 @@ TEST(Rules, ThumbnailPathMustBeAGlmFileOtherThanThePicture) {
         EXPECT_EQ(thumbnailPathProblem(c.picture, c.thumbnail).empty(), c.allowed) << c.picture << " -> " << c.thumbnail;
 }
 
-TEST(Rules, ThumbnailIsMadeWhenForcedMissingOrOlder) {
+// A thumbnail carries its picture's date: any other date, earlier or later,
+// means the picture was changed or replaced since.
+TEST(Rules, ThumbnailIsMadeWhenForcedMissingOrDatedOtherwiseThanItsPicture) {
     struct Case {
         bool force, exists;
         std::uint64_t thumbnail, picture;
         bool wanted;
     } cases[] = {{false, false, 0, 5, true}, {false, true, 4, 5, true}, {false, true, 5, 5, false},
-                 {false, true, 6, 5, false}, {true, true, 6, 5, true}};
+                 {false, true, 6, 5, true},  {true, true, 5, 5, true},  {false, true, ~0ull, 0, true}};
     for (const Case& c : cases)
         EXPECT_EQ(thumbnailWanted(c.force, c.exists, c.thumbnail, c.picture), c.wanted)
             << c.force << c.exists << " " << c.thumbnail << " " << c.picture;
@@ -64,6 +58,71 @@ TEST(Rules, LongNamesAreShortenedWithAnEllipsis) {
     EXPECT_EQ(shortened("abc", fitsFive), "abc");
     EXPECT_EQ(shortened("abcdefgh", fitsFive), "ab...");
     EXPECT_EQ(shortened("abcdefgh", [](const std::string&) { return false; }), "...");
+}
+
+// A name is UTF-8: a cut falls between characters, whatever their length.
+TEST(Rules, NamesAreShortenedBetweenCharacters) {
+    const std::string name = "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80z";   // a, é, 日, 😀, z
+    struct Case {
+        std::size_t fits;   // the longest text in bytes that fits
+        const char* shown;
+    } cases[] = {{11, "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80z"},
+                 {10, "a\xC3\xA9\xE6\x97\xA5..."},
+                 {9, "a\xC3\xA9\xE6\x97\xA5..."},
+                 {8, "a\xC3\xA9..."},
+                 {6, "a\xC3\xA9..."},
+                 {5, "a..."},
+                 {3, "..."}};
+    for (const Case& c : cases)
+        EXPECT_EQ(shortened(name, [&](const std::string& text) { return text.size() <= c.fits; }), c.shown)
+            << c.fits;
+}
+
+TEST(Rules, LongSheetsAreCutIntoPagesOfWholeRowsThatViewersOpen) {
+    const int perPage = kMostColumns * kMostRowsPerPage;
+    struct Case {
+        int cells;
+        std::vector<int> pageCells;
+    } cases[] = {{0, {0}},
+                 {1, {1}},
+                 {perPage, {perPage}},
+                 {perPage + 1, {perPage, 1}},
+                 {3000, {perPage, perPage, perPage, 3000 - 3 * perPage}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells);
+        const std::vector<SheetPage> pages = sheetPages(c.cells);
+        ASSERT_EQ(pages.size(), c.pageCells.size());
+        const SheetGeometry whole = sheetGeometry(c.cells);
+        int first = 0;
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            EXPECT_EQ(pages[n].firstCell, first);
+            EXPECT_EQ(pages[n].cells, c.pageCells[n]);
+            EXPECT_EQ(pages[n].geometry.columns, whole.columns);
+            EXPECT_EQ(pages[n].geometry.width, whole.width);
+            EXPECT_LE(pages[n].geometry.height, kMostSheetHeight);
+            // Every cell of the page lies on it.
+            const int rows = (std::max(pages[n].cells, 1) + whole.columns - 1) / whole.columns;
+            EXPECT_EQ(pages[n].geometry.rows, rows);
+            EXPECT_EQ(pages[n].geometry.height, 2 * kSheetMargin + rows * kCellHeight);
+            first += pages[n].cells;
+        }
+        EXPECT_EQ(first, c.cells);
+    }
+    // A full page is one row short of passing the limit.
+    EXPECT_GT(2 * kSheetMargin + (kMostRowsPerPage + 1) * kCellHeight, kMostSheetHeight);
+}
+
+TEST(Rules, PagesOfASheetAreNumberedBeforeTheExtension) {
+    struct Case {
+        const char* path;
+        int page, pages;
+        const char* file;
+    } cases[] = {{"C:\\out\\sheet.png", 1, 1, "C:\\out\\sheet.png"},
+                 {"C:\\out\\sheet.png", 1, 2, "C:\\out\\sheet-1.png"},
+                 {"C:\\out\\sheet.png", 12, 12, "C:\\out\\sheet-12.png"},
+                 {"C:\\my.photos\\sheet", 2, 3, "C:\\my.photos\\sheet-2"},
+                 {"a.b.png", 3, 3, "a.b-3.png"}};
+    for (const Case& c : cases) EXPECT_EQ(pagePath(c.path, c.page, c.pages), c.file) << c.path << " " << c.page;
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// Which files are pictures: the extensions the decoders here take, and the
+// kinds that name the picture files no decoder here reads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats.h"
+
+using namespace imaging;
+
+namespace {
+
+TEST(Formats, ExtensionsAreTheLastDotsOfTheNameUpperCased) {
+    struct Case {
+        const char* name;
+        const char* extension;
+    } cases[] = {{"SUN.JPG", ".JPG"},          {"sun.jpeg", ".JPEG"},   {"a.PnG", ".PNG"},
+                 {"archive.jpg.gz", ".GZ"},    {"jpg", ""},             {"C:\\dir.jpg\\x", ""},
+                 {"C:\\dir.jpg\\x.webp", ".WEBP"}, {"dir.x/name", ""},   {"a.", "."}};
+    for (const Case& c : cases) EXPECT_EQ(extensionOf(c.name), c.extension) << c.name;
+}
+
+// The lists as the system's codecs give them.
+TEST(Formats, CodecExtensionListsAreSplitIntoExtensions) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> extensions;
+    } cases[] = {{".jpeg,.jpe,.jpg,.jfif,.exif", {".JPEG", ".JPE", ".JPG", ".JFIF", ".EXIF"}},
+                 {".png", {".PNG"}},
+                 {" .tiff, .tif ", {".TIFF", ".TIF"}},
+                 {".dds;.DDS", {".DDS", ".DDS"}},
+                 {"", {}},
+                 {",,.", {}},
+                 {"bmp,.dib", {".DIB"}}};
+    for (const Case& c : cases) EXPECT_EQ(splitExtensions(c.list), c.extensions) << c.list;
+}
+
+// What is decodable is only what the decoders gave; the table of kinds
+// never makes a file decodable, it only names the ones that are not.
+TEST(Formats, DecodableFilesAreThoseOfTheDecodersOthersAreNamedByKind) {
+    const Formats formats({".JPG", ".jpeg", ".Png", ".DDS"});
+    struct Case {
+        const char* name;
+        bool decodes;
+        const char* kind;   // when not decodable
+    } cases[] = {{"a.jpg", true, nullptr},     {"A.JPEG", true, nullptr},     {"x.png", true, nullptr},
+                 {"x.dds", true, nullptr},     {"x.gif", false, "GIF"},       {"x.tif", false, "TIFF"},
+                 {"x.webp", false, "WebP"},    {"x.WEBP", false, "WebP"},     {"x.svg", false, "SVG"},
+                 {"x.heic", false, "HEIC"},    {"x.avif", false, "AVIF"},     {"x.jxl", false, "JPEG XL"},
+                 {"x.psd", false, "PSD"},      {"x.CR2", false, "camera raw"}, {"notes.txt", false, nullptr},
+                 {"x.GLM", false, nullptr},    {"jpg", false, nullptr},       {"x.jpg.gz", false, nullptr}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(formats.decodes(c.name), c.decodes) << c.name;
+        const char* kind = formats.undecodableKind(c.name);
+        if (c.kind)
+            EXPECT_STREQ(kind, c.kind) << c.name;
+        else
+            EXPECT_EQ(kind, nullptr) << c.name;
+    }
+}
+
+TEST(Formats, NoDecoderMeansEveryPictureIsNamedAndNoneDecoded) {
+    const Formats none({});
+    for (const char* name : {"a.jpg", "a.png", "a.bmp", "a.webp"}) {
+        EXPECT_FALSE(none.decodes(name)) << name;
+        EXPECT_NE(none.undecodableKind(name), nullptr) << name;
+    }
+}
+
+TEST(Formats, TheBundledDecodersTakeJpeg) {
+    const Formats bundled(bundledExtensions());
+    for (const char* name : {"a.jpg", "a.JPEG", "a.jpe", "a.jfif"}) EXPECT_TRUE(bundled.decodes(name)) << name;
+}
+
+}  // namespace
