@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -36,9 +37,27 @@ Rgb entryColour(const Palette& p, int index) { return {p[3 * index], p[3 * index
 
 using PixelSource = std::function<Rgb(int x, int y)>;
 
+// Paths and command lines here are UTF-8, whatever this program's code
+// page: every file call goes through the system's UTF-16 one.
+std::wstring wide(const std::string& utf8) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &text[0], length);
+    return text;
+}
+
+std::string utf8(const std::wstring& text) {
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], length, nullptr, nullptr);
+    return bytes;
+}
+
 std::vector<std::uint8_t> readFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     DWORD size = GetFileSize(file, nullptr), got = 0;
     bytes.resize(size);
@@ -49,7 +68,7 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const void* data, std::size_t size) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
     WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
@@ -165,15 +184,15 @@ GlimRun runGlim(const std::string& arguments) {
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
-    std::string line = "\"" + folderOfThisProgram() + "\\glim.exe\" " + arguments;
+    std::wstring line = wide("\"" + folderOfThisProgram() + "\\glim.exe\" " + arguments);
     PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
     if (started) {
         char buffer[4096];
@@ -189,50 +208,51 @@ GlimRun runGlim(const std::string& arguments) {
 }
 
 void removeTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide(path + "\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = found.cFileName;
+            std::string name = utf8(found.cFileName);
             if (name == "." || name == "..") continue;
             std::string child = path + "\\" + name;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 removeTree(child);
             } else {
-                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(child.c_str());
+                SetFileAttributesW(wide(child).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(wide(child).c_str());
             }
-        } while (FindNextFileA(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(wide(path).c_str());
 }
 
 // Every file of a folder (not below it) with its bytes.
 std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& folder) {
     std::map<std::string, std::vector<std::uint8_t>> files;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide(folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return files;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            files[found.cFileName] = readFile(folder + "\\" + found.cFileName);
-    } while (FindNextFileA(search, &found));
+        const std::string name = utf8(found.cFileName);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files[name] = readFile(folder + "\\" + name);
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return files;
 }
 
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::uint64_t writeTime(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data);
     return (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
 void setWriteTime(const std::string& path, std::uint64_t ticks) {
     FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     SetFileTime(file, nullptr, nullptr, &time);
     CloseHandle(file);
@@ -364,24 +384,42 @@ TEST_F(GlimCommand, WideAndTallPicturesAreFittedAndCentred) {
     }
 }
 
-TEST_F(GlimCommand, UpToDateThumbnailsAreLeftAloneUntilThePictureChangesOrForced) {
+// A thumbnail carries its picture's last-write time.  A picture dated any
+// other way since, later or earlier (an older copy put in its place), gets
+// a new thumbnail; one dated the same is left alone unless forced.
+TEST_F(GlimCommand, ThumbnailsAreRemadeWhenThePictureIsDatedOtherwiseOrForced) {
     solidPicture("a.bmp", 100, 100, 16);
     ASSERT_EQ(runGlim("make " + folder_).status, 0u);
-    const std::uint64_t old = writeTime(in("a.bmp")) - kTicksPerDay;
-    setWriteTime(in("a.bmp"), old);
-    setWriteTime(in("a.GLM"), old + 1);
+    EXPECT_EQ(writeTime(in("a.GLM")), writeTime(in("a.bmp")));
+    const std::uint64_t made = writeTime(in("a.bmp"));
     GlimRun again = runGlim("make " + folder_);
     EXPECT_EQ(again.status, 0u);
-    EXPECT_NE(again.output.find("made 0 thumbnails"), std::string::npos) << again.output;
-    EXPECT_EQ(writeTime(in("a.GLM")), old + 1);
+    EXPECT_NE(again.output.find("made 0 thumbnails (0 through the codec's scaled decoding), 1 up to date"),
+              std::string::npos)
+        << again.output;
 
-    setWriteTime(in("a.bmp"), old + 2);   // the picture is newer now
-    EXPECT_EQ(runGlim("make " + folder_).status, 0u);
-    EXPECT_GT(writeTime(in("a.GLM")), old + 2);
-
-    setWriteTime(in("a.GLM"), old + 3);
-    EXPECT_EQ(runGlim("make --force " + folder_).status, 0u);
-    EXPECT_GT(writeTime(in("a.GLM")), old + 3);
+    struct Case {
+        const char* what;
+        std::int64_t pictureDate;   // ticks from the first picture's
+        bool force;
+        int colour;
+    } cases[] = {
+        {"a newer picture", static_cast<std::int64_t>(kTicksPerDay), false, 28},
+        {"an older copy put in its place", -3 * static_cast<std::int64_t>(kTicksPerDay), false, 224},
+        {"an older copy still", -4 * static_cast<std::int64_t>(kTicksPerDay), false, 3},
+        {"forced, dated the same", -4 * static_cast<std::int64_t>(kTicksPerDay), true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        solidPicture("a.bmp", 100, 100, c.colour);
+        const std::uint64_t date = made + static_cast<std::uint64_t>(c.pictureDate);
+        setWriteTime(in("a.bmp"), date);
+        GlimRun run = runGlim(std::string("make ") + (c.force ? "--force " : "") + folder_);
+        EXPECT_EQ(run.status, 0u) << run.output;
+        EXPECT_NE(run.output.find("made 1 thumbnails"), std::string::npos) << run.output;
+        EXPECT_EQ(writeTime(in("a.GLM")), date);
+        expectSquare(record("a.GLM"), {0, 0, 96, 96}, c.colour, c.what);
+    }
 }
 
 // ------------------------------------------------------------ bad input
@@ -468,6 +506,7 @@ TEST_F(GlimCommand, OutputIsWrittenOnlyAsANewPngOrWhenReplacing) {
         {"stock -o " + output(), 2},
         {"stock " + folder_ + " -o " + output() + " --replace", 2},
         {"stock -o " + output() + " --scale 17 --replace", 2},
+        {"sheet " + folder_ + " -o " + output() + " --replace", 2},   // not a picture that glim wrote
         {"sheet " + folder_, 2},
         {"frobnicate", 2},
         {"make --frob " + folder_, 2},
@@ -478,6 +517,9 @@ TEST_F(GlimCommand, OutputIsWrittenOnlyAsANewPngOrWhenReplacing) {
     }
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(readFile(output()).data()), readFile(output()).size()), "keep me");
     EXPECT_EQ(snapshot(folder_).size(), 1u);
+    ASSERT_TRUE(DeleteFileA(output().c_str()));
+    EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 0u);
+    EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 2u);
     EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output() + " --replace").status, 0u);
     EXPECT_EQ(decodePicture(output()).width, sheetGeometry(1).width);
 }
@@ -733,6 +775,410 @@ TEST_F(GlimCommand, PhotographsOfTheDesktopBackgrounds) {
     Picture contact = decodePicture(output());
     EXPECT_EQ(contact.width, sheetGeometry(3).width);
     expectCellImage(contact, 1, 3, record("Dune.GLM"), palette_, "Dune");
+}
+
+// ------------------------------------------------------------ output files
+
+// The full path of a file as glim names it in its messages.
+std::string fullPathOf(const std::string& path) {
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(wide(path).c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? utf8(full) : path;
+}
+
+// The width and height a picture file declares, without decoding it.
+Size pictureSize(const std::string& path) {
+    Size size{0, 0};
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+        Com<IWICImagingFactory> factory;
+        Com<IWICBitmapDecoder> decoder;
+        Com<IWICBitmapFrameDecode> frame;
+        UINT w = 0, h = 0;
+        if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                       reinterpret_cast<void**>(factory.put()))) &&
+            SUCCEEDED(factory->CreateDecoderFromFilename(wide(path).c_str(), nullptr, GENERIC_READ,
+                                                         WICDecodeMetadataCacheOnDemand, decoder.put())) &&
+            SUCCEEDED(decoder->GetFrame(0, frame.put())) && SUCCEEDED(frame->GetSize(&w, &h)))
+            size = {static_cast<int>(w), static_cast<int>(h)};
+    }
+    CoUninitialize();
+    return size;
+}
+
+// A picture of the user's never becomes a sheet: --replace writes over
+// only what glim itself wrote, whichever of its commands wrote it.
+TEST_F(GlimCommand, ReplaceWritesOverOnlyPicturesThatGlimWrote) {
+    solidPicture("photo.png", 120, 80, 224);
+    solidPicture("other.bmp", 100, 100, 28);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    const std::vector<std::uint8_t> photo = record("photo.png");
+    ASSERT_FALSE(photo.empty());
+    for (const std::string& arguments :
+         {"sheet " + folder_ + " -o " + in("photo.png") + " --replace",
+          "stock -o " + in("photo.png") + " --replace",
+          "show " + in("other.GLM") + " -o " + in("photo.png") + " --replace"}) {
+        GlimRun run = runGlim(arguments);
+        EXPECT_EQ(run.status, 2u) << arguments;
+        EXPECT_NE(run.output.find("photo.png: exists and is not a picture that glim wrote"), std::string::npos)
+            << run.output;
+        EXPECT_TRUE(record("photo.png") == photo) << arguments << ": the picture was changed";
+    }
+
+    // glim's own output, replaced by each command in turn.
+    ASSERT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 0u);
+    struct Case {
+        std::string arguments;
+        Size size;
+    } cases[] = {
+        {"stock -o " + output() + " --replace", {kStockWidth, kStockHeight}},
+        {"show " + in("other.GLM") + " -o " + output() + " --replace --scale 2", {2 * kSide, 2 * kSide}},
+        {"sheet " + folder_ + " -o " + output() + " --replace", {sheetGeometry(2).width, sheetGeometry(2).height}},
+    };
+    for (const Case& c : cases) {
+        GlimRun run = runGlim(c.arguments);
+        EXPECT_EQ(run.status, 0u) << c.arguments << "\n" << run.output;
+        const Size size = pictureSize(output());
+        EXPECT_EQ(size.width, c.size.width) << c.arguments;
+        EXPECT_EQ(size.height, c.size.height) << c.arguments;
+    }
+    EXPECT_TRUE(record("photo.png") == photo);
+}
+
+// A folder of thousands of pictures gives pages that viewers open, each at
+// most kMostSheetHeight high, numbered, all listed; every cell is on one.
+TEST_F(GlimCommand, BigFolderSheetsAreCutIntoPagesThatViewersOpen) {
+    const int perPage = kMostColumns * kMostRowsPerPage, cells = perPage + 3;
+    // Files that name a decodable format but hold no picture: cheap cells
+    // that show NOTHUMBNAIL, and whose names sort in their number's order.
+    for (int i = 0; i < cells; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "p%04d.bmp", i);
+        writeText(in(name), "no picture");
+    }
+    const std::string first = pagePath(output(), 1, 2), second = pagePath(output(), 2, 2);
+    struct Removed {
+        std::string a, b;
+        ~Removed() {
+            DeleteFileA(a.c_str());
+            DeleteFileA(b.c_str());
+        }
+    } removed{first, second};
+    GlimRun run = runGlim("sheet " + folder_ + " -o " + output());
+    ASSERT_EQ(run.status, 0u) << run.output.substr(0, 2000);
+    EXPECT_FALSE(exists(output())) << "a sheet of two pages keeps no page under the plain name";
+    EXPECT_NE(run.output.find("contact sheet of " + std::to_string(cells) + " entries on 2 pages:"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(fullPathOf(first) + "  (" + std::to_string(perPage) + " entries)"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(fullPathOf(second) + "  (3 entries)"), std::string::npos) << run.output;
+
+    const SheetGeometry whole = sheetGeometry(cells);
+    const Size page1 = pictureSize(first);
+    EXPECT_EQ(page1.width, whole.width);
+    EXPECT_EQ(page1.height, 2 * kSheetMargin + kMostRowsPerPage * kCellHeight);
+    EXPECT_LE(page1.height, kMostSheetHeight);
+    const Picture page2 = decodePicture(second);
+    ASSERT_EQ(page2.width, whole.width);
+    ASSERT_EQ(page2.height, 2 * kSheetMargin + kCellHeight);
+    for (int i = 0; i < 3; ++i)
+        expectCellImage(page2, i, whole.columns, stockRecord(GLIM_NOTHUMBNAIL), palette_,
+                        ("cell " + std::to_string(perPage + i)).c_str());
+    // After the last cell the page is bare.
+    const Rgb face = page2.at(0, 0), past = page2.at(cellOrigin(3, whole.columns).x + kImageInCellX + 48,
+                                                     cellOrigin(3, whole.columns).y + kImageInCellY + 48);
+    EXPECT_TRUE(face.red == past.red && face.green == past.green && face.blue == past.blue);
+
+    EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 2u) << "the pages exist";
+    EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output() + " --replace").status, 0u);
+}
+
+// ------------------------------------------------------------ formats
+
+// The decoders' extensions as the system's imaging component lists them,
+// read here on their own.
+std::vector<std::string> installedDecoderExtensions() {
+    std::vector<std::string> extensions;
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+        Com<IWICImagingFactory> factory;
+        Com<IEnumUnknown> components;
+        if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                       reinterpret_cast<void**>(factory.put()))) &&
+            SUCCEEDED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put()))) {
+            for (;;) {
+                Com<IUnknown> component;
+                ULONG got = 0;
+                if (components->Next(1, component.put(), &got) != S_OK) break;
+                Com<IWICBitmapCodecInfo> info;
+                if (FAILED(component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put()))))
+                    continue;
+                wchar_t list[512] = {};
+                UINT length = 0;
+                if (FAILED(info->GetFileExtensions(512, list, &length))) continue;
+                std::string text = utf8(list);
+                for (std::size_t start = 0; start < text.size();) {
+                    std::size_t end = text.find(',', start);
+                    if (end == std::string::npos) end = text.size();
+                    if (end > start) extensions.push_back(text.substr(start, end - start));
+                    start = end + 1;
+                }
+            }
+        }
+    }
+    CoUninitialize();
+    return extensions;
+}
+
+// Which files are pictures comes from the codecs installed: a file of each
+// extension that a decoder lists goes to the decoders (which find no
+// picture in it), and none is said to have no decoder.
+TEST_F(GlimCommand, EveryExtensionThatAnInstalledCodecListsIsTaken) {
+    const std::vector<std::string> extensions = installedDecoderExtensions();
+    ASSERT_FALSE(extensions.empty()) << "the imaging component lists no decoder";
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        names.push_back("file" + std::to_string(i) + extensions[i]);
+        writeText(in(names.back()), "no picture inside");
+    }
+    GlimRun run = runGlim("make " + folder_);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    for (const std::string& name : names)
+        EXPECT_NE(run.output.find(fullPathOf(in(name)) + ": skipped, cannot be decoded: "), std::string::npos)
+            << name << "\n" << run.output;
+    EXPECT_EQ(run.output.find("no decoder"), std::string::npos) << run.output;
+}
+
+// Files of formats that no codec here reads are counted and named by kind,
+// the run ends with status 1, and the sheet shows them as NOTHUMBNAIL cells
+// with their names.  The kinds are ones no decoder of the hosts reads.
+TEST_F(GlimCommand, PicturesWithNoDecoderHereAreNamedByKindAndShownWithoutThumbnail) {
+    for (const char* name : {"a.svg", "b.SVG", "c.heic", "d.psd"}) writeText(in(name), "some picture");
+    solidPicture("e.bmp", 100, 100, 224);
+    writeText(in("notes.txt"), "no picture format");
+    GlimRun made = runGlim("make " + folder_);
+    EXPECT_EQ(made.status, 1u) << made.output;
+    const std::string lines[] = {
+        "made 1 thumbnails (0 through the codec's scaled decoding), 0 up to date, 4 skipped",
+        "2 SVG pictures: no decoder for them here, no thumbnail made: " + fullPathOf(in("a.svg")) + ", " +
+            fullPathOf(in("b.SVG")) + "\r\n",
+        "1 HEIC picture: no decoder for it here, no thumbnail made: " + fullPathOf(in("c.heic")) + "\r\n",
+        "1 PSD picture: no decoder for it here, no thumbnail made: " + fullPathOf(in("d.psd")) + "\r\n",
+    };
+    for (const std::string& line : lines) EXPECT_NE(made.output.find(line), std::string::npos) << line << "\n" << made.output;
+    EXPECT_EQ(made.output.find("notes.txt"), std::string::npos) << made.output;
+
+    GlimRun sheet = runGlim("sheet " + folder_ + " -o " + output());
+    EXPECT_EQ(sheet.status, 1u) << sheet.output;
+    EXPECT_NE(sheet.output.find("2 SVG pictures: no decoder for them here, shown as NOTHUMBNAIL: a.svg, b.SVG\r\n"),
+              std::string::npos)
+        << sheet.output;
+    const Picture contact = decodePicture(output());
+    const SheetGeometry geometry = sheetGeometry(5);
+    ASSERT_EQ(contact.width, geometry.width);
+    for (int i = 0; i < 4; ++i)
+        expectCellImage(contact, i, geometry.columns, stockRecord(GLIM_NOTHUMBNAIL), palette_,
+                        ("cell " + std::to_string(i)).c_str());
+    expectCellImage(contact, 4, geometry.columns, record("e.GLM"), palette_, "e.bmp");
+    for (int i = 0; i < 5; ++i) {
+        const CellOrigin origin = cellOrigin(i, geometry.columns);
+        const Rgb plain = contact.at(origin.x + 1, origin.y + kNameInCellY);
+        int inked = 0;
+        for (int y = origin.y + kNameInCellY; y < origin.y + kCellHeight; ++y)
+            for (int x = origin.x; x < origin.x + kCellWidth; ++x) {
+                const Rgb c = contact.at(x, y);
+                inked += c.red != plain.red || c.green != plain.green || c.blue != plain.blue;
+            }
+        EXPECT_GT(inked, 0) << "no name under cell " << i;
+    }
+}
+
+// ------------------------------------------------------------ names
+
+// Names in any script: the command takes them on its command line, finds
+// them in folders, writes beside them and prints them byte for byte.
+TEST_F(GlimCommand, NamesInAnyScript) {
+    const std::string photos = in("Фото");
+    ASSERT_TRUE(CreateDirectoryW(wide(photos).c_str(), nullptr));
+    // Pictures are written under plain names and then given theirs, so that
+    // only the system's UTF-16 calls ever see the names.
+    auto picture = [&](const std::string& name, int width, int height, int index) {
+        solidPicture("plain.png", width, height, index);
+        ASSERT_TRUE(MoveFileW(wide(in("plain.png")).c_str(), wide(photos + "\\" + name).c_str())) << name;
+    };
+    picture("日本語.png", 40, 30, 224);
+    picture("été.png", 30, 30, 28);
+    // A name that the record's comments cannot hold whole: 128 bytes fit,
+    // and the 128th is the first half of a two-byte letter.
+    const std::string longName = "a" + [] {
+        std::string letters;
+        for (int i = 0; i < 64; ++i) letters += "ж";
+        return letters;
+    }() + ".png";
+    picture(longName, 20, 20, 3);
+    writeText(photos + "\\café.svg", "some picture");
+
+    GlimRun made = runGlim("make \"" + photos + "\"");
+    EXPECT_EQ(made.status, 1u) << made.output;
+    EXPECT_NE(made.output.find("made 3 thumbnails"), std::string::npos) << made.output;
+    EXPECT_NE(made.output.find("1 SVG picture: no decoder for it here, no thumbnail made: " +
+                               fullPathOf(photos + "\\café.svg") + "\r\n"),
+              std::string::npos)
+        << made.output;
+    expectSquare(record("Фото\\日本語.GLM"), {28, 33, 40, 30}, 224, "日本語.png");
+    expectSquare(record("Фото\\été.GLM"), {33, 33, 30, 30}, 28, "été.png");
+    const std::vector<std::uint8_t> cut = record("Фото\\" + longName.substr(0, longName.size() - 4) + ".GLM");
+    ASSERT_EQ(cut.size(), 9480u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&cut[6])), longName.substr(0, 127))
+        << "the comments end before the letter that does not fit";
+
+    GlimRun info = runGlim("info \"" + photos + "\\日本語.GLM\"");
+    EXPECT_EQ(info.status, 0u) << info.output;
+    EXPECT_NE(info.output.find(photos + "\\日本語.GLM\r\n"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("comments    \"日本語.png, 40 x 30\""), std::string::npos) << info.output;
+
+    const std::string sheetFile = in("Лист.png");
+    GlimRun sheet = runGlim("sheet \"" + photos + "\" -o \"" + sheetFile + "\"");
+    EXPECT_EQ(sheet.status, 1u) << sheet.output;
+    EXPECT_NE(sheet.output.find("contact sheet of 4 entries: " + fullPathOf(sheetFile) + "\r\n"), std::string::npos)
+        << sheet.output;
+    EXPECT_NE(sheet.output.find("shown as NOTHUMBNAIL: café.svg\r\n"), std::string::npos) << sheet.output;
+    ASSERT_TRUE(CopyFileW(wide(sheetFile).c_str(), wide(in("sheet-copy.png")).c_str(), FALSE));
+    const Picture contact = decodePicture(in("sheet-copy.png"));
+    const SheetGeometry geometry = sheetGeometry(4);
+    ASSERT_EQ(contact.width, geometry.width);
+    // By name: aж..., café, été, 日本語.
+    expectCellImage(contact, 2, geometry.columns, record("Фото\\été.GLM"), palette_, "été");
+    expectCellImage(contact, 3, geometry.columns, record("Фото\\日本語.GLM"), palette_, "日本語");
+
+    const std::string shown = photos + "\\показ.png";
+    GlimRun show = runGlim("show \"" + photos + "\\été.GLM\" -o \"" + shown + "\"");
+    EXPECT_EQ(show.status, 0u) << show.output;
+    EXPECT_NE(show.output.find(fullPathOf(shown) + "\r\n"), std::string::npos) << show.output;
+    EXPECT_TRUE(exists(shown));
+}
+
+// ------------------------------------------------------------ messages
+
+// A JPEG written by the imaging component, cut to its first half.
+void writeCutJpeg(const std::string& path) {
+    const std::string whole = path + ".whole.jpg";
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+        Com<IWICImagingFactory> factory;
+        Com<IWICStream> stream;
+        Com<IWICBitmapEncoder> encoder;
+        Com<IWICBitmapFrameEncode> frame;
+        const UINT side = 256, stride = side * 3;
+        std::vector<BYTE> pixels(stride * side);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>((i * 7) ^ (i / stride));
+        WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+        HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                      reinterpret_cast<void**>(factory.put()));
+        if (SUCCEEDED(hr)) hr = factory->CreateStream(stream.put());
+        if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(wide(whole).c_str(), GENERIC_WRITE);
+        if (SUCCEEDED(hr)) hr = factory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, encoder.put());
+        if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
+        if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(frame.put(), nullptr);
+        if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
+        if (SUCCEEDED(hr)) hr = frame->SetSize(side, side);
+        if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
+        if (SUCCEEDED(hr)) hr = frame->WritePixels(side, stride, static_cast<UINT>(pixels.size()), pixels.data());
+        if (SUCCEEDED(hr)) hr = frame->Commit();
+        if (SUCCEEDED(hr)) hr = encoder->Commit();
+        ASSERT_TRUE(SUCCEEDED(hr)) << std::hex << hr;
+    }
+    CoUninitialize();
+    const std::vector<std::uint8_t> bytes = readFile(whole);
+    ASSERT_GT(bytes.size(), 2000u);
+    writeFile(path, bytes.data(), bytes.size() / 2);
+    DeleteFileW(wide(whole).c_str());
+}
+
+// Each way a command can go wrong, with what it must say and how it ends:
+// 2 when nothing was done, 1 when something was and something not.
+TEST_F(GlimCommand, MessagesSayWhatIsWrongAndStatusesSayHowMuchWasDone) {
+    ASSERT_TRUE(CreateDirectoryA(in("good").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(in("damaged").c_str(), nullptr));
+    solidPicture("good\\p.bmp", 100, 100, 28);
+    writeCutJpeg(in("damaged\\cut.jpg"));
+    writeText(in("file.txt"), "a file");
+    writeText(in("old.GLM"), std::string(9480, 'x'));
+    const std::string tooLong = folder_ + "\\" + std::string(250, 'd');
+    const std::string none = "(none)";
+    struct Case {
+        std::string arguments;
+        DWORD status;
+        std::string said, notSaid;
+    } cases[] = {
+        {"make " + in("damaged"), 1, "cut.jpg: skipped, cannot be decoded: the file is damaged or incomplete", none},
+        {"sheet " + in("good") + " -o " + in("missing\\deeper\\out.png"), 2,
+         "out.png: cannot be written, there is no folder " + fullPathOf(in("missing")) + "\r\n", none},
+        {"make " + tooLong, 2, "the path is too long", "no such folder"},
+        {"sheet " + tooLong + " -o " + output(), 2, "the path is too long", "no such folder"},
+        {"make " + in("file.txt"), 2, "file.txt: is a file, not a folder", "no such folder"},
+        {"sheet " + in("file.txt") + " -o " + output(), 2, "file.txt: is a file, not a folder", none},
+        {"upgrade " + in("file.txt"), 2, "file.txt: is a file, not a folder", none},
+        {"make --threads", 2, "make: --threads needs a value", "unknown option"},
+        {"make " + in("good") + " --threads", 2, "make: --threads needs a value", "made "},
+        {"make --threads 0 " + in("good"), 2, "make: --threads takes 1 to 64", "made "},
+        {"sheet " + in("good") + " -o", 2, "sheet: -o needs a value", "unknown option"},
+        {"show " + in("old.GLM") + " -o " + output() + " --scale", 2, "show: --scale needs a value", none},
+        {"sheet " + in("good"), 2, "sheet: no output file; give it with -o FILE.png", none},
+        {"sheet -o " + output(), 2, "usage: glim sheet DIR -o FILE.png", none},
+        {"sheet " + in("good") + " -o " + output() + " -o " + in("second.png"), 2, "-o is given twice", none},
+        {"make " + in("good") + " " + in("nosuch"), 1, "nosuch: no such folder", none},
+        {"make " + in("nosuch"), 2, "nosuch: no such folder", "made "},
+        {"upgrade " + in("good") + " " + in("nosuch"), 1, "nosuch: no such folder", none},
+        {"upgrade " + in("nosuch"), 2, "nosuch: no such folder", "upgraded "},
+    };
+    for (const Case& c : cases) {
+        GlimRun run = runGlim(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output.find(c.notSaid), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+    // Where something was done, the summary says what.
+    EXPECT_NE(runGlim("make " + in("good") + " " + in("nosuch")).output.find("made 0 thumbnails"), std::string::npos);
+    EXPECT_FALSE(exists(output()));
+    EXPECT_FALSE(exists(in("second.png")));
+    EXPECT_FALSE(exists(in("missing")));
+}
+
+// Writes that the disk refuses say why.  The file systems come from
+// tools/test-mounts: a full one, and a read-only view of a writable folder.
+TEST_F(GlimCommand, WritesThatTheDiskRefusesSayWhy) {
+    const std::vector<std::uint8_t> state = readFile("mounts.state");
+    const std::string mounted(state.begin(), state.end());
+    if (mounted != "mounted\n") GTEST_SKIP() << "no full or read-only file system here: " << mounted;
+    // The full one has a page left, which this picture takes.
+    solidPicture("tiny.bmp", 2, 2, 28);
+    ASSERT_TRUE(CopyFileA(in("tiny.bmp").c_str(), "full\\tiny.bmp", FALSE));
+    ASSERT_TRUE(CopyFileA(in("tiny.bmp").c_str(), "writable\\tiny.bmp", FALSE));
+    struct Removed {
+        ~Removed() {
+            DeleteFileA("full\\tiny.bmp");
+            DeleteFileA("writable\\tiny.bmp");
+        }
+    } removed;
+    struct Case {
+        std::string arguments;
+        DWORD status;
+        std::string said;
+    } cases[] = {
+        {"make full", 1, "tiny.GLM: cannot be written: the disk is full"},
+        {"sheet full -o full\\sheet.png", 2, "sheet.png: cannot be written: the disk is full"},
+        {"make readonly", 1, "tiny.GLM: cannot be written: access denied"},
+        {"sheet readonly -o readonly\\sheet.png", 2, "sheet.png: cannot be created: access denied"},
+    };
+    for (const Case& c : cases) {
+        GlimRun run = runGlim(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+    EXPECT_FALSE(exists("full\\tiny.GLM"));
+    EXPECT_FALSE(exists("full\\sheet.png")) << "a sheet that could not be written whole is removed";
+    EXPECT_FALSE(exists("writable\\tiny.GLM"));
 }
 
 }  // namespace
