@@ -17,12 +17,13 @@ using namespace glimcommand;
 
 namespace {
 
-// A console shows the program's UTF-8 as UTF-8 while it runs, and goes back
-// to its own code page afterwards; a pipe or file takes the bytes as they are.
+// A console that shows the output or the messages shows the program's UTF-8
+// as UTF-8 while it runs, and goes back to its own code page afterwards; a
+// pipe or file takes the bytes as they are.
 class Utf8Console {
 public:
     Utf8Console() {
-        if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_CHAR) return;
+        if (!onConsole(STD_OUTPUT_HANDLE) && !onConsole(STD_ERROR_HANDLE)) return;
         previous_ = GetConsoleOutputCP();
         if (previous_ == 0 || !SetConsoleOutputCP(CP_UTF8)) previous_ = 0;
     }
@@ -33,6 +34,11 @@ public:
     Utf8Console& operator=(const Utf8Console&) = delete;
 
 private:
+    static bool onConsole(DWORD stream) {
+        DWORD mode = 0;
+        return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
+    }
+
     UINT previous_ = 0;
 };
 

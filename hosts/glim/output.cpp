@@ -91,7 +91,7 @@ bool parseOutputOptions(const char* command, const Arguments& args, bool scaled,
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool valued = args[i] == "-o" || (scaled && args[i] == "--scale");
         if (valued && i + 1 == args.size()) {
-            complain(name + ": " + args[i] + (args[i] == "-o" ? " needs a value, the output FILE.png" : " needs a value, 1 to 16"));
+            complain(name + ": " + args[i] + " needs a value, " + (args[i] == "-o" ? "the output FILE.png" : "1 to 16"));
             return false;
         }
         if (args[i] == "-o") {

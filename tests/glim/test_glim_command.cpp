@@ -965,7 +965,8 @@ TEST_F(GlimCommand, PicturesWithNoDecoderHereAreNamedByKindAndShownWithoutThumbn
         "1 HEIC picture: no decoder for it here, no thumbnail made: " + fullPathOf(in("c.heic")) + "\r\n",
         "1 PSD picture: no decoder for it here, no thumbnail made: " + fullPathOf(in("d.psd")) + "\r\n",
     };
-    for (const std::string& line : lines) EXPECT_NE(made.output.find(line), std::string::npos) << line << "\n" << made.output;
+    for (const std::string& line : lines)
+        EXPECT_NE(made.output.find(line), std::string::npos) << line << "\n" << made.output;
     EXPECT_EQ(made.output.find("notes.txt"), std::string::npos) << made.output;
 
     GlimRun sheet = runGlim("sheet " + folder_ + " -o " + output());
