@@ -11,6 +11,8 @@
 
 #include "check.h"
 #include "core/cache_index.h"
+#include "core/identity.h"
+#include "core/path_text.h"
 #include "core/paths.h"
 
 namespace {
@@ -29,8 +31,7 @@ bool hasLowerCase(const char* text) {
 }
 
 std::string upperCased(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& letter : text) letter = glim::asciiUpperCased(letter);
     return text;
 }
 
@@ -91,7 +92,7 @@ void checkThumbnailPath(const char* path, std::size_t length) {
     bool tiled = partsTile(path, length);
     const char* final = out.get() + (outLength >= 2 && out.get()[1] == ':' ? 2 : 0);
     for (const char* c = final; *c; ++c)
-        if (*c == '\\' || *c == '/') final = c + 1;
+        if (glim::isPathSeparator(*c)) final = c + 1;
     if (tiled && std::strcmp(final, "..GLM") != 0 && std::strcmp(final, "...GLM") != 0) {
         Exact<glim::kPathBuffer> again;
         CHECK(glim::thumbnailPathOf(out.get(), again.array()));
@@ -151,7 +152,7 @@ void checkIdentity(const char* path, std::size_t length) {
     Exact<glim::kPathBuffer> thumbnail;
     const char* final = path + (length >= 2 && path[1] == ':' ? 2 : 0);
     for (const char* c = final; *c; ++c)
-        if (*c == '\\' || *c == '/') final = c + 1;
+        if (glim::isPathSeparator(*c)) final = c + 1;
     if (final[0] != '.' && partsTile(path, length) && glim::thumbnailPathOf(path, thumbnail.array())) {
         Exact<glim::kPathBuffer> thumbnailIdentity;
         CHECK(glim::entryIdentityOf(thumbnail.get(), thumbnailIdentity.array()));

@@ -4,7 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "core/cache_index.h"
+#include "core/identity.h"
+#include "core/path_text.h"
 #include "core/paths.h"
 
 // Which paths are taken as their own absolute form, and what identity they
@@ -399,6 +400,100 @@ TEST(PlainRelativeEntryIdentity, TakesUpTo259JoinedCharactersAndDeclinesLonger) 
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Entry identities of absolute paths
+
+struct IdentityCase {
+    const char* path;
+    const char* identity;  // NULL: the path gives none
+};
+
+const IdentityCase kIdentityCases[] = {
+    {"C:\\PICS\\SUN.BMP", "C:\\PICS\\SUN"},
+    {"C:\\PICS\\SUN.GLM", "C:\\PICS\\SUN"},
+    {"c:\\pics\\Sun.gif", "C:\\PICS\\SUN"},
+    {"C:/PICS/SUN.GLM", "C:\\PICS\\SUN"},
+    {"C:\\PICS\\SUN", "C:\\PICS\\SUN"},
+    {"D:\\OTHER\\SUN.BMP", "D:\\OTHER\\SUN"},
+    {"C:\\TRIP1\\IMG_20260101.GLM", "C:\\TRIP1\\IMG_20260101"},
+    {"C:\\MY.DIR\\PICTURE", "C:\\MY.DIR\\PICTURE"},
+    {"C:\\MY.DIR\\PICTURE.GLM", "C:\\MY.DIR\\PICTURE"},
+    {"C:\\PICS\\SUN.TAR.GZ", "C:\\PICS\\SUN.TAR"},
+    {"C:\\PICS\\SUN.", "C:\\PICS\\SUN"},
+    {"C:\\PICS\\.BMP", "C:\\PICS\\"},
+    {"C:\\PICS\\", "C:\\PICS\\"},
+    {"C:\\PICS\\.", "C:\\PICS\\."},
+    {"C:\\PICS\\..", "C:\\PICS\\.."},
+    {"C:.BMP", "C:"},
+    {"\\\\server\\share\\Sun.bmp", "\\\\SERVER\\SHARE\\SUN"},
+    {"C:\\PICS\\*.BMP", "C:\\PICS\\*"},
+    // Only a to z change case: accented letters keep theirs.
+    {"C:\\PICS\\\xe9t\xe9.bmp", "C:\\PICS\\\xe9T\xe9"},
+    {"C:\\PICS\\\xc9T\xc9.BMP", "C:\\PICS\\\xc9T\xc9"},
+    {"", nullptr},
+    {".BMP", nullptr},
+    // Devices are no picture's files: every folder's NUL.GLM is \\.\NUL.
+    {"\\\\.\\NUL", nullptr},
+    {"\\\\?\\C:\\PICS\\SUN.BMP", nullptr},
+    {"//./CON", nullptr},
+};
+
+std::string identityOf(const std::string& path, bool* made = nullptr) {
+    auto out = std::make_unique<char[]>(glim::kPathBuffer);
+    bool ok = glim::entryIdentityOf(path.c_str(), *reinterpret_cast<char(*)[glim::kPathBuffer]>(out.get()));
+    if (made) *made = ok;
+    return out.get();
+}
+
+TEST(EntryIdentity, OfEveryCase) {
+    for (const IdentityCase& c : kIdentityCases) {
+        bool made = false;
+        std::string identity = identityOf(c.path, &made);
+        if (c.identity) {
+            EXPECT_TRUE(made) << c.path;
+            EXPECT_EQ(identity, c.identity) << c.path;
+        } else {
+            EXPECT_FALSE(made) << c.path;
+            EXPECT_EQ(identity, "") << c.path;
+        }
+    }
+}
+
+// The extension that goes is the one the path splitting finds.
+// In a double-byte code page the byte after a lead byte may be any of a to
+// z: a path the system has upper-cased is taken as it stands, so that two
+// characters never meet as one.
+TEST(EntryIdentity, PathFoldedByTheSystemKeepsItsBytes) {
+    char lower[glim::kPathBuffer], upper[glim::kPathBuffer];
+    ASSERT_TRUE(glim::entryIdentityOf("C:\\\x83\x61.JPG", lower, true));
+    ASSERT_TRUE(glim::entryIdentityOf("C:\\\x83\x41.JPG", upper, true));
+    EXPECT_STREQ(lower, "C:\\\x83\x61");
+    EXPECT_STRNE(lower, upper);
+    ASSERT_TRUE(glim::entryIdentityOf("c:/pics/sun.jpg", lower, true));
+    EXPECT_STREQ(lower, "c:\\pics\\sun") << "separators are still made one";
+}
+
+TEST(EntryIdentity, DropsTheExtensionThatTheSplittingFinds) {
+    for (const IdentityCase& c : kIdentityCases) {
+        if (!c.identity) continue;
+        char ext[glim::kExtBuffer];
+        glim::fnsplitEx(c.path, nullptr, nullptr, nullptr, ext);
+        std::string expected(c.path, std::strlen(c.path) - std::strlen(ext));
+        for (char& ch : expected) ch = glim::isPathSeparator(ch) ? '\\' : glim::asciiUpperCased(ch);
+        EXPECT_EQ(identityOf(c.path), expected) << c.path;
+    }
+}
+
+TEST(EntryIdentity, PathOfMoreThan259CharactersGivesNone) {
+    std::string longest = "C:\\" + std::string(glim::kMaxPath - 7, 'P') + ".GLM";
+    ASSERT_EQ(longest.size(), glim::kMaxPath);
+    EXPECT_EQ(identityOf(longest), longest.substr(0, longest.size() - 4));
+
+    bool made = true;
+    EXPECT_EQ(identityOf(longest + "X", &made), "");
+    EXPECT_FALSE(made);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cache_index.h"
+#include "core/identity.h"
 #include "core/paths.h"
 #include "glim32.h"
 
