@@ -38,7 +38,7 @@ public:
         d.header.biBitCount = bits;
         d.header.biCompression = BI_RGB;
         if (bits == 8) {
-            const BYTE* rgb = glim()->GLIMGetPalette(nullptr);
+            const BYTE* rgb = sharedLibrary()->GLIMGetPalette(nullptr);
             d.header.biClrUsed = 256;
             for (int v = 0; v < 256; ++v) d.colours[v] = {rgb[3 * v + 2], rgb[3 * v + 1], rgb[3 * v], 0};
         }
@@ -98,7 +98,7 @@ Row measure(HDC dc, const THUMBNAIL& record) {
 
     Row row{};
     GLIMUPDATE u;
-    glim()->GLIMStartUpdate(dc, &u);
+    sharedLibrary()->GLIMStartUpdate(dc, &u);
     row.bare = median([&] {
                    for (int i = 0; i < kCallsPerRound; ++i)
                        SetDIBitsToDevice(dc, 8 + i % 900, 8 + i % 700, 96, 96, 0, 0, 0, 96, record.bitmap, info,
@@ -107,26 +107,26 @@ Row measure(HDC dc, const THUMBNAIL& record) {
                }) / kCallsPerRound;
     row.unframed = median([&] {
                        for (int i = 0; i < kCallsPerRound; ++i)
-                           glim()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900), static_cast<WORD>(8 + i % 700), 0);
+                           sharedLibrary()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900), static_cast<WORD>(8 + i % 700), 0);
                        GdiFlush();
                    }) / kCallsPerRound;
     row.framed = median([&] {
                      for (int i = 0; i < kCallsPerRound; ++i)
-                         glim()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900), static_cast<WORD>(8 + i % 700),
+                         sharedLibrary()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900), static_cast<WORD>(8 + i % 700),
                                                    GLIM_FRAME);
                      GdiFlush();
                  }) / kCallsPerRound;
-    glim()->GLIMEndUpdate(dc, &u);
+    sharedLibrary()->GLIMEndUpdate(dc, &u);
 
     // The sheet as a host paints it: one session around a hundred framed draws.
     row.sheet = median([&] {
         GLIMUPDATE sheet;
-        glim()->GLIMStartUpdate(dc, &sheet);
+        sharedLibrary()->GLIMStartUpdate(dc, &sheet);
         for (int r = 0; r < kSheetSide; ++r)
             for (int c = 0; c < kSheetSide; ++c)
-                glim()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + kCell * c), static_cast<WORD>(8 + kCell * r),
+                sharedLibrary()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + kCell * c), static_cast<WORD>(8 + kCell * r),
                                           GLIM_FRAME);
-        glim()->GLIMEndUpdate(dc, &sheet);
+        sharedLibrary()->GLIMEndUpdate(dc, &sheet);
         GdiFlush();
     });
     return row;
@@ -135,7 +135,7 @@ Row measure(HDC dc, const THUMBNAIL& record) {
 }  // namespace
 
 int main() {
-    if (!glim().module()) {
+    if (!sharedLibrary().module()) {
         std::fprintf(stderr, "glim32.dll did not load\n");
         return 1;
     }

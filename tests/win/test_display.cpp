@@ -19,35 +19,18 @@
 
 #include "host.h"
 #include "pe.h"
+#include "records.h"
 
 namespace {
 
 // ----------------------------------------------------------------------------
-// The palette as its rule gives it: a 3-3-2 cube, red and green rounded.
-
-std::array<BYTE, 768> ruleTable() {
-    std::array<BYTE, 768> table{};
-    for (int i = 0; i < 256; ++i) {
-        int r = i >> 5, g = (i >> 2) & 7, b = i & 3;
-        table[3 * i] = static_cast<BYTE>((510 * r + 7) / 14);  // 255 r / 7 to the nearest
-        table[3 * i + 1] = static_cast<BYTE>((510 * g + 7) / 14);
-        table[3 * i + 2] = static_cast<BYTE>(85 * b);
-    }
-    return table;
-}
-
-const std::array<BYTE, 768>& rule() {
-    static const std::array<BYTE, 768> table = ruleTable();
-    return table;
-}
-
-COLORREF ruleColour(int v) { return RGB(rule()[3 * v], rule()[3 * v + 1], rule()[3 * v + 2]); }
+// The palette as its rule gives it, an entry's colour for each pixel value.
 
 using Colours = std::array<COLORREF, 256>;
 
 Colours ruleColours() {
     Colours colours;
-    for (int v = 0; v < 256; ++v) colours[v] = ruleColour(v);
+    for (int index = 0; index < 256; ++index) colours[index] = ruleColour(index);
     return colours;
 }
 
@@ -300,7 +283,7 @@ HBITMAP createSection(int width, int height, WORD bits, void** pixels) {
     d.header.biCompression = BI_RGB;
     if (bits == 8) {
         d.header.biClrUsed = 256;
-        for (int v = 0; v < 256; ++v) d.colours[v] = {rule()[3 * v + 2], rule()[3 * v + 1], rule()[3 * v], 0};
+        for (int v = 0; v < 256; ++v) d.colours[v] = {paletteByRule()[3 * v + 2], paletteByRule()[3 * v + 1], paletteByRule()[3 * v], 0};
     }
     return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS, pixels, nullptr, 0);
 }
@@ -518,7 +501,7 @@ class Display : public ::testing::Test {
 protected:
     void SetUp() override {
         recorder = &calls;
-        HMODULE module = glim().module();
+        HMODULE module = sharedLibrary().module();
         ASSERT_NE(module, nullptr);
 #define GLIM_PATCH(dll, function)                                                                             \
     patches.push_back(std::make_unique<ImportPatch>(module, dll, #function, reinterpret_cast<void*>(watch##function))); \
@@ -632,8 +615,8 @@ std::vector<std::string> imageCalls(int left, int top) {
 TEST(Palette, CopyFollowsTheColourCubeByteForByte) {
     BYTE copy[800];
     std::memset(copy, 0xA5, sizeof copy);
-    glim()->GLIMGetPalette(copy);
-    EXPECT_EQ(std::memcmp(copy, rule().data(), 768), 0);
+    sharedLibrary()->GLIMGetPalette(copy);
+    EXPECT_EQ(std::memcmp(copy, paletteByRule().data(), 768), 0);
     for (int i = 768; i < 800; ++i) EXPECT_EQ(copy[i], 0xA5) << "byte " << i << " lies beyond the table";
 
     struct Entry {
@@ -653,16 +636,16 @@ TEST(Palette, CopyFollowsTheColourCubeByteForByte) {
 }
 
 TEST(Palette, EveryCallReturnsTheLibrarysOwnTable) {
-    const BYTE* table = glim()->GLIMGetPalette(nullptr);
+    const BYTE* table = sharedLibrary()->GLIMGetPalette(nullptr);
     ASSERT_NE(table, nullptr);
     BYTE copy[768];
-    EXPECT_EQ(glim()->GLIMGetPalette(copy), table);
-    EXPECT_EQ(glim()->GLIMGetPalette(nullptr), table);
+    EXPECT_EQ(sharedLibrary()->GLIMGetPalette(copy), table);
+    EXPECT_EQ(sharedLibrary()->GLIMGetPalette(nullptr), table);
     EXPECT_NE(static_cast<const void*>(table), static_cast<const void*>(copy));
-    EXPECT_EQ(std::memcmp(table, rule().data(), 768), 0);
+    EXPECT_EQ(std::memcmp(table, paletteByRule().data(), 768), 0);
 
     // Inside the module's image: its own data, not a copy made for the caller.
-    auto base = reinterpret_cast<const BYTE*>(glim().module());
+    auto base = reinterpret_cast<const BYTE*>(sharedLibrary().module());
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
     EXPECT_GE(table, base);
     EXPECT_LE(table + 768, base + nt->OptionalHeader.SizeOfImage);
@@ -686,7 +669,7 @@ TEST_F(Sessions, StartSelectsAndRealisesTheThumbnailPalette) {
     watch(s);
     DcObjects before = objectsOf(s.dc());
     GLIMUPDATE u = leftovers();
-    EXPECT_EQ(glim()->GLIMStartUpdate(s.dc(), &u), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMStartUpdate(s.dc(), &u), 1);
     EXPECT_TRACE(takeTrace(), (std::vector<std::string>{
                                   "HeapAlloc(heap,8,1032)=block1",
                                   "CreatePalette(block1)=palette1",
@@ -708,7 +691,7 @@ TEST_F(Sessions, StartSelectsAndRealisesTheThumbnailPalette) {
     EXPECT_EQ(u.pLogPal->palNumEntries, 256);
     for (int i = 0; i < 256; ++i) {
         const BYTE* e = block + 4 + 4 * i;
-        ASSERT_TRUE(e[0] == rule()[3 * i] && e[1] == rule()[3 * i + 1] && e[2] == rule()[3 * i + 2] && e[3] == 0)
+        ASSERT_TRUE(e[0] == paletteByRule()[3 * i] && e[1] == paletteByRule()[3 * i + 1] && e[2] == paletteByRule()[3 * i + 2] && e[3] == 0)
             << "entry " << i;
     }
     for (int i = 1028; i < 1032; ++i) EXPECT_EQ(block[i], 0) << "byte " << i;
@@ -717,7 +700,7 @@ TEST_F(Sessions, StartSelectsAndRealisesTheThumbnailPalette) {
     EXPECT_EQ(GetPaletteEntries(u.hPal, 0, 257, entries), 256u);
     EXPECT_EQ(std::memcmp(entries, block + 4, 1024), 0);
 
-    EXPECT_EQ(glim()->GLIMEndUpdate(s.dc(), &u), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(s.dc(), &u), 1);
     takeTrace();
 }
 
@@ -727,10 +710,10 @@ TEST_F(Sessions, EndSelectsThePreviousPaletteBackAndReleasesBoth) {
     watch(s);
     DcObjects before = objectsOf(s.dc());
     GLIMUPDATE u;
-    glim()->GLIMStartUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
     HPALETTE made = u.hPal;
     takeTrace();
-    EXPECT_EQ(glim()->GLIMEndUpdate(s.dc(), &u), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(s.dc(), &u), 1);
     EXPECT_TRACE(takeTrace(), (std::vector<std::string>{
                                   "SelectPalette(hdc,hdc.palette,0)=palette1",
                                   "DeleteObject(palette1)",
@@ -778,7 +761,7 @@ TEST_F(Sessions, EveryFailureRowLeavesItsStateAndEndsClean) {
         DcObjects before = objectsOf(s.dc());
 
         GLIMUPDATE u = leftovers();
-        EXPECT_EQ(glim()->GLIMStartUpdate(s.dc(), &u), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMStartUpdate(s.dc(), &u), 1);
         EXPECT_TRACE(takeTrace(), row.start);
         EXPECT_EQ(u.hdc, s.dc());
         EXPECT_EQ(u.hPal != nullptr, row.hasPalette);
@@ -790,7 +773,7 @@ TEST_F(Sessions, EveryFailureRowLeavesItsStateAndEndsClean) {
         EXPECT_EQ(GetCurrentObject(s.dc(), OBJ_PAL), row.selected ? static_cast<HGDIOBJ>(u.hPal) : before.palette);
 
         calls.refused.clear();
-        EXPECT_EQ(glim()->GLIMEndUpdate(s.dc(), &u), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(s.dc(), &u), 1);
         EXPECT_TRACE(takeTrace(), row.end);
         GLIMUPDATE zero{};
         EXPECT_EQ(std::memcmp(&u, &zero, sizeof u), 0);
@@ -807,16 +790,16 @@ TEST_F(Sessions, EndOnAClearedRecordOnlyClearsItAgain) {
     GLIMUPDATE u{};
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(glim()->GLIMEndUpdate(s.dc(), &u), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(s.dc(), &u), 1);
         EXPECT_TRACE(takeTrace(), std::vector<std::string>{});
         GLIMUPDATE zero{};
         EXPECT_EQ(std::memcmp(&u, &zero, sizeof u), 0);
     }
     // And the same right after a real end.
-    glim()->GLIMStartUpdate(s.dc(), &u);
-    glim()->GLIMEndUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
     takeTrace();
-    EXPECT_EQ(glim()->GLIMEndUpdate(s.dc(), &u), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(s.dc(), &u), 1);
     EXPECT_TRACE(takeTrace(), std::vector<std::string>{});
     EXPECT_SAME_OBJECTS(s.dc(), before);
 }
@@ -836,9 +819,9 @@ TEST_F(Sessions, EndUsesTheRecordsContextNotTheArgument) {
     for (HDC argument : {other.dc(), static_cast<HDC>(nullptr)}) {
         SCOPED_TRACE(argument ? "another context" : "NULL");
         GLIMUPDATE u;
-        glim()->GLIMStartUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
         takeTrace();
-        EXPECT_EQ(glim()->GLIMEndUpdate(argument, &u), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(argument, &u), 1);
         EXPECT_TRACE(takeTrace(), (std::vector<std::string>{
                                       "SelectPalette(hdc,hdc.palette,0)=palette1",
                                       "DeleteObject(palette1)",
@@ -868,11 +851,11 @@ TEST_F(Drawing, EveryPixelOfTheImageInsideASession) {
         MoveToEx(s.dc(), 3, 5, nullptr);
         DcObjects before = objectsOf(s.dc());
         GLIMUPDATE u;
-        glim()->GLIMStartUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
         ASSERT_NE(u.hPal, nullptr);
         DcObjects inSession = objectsOf(s.dc());
 
-        EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 7, 4, 0), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, 7, 4, 0), 1);
         EXPECT_SAME_OBJECTS(s.dc(), inSession);
         Scene scene(s);
         scene.image(7, 4, t, ruleColours());
@@ -883,7 +866,7 @@ TEST_F(Drawing, EveryPixelOfTheImageInsideASession) {
         EXPECT_EQ(positionOf(s.dc()).x, 3);
         EXPECT_EQ(positionOf(s.dc()).y, 5);
 
-        glim()->GLIMEndUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
         EXPECT_SAME_OBJECTS(s.dc(), before);
     }
 }
@@ -897,19 +880,19 @@ TEST_F(Drawing, UniformRecordsDrawUniformSquares) {
         Surface s(96, 96, bits);
         ASSERT_TRUE(s.ready());
         GLIMUPDATE u;
-        glim()->GLIMStartUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << bits << " bits, value " << int(c.value));
             THUMBNAIL t{};
             std::memset(t.bitmap, c.value, sizeof t.bitmap);
             s.fill(s.background());
-            EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0), 1);
+            EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0), 1);
             int wrong = 0;
             for (int y = 0; y < 96; ++y)
                 for (int x = 0; x < 96; ++x) wrong += s.at(x, y) != s.valueOf(c.colour);
             EXPECT_EQ(wrong, 0);
         }
-        glim()->GLIMEndUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
     }
 }
 
@@ -940,10 +923,10 @@ TEST_F(Drawing, FramedDrawPointByPoint) {
             POINT oldOrigin;
             SetWindowOrgEx(s.dc(), c.originX, c.originY, &oldOrigin);
             GLIMUPDATE u;
-            glim()->GLIMStartUpdate(s.dc(), &u);
+            sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
             DcObjects inSession = objectsOf(s.dc());
 
-            EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, c.left, c.top, GLIM_FRAME), 1);
+            EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, c.left, c.top, GLIM_FRAME), 1);
             EXPECT_SAME_OBJECTS(s.dc(), inSession);
             POINT at = positionOf(s.dc());
             EXPECT_EQ(at.x, c.left + 104);
@@ -952,7 +935,7 @@ TEST_F(Drawing, FramedDrawPointByPoint) {
             scene.framedDraw(c.left, c.top, t, ruleColours());
             scene.check(s);
 
-            glim()->GLIMEndUpdate(s.dc(), &u);
+            sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
             SetWindowOrgEx(s.dc(), oldOrigin.x, oldOrigin.y, nullptr);
         }
 }
@@ -964,12 +947,12 @@ TEST_F(Drawing, FlagsChooseTheFrameByBitZeroAlone) {
     Surface s(140, 140, 32);
     ASSERT_TRUE(s.ready());
     GLIMUPDATE u;
-    glim()->GLIMStartUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
     for (WORD f : flags) {
         SCOPED_TRACE(f);
         s.fill(s.background());
         MoveToEx(s.dc(), 1, 2, nullptr);
-        EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 12, 14, f), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, 12, 14, f), 1);
         Scene scene(s);
         bool framed = f & 1;
         if (framed)
@@ -981,13 +964,13 @@ TEST_F(Drawing, FlagsChooseTheFrameByBitZeroAlone) {
         EXPECT_EQ(at.x, framed ? 116 : 1);
         EXPECT_EQ(at.y, framed ? 6 : 2);
     }
-    glim()->GLIMEndUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
 }
 
 // Each of left, top and flags counts by the low half of its slot only.
 TEST_F(Drawing, OnlyTheLowHalfOfEachArgumentSlotCounts) {
     using WideDraw = int(WINAPI*)(HDC, LPTHUMBNAIL, DWORD, DWORD, DWORD);
-    auto draw = reinterpret_cast<WideDraw>(reinterpret_cast<void*>(glim()->GLIMDrawThumbnail));
+    auto draw = reinterpret_cast<WideDraw>(reinterpret_cast<void*>(sharedLibrary()->GLIMDrawThumbnail));
     THUMBNAIL t = patternRecord();
     struct Case {
         DWORD left, top, flags;
@@ -999,7 +982,7 @@ TEST_F(Drawing, OnlyTheLowHalfOfEachArgumentSlotCounts) {
     Surface s(140, 140, 32);
     ASSERT_TRUE(s.ready());
     GLIMUPDATE u;
-    glim()->GLIMStartUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         s.fill(s.background());
@@ -1011,7 +994,7 @@ TEST_F(Drawing, OnlyTheLowHalfOfEachArgumentSlotCounts) {
             scene.image(12, 14, t, ruleColours());
         scene.check(s);
     }
-    glim()->GLIMEndUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
 }
 
 // Without a session the colours come from whatever palette the context
@@ -1044,7 +1027,7 @@ TEST_F(Drawing, OutsideASessionTheContextsPaletteColoursThePixels) {
                 RealizePalette(s.dc());
             }
             DcObjects before = objectsOf(s.dc());
-            EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0), 1);
+            EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0), 1);
             EXPECT_SAME_OBJECTS(s.dc(), before);
             if (c.colours) {
                 Scene scene(s);
@@ -1068,9 +1051,9 @@ TEST_F(Drawing, RecordIsOnlyReadAndItsIdentifierIgnored) {
     Surface s(96, 96, 8);
     ASSERT_TRUE(s.ready());
     GLIMUPDATE u;
-    glim()->GLIMStartUpdate(s.dc(), &u);
-    EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0), 1);
-    glim()->GLIMEndUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
+    EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0), 1);
+    sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
     Scene scene(s);
     scene.image(0, 0, t, ruleColours());
     scene.check(s);
@@ -1087,7 +1070,7 @@ TEST_F(Drawing, FramedDrawMakesSelectsAndReleasesInOrder) {
     watch(s);
     calls.name(t.bitmap, "pixels");
     DcObjects before = objectsOf(s.dc());
-    EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 10, 9, GLIM_FRAME), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, 10, 9, GLIM_FRAME), 1);
     EXPECT_TRACE(takeTrace(), frameCalls(10, 9) + imageCalls(10, 9));
     EXPECT_SAME_OBJECTS(s.dc(), before);
 }
@@ -1100,7 +1083,7 @@ TEST_F(Drawing, UnframedDrawMakesOnlyTheImage) {
     calls.name(t.bitmap, "pixels");
     for (WORD flags : {0, 2}) {
         SCOPED_TRACE(flags);
-        EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 33, 44, flags), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, 33, 44, flags), 1);
         EXPECT_TRACE(takeTrace(), imageCalls(33, 44));
         relabel();
         calls.name(t.bitmap, "pixels");
@@ -1114,7 +1097,7 @@ TEST_F(Drawing, HeaderBlockDescribesTheImageInPaletteIndices) {
     THUMBNAIL t = patternRecord();
     Surface s(96, 96, 32);
     ASSERT_TRUE(s.ready());
-    glim()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0);
+    sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0);
     ASSERT_EQ(calls.lastHeader.size(), 1064u);
     BITMAPINFOHEADER h;
     std::memcpy(&h, calls.lastHeader.data(), sizeof h);
@@ -1163,7 +1146,7 @@ TEST_F(Drawing, EachRefusedStepReportsZeroAndReleasesWhatItMade) {
             ASSERT_TRUE(s.ready());
             s.fill(s.background());
             GLIMUPDATE u;
-            glim()->GLIMStartUpdate(s.dc(), &u);
+            sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
             DcObjects inSession = objectsOf(s.dc());
             takeTrace();
             relabel();
@@ -1171,7 +1154,7 @@ TEST_F(Drawing, EachRefusedStepReportsZeroAndReleasesWhatItMade) {
             watch(s);
             calls.refused = {row.refused};
 
-            EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 15, 16, GLIM_FRAME), 0);
+            EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, 15, 16, GLIM_FRAME), 0);
             EXPECT_TRACE(takeTrace(), frameCalls(15, 16) + row.calls);
             EXPECT_SAME_OBJECTS(s.dc(), inSession);
             Scene scene(s);
@@ -1180,7 +1163,7 @@ TEST_F(Drawing, EachRefusedStepReportsZeroAndReleasesWhatItMade) {
             scene.check(s);
 
             calls.refused.clear();
-            glim()->GLIMEndUpdate(s.dc(), &u);
+            sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
             EXPECT_TRUE(calls.clean());
         }
 }
@@ -1199,10 +1182,10 @@ TEST_F(Drawing, RefusedFramePensLeaveTheResultAlone) {
         watch(s);
         calls.refused = {refused};
         GLIMUPDATE u;
-        glim()->GLIMStartUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
         DcObjects inSession = objectsOf(s.dc());
 
-        EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 15, 16, GLIM_FRAME), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, 15, 16, GLIM_FRAME), 1);
         EXPECT_SAME_OBJECTS(s.dc(), inSession);
         Scene scene(s);
         scene.frame(15, 16, kHostPenColour, kHostPenColour);
@@ -1214,7 +1197,7 @@ TEST_F(Drawing, RefusedFramePensLeaveTheResultAlone) {
         EXPECT_EQ(at.y, 8);
 
         calls.refused.clear();
-        glim()->GLIMEndUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
         EXPECT_TRUE(calls.clean());
         takeTrace();
     }
@@ -1240,16 +1223,16 @@ TEST_F(Leaks, TenThousandFramedDrawsInASession) {
     ASSERT_TRUE(s.ready());
     DcObjects before = objectsOf(s.dc());
     GLIMUPDATE u;
-    glim()->GLIMStartUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
     DcObjects inSession = objectsOf(s.dc());
     calls.tracing = false;
     int failed = 0;
     for (int i = 0; i < 10000; ++i)
-        failed += glim()->GLIMDrawThumbnail(s.dc(), &t, static_cast<WORD>(8 + i % 280), static_cast<WORD>(8 + i % 180),
+        failed += sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, static_cast<WORD>(8 + i % 280), static_cast<WORD>(8 + i % 180),
                                             GLIM_FRAME) != 1;
     EXPECT_EQ(failed, 0);
     EXPECT_SAME_OBJECTS(s.dc(), inSession);
-    glim()->GLIMEndUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
     EXPECT_SAME_OBJECTS(s.dc(), before);
     // Two pens, a bitmap, a memory context and a block for every draw, and a
     // palette and its block for the session.
@@ -1265,9 +1248,9 @@ TEST_F(Leaks, TenThousandSessionsInARow) {
     int open = 0;
     for (int i = 0; i < 10000; ++i) {
         GLIMUPDATE u;
-        glim()->GLIMStartUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMStartUpdate(s.dc(), &u);
         open += u.hPal != nullptr && GetCurrentObject(s.dc(), OBJ_PAL) == u.hPal;
-        glim()->GLIMEndUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMEndUpdate(s.dc(), &u);
     }
     EXPECT_EQ(open, 10000);
     EXPECT_SAME_OBJECTS(s.dc(), before);

@@ -18,7 +18,7 @@
 
 #include "core/identity.h"
 #include "core/paths.h"
-#include "glim32.h"
+#include "host.h"
 
 namespace {
 
@@ -350,26 +350,6 @@ TEST_F(UnderCurrentDirectories, JoinsPlainRelativePathsOfEveryKind) {
 // Through the DLL: a path taken as it stands and spellings of it that must
 // be made absolute reach one entry.
 
-// The library as a host loads it.  The shared host support cannot be used
-// in this file: its glim() would clash with the core's namespace.
-class Library {
-public:
-    Library() : module_(LoadLibraryA("glim32.dll")) {}
-    ~Library() {
-        if (module_) FreeLibrary(module_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    template <typename Function>
-    Function get(const char* name) const {
-        return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
-    }
-
-private:
-    HMODULE module_;
-};
-
 constexpr char kMissingFolder[] = "C:\\glim_identity_missing";
 
 // Spellings of path that GetFullPathNameA turns back into path.
@@ -387,18 +367,11 @@ class PlainIdentityInTheCache : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(GetFileAttributesA(kMissingFolder), INVALID_FILE_ATTRIBUTES);
-        ASSERT_TRUE(initialize && closeDown && write && drop);
+        ASSERT_NE(library.module(), nullptr);
     }
-    void TearDown() override {
-        if (closeDown) closeDown();
-    }
+    void TearDown() override { library->GLIMCloseDown(); }
 
-    Library library;
-    decltype(&::GLIMInitialize) initialize = library.get<decltype(&::GLIMInitialize)>("GLIMInitialize");
-    decltype(&::GLIMCloseDown) closeDown = library.get<decltype(&::GLIMCloseDown)>("GLIMCloseDown");
-    decltype(&::GLIMWriteThumbnail) write = library.get<decltype(&::GLIMWriteThumbnail)>("GLIMWriteThumbnail");
-    decltype(&::GLIMDeleteCacheThumbnail) drop =
-        library.get<decltype(&::GLIMDeleteCacheThumbnail)>("GLIMDeleteCacheThumbnail");
+    const GlimModule& library = sharedLibrary();
 };
 
 TEST_F(PlainIdentityInTheCache, RespellingsReachTheEntryOfThePlainPath) {
@@ -414,15 +387,15 @@ TEST_F(PlainIdentityInTheCache, RespellingsReachTheEntryOfThePlainPath) {
             SCOPED_TRACE(printable(path) + " against " + printable(other));
             char declined[glim::kPathBuffer];
             ASSERT_FALSE(glim::plainEntryIdentityOf(other.c_str(), declined));
-            ASSERT_EQ(initialize(2, 0, nullptr), 1);
+            ASSERT_EQ(library->GLIMInitialize(2, 0, nullptr), 1);
             THUMBNAIL record = {};
             std::memcpy(record.id, "GLIM", 4);
-            EXPECT_EQ(write(&record, path.c_str()), 0);
-            EXPECT_EQ(drop(other.c_str()), 0);
+            EXPECT_EQ(library->GLIMWriteThumbnail(&record, path.c_str()), 0);
+            EXPECT_EQ(library->GLIMDeleteCacheThumbnail(other.c_str()), 0);
             // The re-added entry goes to the head, slot 1.
-            EXPECT_EQ(write(&record, other.c_str()), 0);
-            EXPECT_EQ(drop(path.c_str()), 1);
-            closeDown();
+            EXPECT_EQ(library->GLIMWriteThumbnail(&record, other.c_str()), 0);
+            EXPECT_EQ(library->GLIMDeleteCacheThumbnail(path.c_str()), 1);
+            library->GLIMCloseDown();
         }
     }
 }
@@ -442,12 +415,12 @@ TEST_F(PlainIdentityInTheCache, RelativeAndFullSpellingsReachOneEntryInEveryCurr
         DWORD length = GetFullPathNameA(relative, sizeof full, full, nullptr);
         ASSERT_TRUE(length > 0 && length < sizeof full);
         ASSERT_EQ(GetFileAttributesA(full), INVALID_FILE_ATTRIBUTES);
-        ASSERT_EQ(initialize(2, 0, nullptr), 1);
-        EXPECT_EQ(write(&record, relative), 0);
-        EXPECT_EQ(drop(full), 0);
-        EXPECT_EQ(write(&record, full), 0);
-        EXPECT_EQ(drop(relative), 1);
-        closeDown();
+        ASSERT_EQ(library->GLIMInitialize(2, 0, nullptr), 1);
+        EXPECT_EQ(library->GLIMWriteThumbnail(&record, relative), 0);
+        EXPECT_EQ(library->GLIMDeleteCacheThumbnail(full), 0);
+        EXPECT_EQ(library->GLIMWriteThumbnail(&record, full), 0);
+        EXPECT_EQ(library->GLIMDeleteCacheThumbnail(relative), 1);
+        library->GLIMCloseDown();
     }
 }
 
@@ -460,15 +433,15 @@ TEST_F(PlainIdentityInTheCache, RelativePathFollowsTheCurrentDirectory) {
     const char relative[] = "glim_no\\Sun.glm";
     THUMBNAIL record = {};
     std::memcpy(record.id, "GLIM", 4);
-    ASSERT_EQ(initialize(4, 0, nullptr), 1);
+    ASSERT_EQ(library->GLIMInitialize(4, 0, nullptr), 1);
     ASSERT_TRUE(enter(first));
-    EXPECT_EQ(write(&record, relative), 0);
+    EXPECT_EQ(library->GLIMWriteThumbnail(&record, relative), 0);
     ASSERT_TRUE(enter(second));
-    EXPECT_EQ(drop(relative), -1);
-    EXPECT_EQ(write(&record, relative), 0);
-    EXPECT_EQ(drop((second + "\\" + relative).c_str()), 1);
+    EXPECT_EQ(library->GLIMDeleteCacheThumbnail(relative), -1);
+    EXPECT_EQ(library->GLIMWriteThumbnail(&record, relative), 0);
+    EXPECT_EQ(library->GLIMDeleteCacheThumbnail((second + "\\" + relative).c_str()), 1);
     ASSERT_TRUE(enter(first));
-    EXPECT_EQ(drop(relative), 0);
+    EXPECT_EQ(library->GLIMDeleteCacheThumbnail(relative), 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "host.h"
 #include "pe.h"
+#include "records.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ struct ResourceBytes {
 };
 
 ResourceBytes stockResource(const char* name) {
-    HMODULE module = glim().module();
+    HMODULE module = sharedLibrary().module();
     ResourceBytes found;
     HRSRC info = FindResourceA(module, name, RT_BITMAP);
     if (!info) return found;
@@ -123,7 +124,7 @@ BOOL CALLBACK collectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR l
 
 TEST(StockResources, ExactlyTheFiveBitmapsAreCarried) {
     std::vector<std::string> names;
-    EnumResourceNamesA(glim().module(), RT_BITMAP, collectName, reinterpret_cast<LONG_PTR>(&names));
+    EnumResourceNamesA(sharedLibrary().module(), RT_BITMAP, collectName, reinterpret_cast<LONG_PTR>(&names));
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected;
     for (const StockType& s : kStock) expected.push_back(s.storedName);
@@ -133,7 +134,7 @@ TEST(StockResources, ExactlyTheFiveBitmapsAreCarried) {
 
 TEST_P(StockByType, ResourceIsLanguageNeutral) {
     std::vector<WORD> languages;
-    EnumResourceLanguagesA(glim().module(), RT_BITMAP, GetParam().storedName, collectLanguage,
+    EnumResourceLanguagesA(sharedLibrary().module(), RT_BITMAP, GetParam().storedName, collectLanguage,
                            reinterpret_cast<LONG_PTR>(&languages));
     EXPECT_EQ(languages, std::vector<WORD>{MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)});
 }
@@ -188,7 +189,7 @@ TEST_P(StockByType, RecordIsStampedWithEmptyTextsAndTheResourcePixels) {
     ASSERT_NE(resource.bytes, nullptr);
     ASSERT_EQ(resource.size, kResourceSize);
     THUMBNAIL record = usedRecord();
-    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
     const BYTE stamp[6] = {'G', 'L', 'I', 'M', 0x01, 0x01};
     EXPECT_EQ(std::memcmp(&record, stamp, sizeof stamp), 0);
     EXPECT_TRUE(std::all_of(std::begin(record.comments), std::end(record.comments), [](char c) { return c == 0; }));
@@ -199,14 +200,14 @@ TEST_P(StockByType, RecordIsStampedWithEmptyTextsAndTheResourcePixels) {
 TEST_P(StockByType, TwoCallsGiveIdenticalRecords) {
     THUMBNAIL first = usedRecord();
     THUMBNAIL second{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&first, GetParam().type), 1);
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&second, GetParam().type), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&first, GetParam().type), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&second, GetParam().type), 1);
     EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
 }
 
 TEST_P(StockByType, SharedBackgroundAndRaisedBevel) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
     // The corners where the light and dark edges meet are left out: the
     // description does not say which edge owns them.
     for (int k = 0; k < 2; ++k)
@@ -313,7 +314,7 @@ const FixedPixel kFixedPixels[] = {
 
 TEST(StockPictures, PixelsFixedByTheDescriptions) {
     THUMBNAIL records[std::size(kStock)];
-    for (const StockType& s : kStock) ASSERT_EQ(glim()->GLIMGetStockThumbnail(&records[s.type], s.type), 1);
+    for (const StockType& s : kStock) ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&records[s.type], s.type), 1);
     for (const FixedPixel& p : kFixedPixels)
         EXPECT_EQ(pixelAt(records[p.type], p.column, p.row), p.index)
             << kStock[p.type].storedName << ": " << p.what << " at column " << p.column << ", row " << p.row;
@@ -322,7 +323,7 @@ TEST(StockPictures, PixelsFixedByTheDescriptions) {
 // Hard drive: two rows of six 6 x 3 sunken slots holding the background.
 TEST(StockPictures, HardDriveHasTwelveSunkenSlots) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_HARDDRIVE), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_HARDDRIVE), 1);
     for (int top : {47, 51})
         for (int left = 27; left <= 67; left += 8) {
             SCOPED_TRACE("slot at column " + std::to_string(left) + ", row " + std::to_string(top));
@@ -363,7 +364,7 @@ bool checkerDithered(const THUMBNAIL& record, const Box& box) {
 
 TEST(StockPictures, DriveTreeHasThreeOpenAndTwoClosedFolders) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
     const Box open[] = {{10, 11, 25, 22}, {26, 27, 41, 38}, {42, 43, 57, 54}};
     const Box closed[] = {{42, 59, 57, 70}, {66, 75, 81, 86}};
     int yellowInOpenFolders = 0;
@@ -396,7 +397,7 @@ TEST(StockPictures, DriveTreeHasThreeOpenAndTwoClosedFolders) {
 
 TEST(StockPictures, DriveTreeConnectorsAreLitLines) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
     int pinkUnderGrey = 0, pinkElsewhere = 0, whiteBesideGrey = 0, whiteAboveGrey = 0;
     for (int y = 3; y < kSide - 3; ++y)
         for (int x = 3; x < kSide - 3; ++x) {
@@ -415,7 +416,7 @@ TEST(StockPictures, DriveTreeConnectorsAreLitLines) {
 
 TEST(StockPictures, EmblemRingHasPaleHighlightsBesideItsStrokes) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_NOTHUMBNAIL), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_NOTHUMBNAIL), 1);
     const Box emblem{18, 18, 80, 77};
     int beside = 0;
     for (int y = 0; y < kSide; ++y)
@@ -432,7 +433,7 @@ TEST(StockPictures, EmblemRingHasPaleHighlightsBesideItsStrokes) {
 
 TEST(StockPictures, PadlockEmblemOutlineStaysOnTheBody) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 1);
     const Box emblem{32, 42, 64, 73};
     const Box padlock{22, 17, 72, 77};
     for (int y = 0; y < kSide; ++y)
@@ -455,7 +456,7 @@ TEST(StockFailures, TypesPastTheTableGiveTheBlankRecord) {
     for (WORD type : {WORD{5}, WORD{6}, WORD{0x100}, WORD{0x8000}, WORD{0xFFFF}}) {
         SCOPED_TRACE("type " + std::to_string(type));
         THUMBNAIL record = usedRecord();
-        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, type), 0);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, type), 0);
         expectBlankRecord(record);
     }
 }
@@ -473,12 +474,12 @@ TEST(StockFailures, OnlyTheRecordIsWrittenAndNothingBesideIt) {
         SCOPED_TRACE("type " + std::to_string(c.type));
         THUMBNAIL expected{};
         if (c.result == 1) {
-            ASSERT_EQ(glim()->GLIMGetStockThumbnail(&expected, c.type), 1);
+            ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&expected, c.type), 1);
         }
         std::vector<BYTE> buffer(kGuard + sizeof(THUMBNAIL) + kGuard);
         for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = pattern(i);
         THUMBNAIL* record = reinterpret_cast<THUMBNAIL*>(buffer.data() + kGuard);
-        EXPECT_EQ(glim()->GLIMGetStockThumbnail(record, c.type), c.result);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(record, c.type), c.result);
         if (c.result == 1) {
             EXPECT_EQ(std::memcmp(record, &expected, sizeof expected), 0);
         } else {
@@ -493,10 +494,10 @@ TEST(StockFailures, OnlyTheRecordIsWrittenAndNothingBesideIt) {
 // The type travels in a 32-bit slot of which only the low half counts.
 TEST(StockFailures, OnlyTheLowHalfOfTheTypeSlotIsRead) {
     using WideCall = int(WINAPI*)(LPTHUMBNAIL, DWORD);
-    auto call = reinterpret_cast<WideCall>(reinterpret_cast<void*>(GetProcAddress(glim().module(), "GLIMGetStockThumbnail")));
+    auto call = reinterpret_cast<WideCall>(reinterpret_cast<void*>(GetProcAddress(sharedLibrary().module(), "GLIMGetStockThumbnail")));
     ASSERT_NE(call, nullptr);
     THUMBNAIL narrow{}, wide = usedRecord();
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&narrow, GLIM_NOTHUMBNAIL), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&narrow, GLIM_NOTHUMBNAIL), 1);
     EXPECT_EQ(call(&wide, 0xABCD0000u | GLIM_NOTHUMBNAIL), 1);
     EXPECT_EQ(std::memcmp(&narrow, &wide, sizeof wide), 0);
     THUMBNAIL outOfRange = usedRecord();
@@ -559,10 +560,10 @@ protected:
     void TearDown() override { watching = nullptr; }
 
     ResourceCalls calls;
-    ImportPatch find{glim().module(), "KERNEL32.dll", "FindResourceA", reinterpret_cast<void*>(watchedFindResource)};
-    ImportPatch load{glim().module(), "KERNEL32.dll", "LoadResource", reinterpret_cast<void*>(watchedLoadResource)};
-    ImportPatch lock{glim().module(), "KERNEL32.dll", "LockResource", reinterpret_cast<void*>(watchedLockResource)};
-    ImportPatch free{glim().module(), "KERNEL32.dll", "FreeResource", reinterpret_cast<void*>(watchedFreeResource)};
+    ImportPatch find{sharedLibrary().module(), "KERNEL32.dll", "FindResourceA", reinterpret_cast<void*>(watchedFindResource)};
+    ImportPatch load{sharedLibrary().module(), "KERNEL32.dll", "LoadResource", reinterpret_cast<void*>(watchedLoadResource)};
+    ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "LockResource", reinterpret_cast<void*>(watchedLockResource)};
+    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "FreeResource", reinterpret_cast<void*>(watchedFreeResource)};
 };
 
 TEST_F(StockResourceServices, EachTypeFindsItsBitmapInTheLibraryAndReleasesIt) {
@@ -570,11 +571,11 @@ TEST_F(StockResourceServices, EachTypeFindsItsBitmapInTheLibraryAndReleasesIt) {
         SCOPED_TRACE(s.storedName);
         calls = ResourceCalls{};
         THUMBNAIL record{};
-        ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 1);
+        ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, s.type), 1);
         EXPECT_EQ(calls.namesFound, std::vector<std::string>{s.lookedUp});
-        EXPECT_EQ(calls.findModules, std::vector<HMODULE>{glim().module()});
+        EXPECT_EQ(calls.findModules, std::vector<HMODULE>{sharedLibrary().module()});
         EXPECT_EQ(calls.findTypes, std::vector<LPCSTR>{RT_BITMAP});
-        EXPECT_EQ(calls.loadModules, std::vector<HMODULE>{glim().module()});
+        EXPECT_EQ(calls.loadModules, std::vector<HMODULE>{sharedLibrary().module()});
         ASSERT_EQ(calls.loaded.size(), 1u);
         EXPECT_EQ(calls.locked, calls.loaded);
         EXPECT_EQ(calls.freed, calls.loaded);
@@ -583,7 +584,7 @@ TEST_F(StockResourceServices, EachTypeFindsItsBitmapInTheLibraryAndReleasesIt) {
 
 TEST_F(StockResourceServices, TypesPastTheTableLookNothingUp) {
     THUMBNAIL record = usedRecord();
-    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, 5), 0);
+    EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, 5), 0);
     EXPECT_TRUE(calls.namesFound.empty());
     EXPECT_TRUE(calls.loadModules.empty());
 }
@@ -593,7 +594,7 @@ TEST_F(StockResourceServices, MissingResourceGivesTheBlankRecord) {
     for (const StockType& s : kStock) {
         SCOPED_TRACE(s.storedName);
         THUMBNAIL record = usedRecord();
-        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 0);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, s.type), 0);
         expectBlankRecord(record);
     }
     EXPECT_EQ(calls.namesFound.size(), std::size(kStock));
@@ -604,7 +605,7 @@ TEST_F(StockResourceServices, MissingResourceGivesTheBlankRecord) {
 TEST_F(StockResourceServices, ResourceThatCannotBeLoadedGivesTheBlankRecord) {
     calls.refuseLoad = true;
     THUMBNAIL record = usedRecord();
-    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_HARDDRIVE), 0);
+    EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_HARDDRIVE), 0);
     expectBlankRecord(record);
     EXPECT_EQ(calls.loadModules.size(), 1u);
     EXPECT_TRUE(calls.locked.empty());
@@ -614,7 +615,7 @@ TEST_F(StockResourceServices, ResourceThatCannotBeLoadedGivesTheBlankRecord) {
 TEST_F(StockResourceServices, ResourceThatCannotBeLockedIsReleasedAndGivesTheBlankRecord) {
     calls.refuseLock = true;
     THUMBNAIL record = usedRecord();
-    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 0);
+    EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 0);
     expectBlankRecord(record);
     ASSERT_EQ(calls.loaded.size(), 1u);
     EXPECT_EQ(calls.locked, calls.loaded);
@@ -624,39 +625,36 @@ TEST_F(StockResourceServices, ResourceThatCannotBeLockedIsReleasedAndGivesTheBla
 // The bitmaps are looked up in the module that the entry routine recorded.
 class StockModuleHandle : public ::testing::Test {
 protected:
-    void TearDown() override { glim()->DllEntryPoint(glim().module(), DLL_THREAD_ATTACH, nullptr); }
+    void TearDown() override { sharedLibrary()->DllEntryPoint(sharedLibrary().module(), DLL_THREAD_ATTACH, nullptr); }
 };
 
 TEST_F(StockModuleHandle, AnotherModuleHandleFindsNoStockBitmaps) {
     HMODULE program = GetModuleHandleA(nullptr);
     ASSERT_EQ(FindResourceA(program, "FloppyDrive", RT_BITMAP), nullptr) << "the test program carries none";
-    ASSERT_EQ(glim()->DllEntryPoint(program, DLL_THREAD_ATTACH, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->DllEntryPoint(program, DLL_THREAD_ATTACH, nullptr), 1);
     for (const StockType& s : kStock) {
         SCOPED_TRACE(s.storedName);
         THUMBNAIL record = usedRecord();
-        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 0);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, s.type), 0);
         expectBlankRecord(record);
     }
-    ASSERT_EQ(glim()->DllEntryPoint(glim().module(), DLL_THREAD_ATTACH, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->DllEntryPoint(sharedLibrary().module(), DLL_THREAD_ATTACH, nullptr), 1);
     for (const StockType& s : kStock) {
         SCOPED_TRACE(s.storedName);
         THUMBNAIL record{};
-        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, s.type), 1);
     }
 }
 
 // ----------------------------------------------------------------------------
 // Drawing.
 
-// The library palette by its rule, as 0x00RRGGBB.
-DWORD paletteColour(BYTE index) {
-    DWORD red = (255 * (index >> 5) + 3) / 7, green = (255 * ((index >> 2) & 7) + 3) / 7, blue = 85 * (index & 3);
-    return red << 16 | green << 8 | blue;
-}
-
 DWORD colourOf(COLORREF colour) {
     return static_cast<DWORD>(GetRValue(colour)) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
 }
+
+// The library palette by its rule, as 0x00RRGGBB.
+DWORD paletteColour(BYTE index) { return colourOf(ruleColour(index)); }
 
 // A 32-bit top-down DIB section selected into a memory context.
 class Canvas {
@@ -701,17 +699,17 @@ private:
 // Draws the records through one session of the library, each at its place.
 bool drawInSession(HDC dc, const std::vector<std::pair<POINT, THUMBNAIL*>>& draws, WORD flags) {
     GLIMUPDATE update{};
-    glim()->GLIMStartUpdate(dc, &update);
+    sharedLibrary()->GLIMStartUpdate(dc, &update);
     bool drawn = true;
     for (const auto& [at, record] : draws)
-        drawn = glim()->GLIMDrawThumbnail(dc, record, static_cast<WORD>(at.x), static_cast<WORD>(at.y), flags) == 1 && drawn;
-    glim()->GLIMEndUpdate(dc, &update);
+        drawn = sharedLibrary()->GLIMDrawThumbnail(dc, record, static_cast<WORD>(at.x), static_cast<WORD>(at.y), flags) == 1 && drawn;
+    sharedLibrary()->GLIMEndUpdate(dc, &update);
     return drawn;
 }
 
 TEST_P(StockByType, DrawnUpright) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
     Canvas canvas(kSide, kSide, RGB(1, 2, 3));
     ASSERT_TRUE(canvas.ready());
     ASSERT_TRUE(drawInSession(canvas.dc(), {{POINT{0, 0}, &record}}, 0));
@@ -838,7 +836,7 @@ HRESULT readPng(IWICImagingFactory* factory, const wchar_t* path, std::vector<DW
 
 TEST(StockPictureForPeople, FiveFramedThumbnailsWrittenAsPng) {
     THUMBNAIL records[std::size(kStock)];
-    for (const StockType& s : kStock) ASSERT_EQ(glim()->GLIMGetStockThumbnail(&records[s.type], s.type), 1);
+    for (const StockType& s : kStock) ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&records[s.type], s.type), 1);
 
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     Canvas canvas(static_cast<int>(std::size(kStock)) * kPitch + kMargin, kFramed + 2 * kMargin, face);
