@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "faults.h"
 #include "host.h"
-#include "pe.h"
 #include "records.h"
 
 namespace {
@@ -109,27 +109,27 @@ struct Recorder {
 
 Recorder* recorder;
 
-#define GLIM_WATCHED_CALLS(X)         \
-    X("GDI32.dll", CreatePen)         \
-    X("GDI32.dll", SelectObject)      \
-    X("GDI32.dll", DeleteObject)      \
-    X("GDI32.dll", GetStockObject)    \
-    X("GDI32.dll", MoveToEx)          \
-    X("GDI32.dll", LineTo)            \
-    X("GDI32.dll", Rectangle)         \
-    X("GDI32.dll", CreateDIBitmap)    \
-    X("GDI32.dll", CreateCompatibleDC) \
-    X("GDI32.dll", DeleteDC)          \
-    X("GDI32.dll", BitBlt)            \
-    X("GDI32.dll", CreatePalette)     \
-    X("GDI32.dll", SelectPalette)     \
-    X("GDI32.dll", RealizePalette)    \
-    X("USER32.dll", GetSysColor)      \
-    X("KERNEL32.dll", HeapAlloc)      \
-    X("KERNEL32.dll", HeapFree)
+#define GLIM_WATCHED_CALLS(X) \
+    X(CreatePen)              \
+    X(SelectObject)           \
+    X(DeleteObject)           \
+    X(GetStockObject)         \
+    X(MoveToEx)               \
+    X(LineTo)                 \
+    X(Rectangle)              \
+    X(CreateDIBitmap)         \
+    X(CreateCompatibleDC)     \
+    X(DeleteDC)               \
+    X(BitBlt)                 \
+    X(CreatePalette)          \
+    X(SelectPalette)          \
+    X(RealizePalette)         \
+    X(GetSysColor)            \
+    X(HeapAlloc)              \
+    X(HeapFree)
 
 struct SystemCalls {
-#define GLIM_DECLARE_REAL(dll, function) decltype(&::function) function;
+#define GLIM_DECLARE_REAL(function) decltype(&::function) function;
     GLIM_WATCHED_CALLS(GLIM_DECLARE_REAL)
 #undef GLIM_DECLARE_REAL
 };
@@ -503,16 +503,17 @@ protected:
         recorder = &calls;
         HMODULE module = sharedLibrary().module();
         ASSERT_NE(module, nullptr);
-#define GLIM_PATCH(dll, function)                                                                             \
-    patches.push_back(std::make_unique<ImportPatch>(module, dll, #function, reinterpret_cast<void*>(watch##function))); \
-    ASSERT_TRUE(patches.back()->applied()) << #function;                                                      \
-    real.function = reinterpret_cast<decltype(real.function)>(patches.back()->original());
-        GLIM_WATCHED_CALLS(GLIM_PATCH)
-#undef GLIM_PATCH
+        facility = std::make_unique<faults::Facility>(module);
+#define GLIM_REDIRECT(function)                                                                            \
+    real.function = reinterpret_cast<decltype(real.function)>(                                             \
+        facility->redirect(#function, reinterpret_cast<void*>(watch##function)));                           \
+    ASSERT_NE(real.function, nullptr) << #function;
+        GLIM_WATCHED_CALLS(GLIM_REDIRECT)
+#undef GLIM_REDIRECT
         relabel();
     }
     void TearDown() override {
-        patches.clear();
+        facility.reset();
         EXPECT_TRUE(calls.liveObjects.empty()) << calls.liveObjects.size() << " graphics objects left";
         EXPECT_TRUE(calls.liveContexts.empty()) << calls.liveContexts.size() << " memory contexts left";
         EXPECT_TRUE(calls.liveBlocks.empty()) << calls.liveBlocks.size() << " heap blocks left";
@@ -546,7 +547,7 @@ protected:
     }
 
     Recorder calls;
-    std::vector<std::unique_ptr<ImportPatch>> patches;
+    std::unique_ptr<faults::Facility> facility;
 };
 
 std::string joined(const std::vector<std::string>& lines) {

@@ -646,7 +646,7 @@ std::string describe(const Held& h) {
     return s.str();
 }
 
-Facility::Facility(HMODULE module) {
+Facility::Facility(HMODULE module) : module_(module) {
     state = new State;
     for (const ImportEntry& import : importTable(module)) {
         const Service* service = serviceNamed(import.function);
@@ -654,6 +654,7 @@ Facility::Facility(HMODULE module) {
             unknown_.push_back(import.module + "!" + (import.function.empty() ? "(by ordinal)" : import.function));
             continue;
         }
+        importedFrom_[service->name] = import.module;
         if (service->kind == Kind::Known) continue;
         auto patch = std::make_unique<ImportPatch>(module, import.module.c_str(), service->name, service->wrapper);
         if (!patch->applied()) {
@@ -667,6 +668,7 @@ Facility::Facility(HMODULE module) {
 }
 
 Facility::~Facility() {
+    redirections_.clear();
     patches_.clear();
     delete state;
     state = nullptr;
@@ -714,6 +716,16 @@ int Facility::callsOf(const std::string& service) const {
 }
 
 void Facility::resetCounts() { state->calls.clear(); }
+
+void* Facility::redirect(const std::string& service, void* replacement) {
+    auto imported = importedFrom_.find(service);
+    if (imported == importedFrom_.end()) return nullptr;
+    auto patch = std::make_unique<ImportPatch>(module_, imported->second.c_str(), service.c_str(), replacement);
+    if (!patch->applied()) return nullptr;
+    void* onward = patch->original();
+    redirections_.push_back(std::move(patch));
+    return onward;
+}
 
 Held Facility::held() const {
     Held h;
