@@ -81,8 +81,10 @@ StoreRow measureHits(WORD slots) {
     Allocations measured;
     allocations = &measured;
     {
-        ImportPatch heap(sharedLibrary().module(), "KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(measuredHeapAlloc));
-        ImportPatch global(sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(measuredGlobalAlloc));
+        ImportPatch heap(sharedLibrary().module(), "KERNEL32.dll", "HeapAlloc",
+                         reinterpret_cast<void*>(measuredHeapAlloc));
+        ImportPatch global(sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
+                           reinterpret_cast<void*>(measuredGlobalAlloc));
         measured.realHeapAlloc = reinterpret_cast<decltype(measured.realHeapAlloc)>(heap.original());
         measured.realGlobalAlloc = reinterpret_cast<decltype(measured.realGlobalAlloc)>(global.original());
         row.granted = sharedLibrary()->GLIMInitialize(slots, 0, nullptr) == 1;
@@ -105,8 +107,8 @@ StoreRow measureHits(WORD slots) {
     for (auto* measured : {&probes, &relativeProbes}) {
         const std::vector<std::string>& paths = *measured;
         int hits = 0;
-        double perCall =
-            nanosecondsPerCall(40000, [&](int i) { hits += sharedLibrary()->GLIMReadThumbnail(&out, paths[i & 15].c_str()); });
+        double perCall = nanosecondsPerCall(
+            40000, [&](int i) { hits += sharedLibrary()->GLIMReadThumbnail(&out, paths[i & 15].c_str()); });
         if (hits != 40000 * kRepeats) std::printf("!! only %d of %d reads were answered\n", hits, 40000 * kRepeats);
         (measured == &probes ? row.hit : row.hitRelative) = perCall;
     }

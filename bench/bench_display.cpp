@@ -107,13 +107,14 @@ Row measure(HDC dc, const THUMBNAIL& record) {
                }) / kCallsPerRound;
     row.unframed = median([&] {
                        for (int i = 0; i < kCallsPerRound; ++i)
-                           sharedLibrary()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900), static_cast<WORD>(8 + i % 700), 0);
+                           sharedLibrary()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900),
+                                                              static_cast<WORD>(8 + i % 700), 0);
                        GdiFlush();
                    }) / kCallsPerRound;
     row.framed = median([&] {
                      for (int i = 0; i < kCallsPerRound; ++i)
-                         sharedLibrary()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900), static_cast<WORD>(8 + i % 700),
-                                                   GLIM_FRAME);
+                         sharedLibrary()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900),
+                                                            static_cast<WORD>(8 + i % 700), GLIM_FRAME);
                      GdiFlush();
                  }) / kCallsPerRound;
     sharedLibrary()->GLIMEndUpdate(dc, &u);
@@ -124,8 +125,8 @@ Row measure(HDC dc, const THUMBNAIL& record) {
         sharedLibrary()->GLIMStartUpdate(dc, &sheet);
         for (int r = 0; r < kSheetSide; ++r)
             for (int c = 0; c < kSheetSide; ++c)
-                sharedLibrary()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + kCell * c), static_cast<WORD>(8 + kCell * r),
-                                          GLIM_FRAME);
+                sharedLibrary()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + kCell * c),
+                                                   static_cast<WORD>(8 + kCell * r), GLIM_FRAME);
         sharedLibrary()->GLIMEndUpdate(dc, &sheet);
         GdiFlush();
     });

@@ -42,7 +42,8 @@ bool entryIdentity(LPCSTR path, char (&identity)[glim::kPathBuffer]) {
     // entries of one file, and a write through one spelling would leave the
     // other answering with the old record.  In ASCII the core's a-to-z
     // mapping is the same, and far cheaper.
-    bool beyondAscii = std::any_of(full, full + length, [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+    bool beyondAscii =
+        std::any_of(full, full + length, [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
     if (beyondAscii) CharUpperBuffA(full, length);
     return glim::entryIdentityOf(full, identity, beyondAscii);
 }

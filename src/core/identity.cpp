@@ -7,7 +7,9 @@
 namespace glim {
 namespace {
 
-bool isAsciiLetter(char character) { return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z'); }
+bool isAsciiLetter(char character) {
+    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+}
 
 // A component that making a path absolute keeps as it is: not empty, and
 // neither "." nor ".." nor anything else whose trailing dots or spaces

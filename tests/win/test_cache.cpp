@@ -40,7 +40,9 @@ protected:
     }
     int drop(const std::string& path) { return sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str()); }
     // 1 and the record when the cache holds one for path.
-    int read(const std::string& path, THUMBNAIL* record) { return sharedLibrary()->GLIMReadThumbnail(record, path.c_str()); }
+    int read(const std::string& path, THUMBNAIL* record) {
+        return sharedLibrary()->GLIMReadThumbnail(record, path.c_str());
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -134,7 +136,8 @@ TEST_F(Cache, SlotsHoldTheRecordAndAnEightCharacterName) {
     storeWatch = &watch;
     HGLOBAL store;
     {
-        ImportPatch alloc(sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(recordingGlobalAlloc));
+        ImportPatch alloc(sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
+                          reinterpret_cast<void*>(recordingGlobalAlloc));
         ASSERT_TRUE(alloc.applied());
         realGlobalAlloc = reinterpret_cast<decltype(realGlobalAlloc)>(alloc.original());
         ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
@@ -370,10 +373,13 @@ protected:
 
     Refusals r;
     ImportPatch heap{sharedLibrary().module(), "KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(refusingHeapAlloc)};
-    ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "GlobalLock", reinterpret_cast<void*>(refusingGlobalLock)};
+    ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "GlobalLock",
+                     reinterpret_cast<void*>(refusingGlobalLock)};
     ImportPatch open{sharedLibrary().module(), "KERNEL32.dll", "_lopen", reinterpret_cast<void*>(countingOpen)};
-    ImportPatch alloc{sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(countingGlobalAlloc)};
-    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "GlobalFree", reinterpret_cast<void*>(countingGlobalFree)};
+    ImportPatch alloc{sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
+                      reinterpret_cast<void*>(countingGlobalAlloc)};
+    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "GlobalFree",
+                     reinterpret_cast<void*>(countingGlobalFree)};
 };
 
 // A store without its index could not be searched: both go, and the

@@ -283,7 +283,9 @@ HBITMAP createSection(int width, int height, WORD bits, void** pixels) {
     d.header.biCompression = BI_RGB;
     if (bits == 8) {
         d.header.biClrUsed = 256;
-        for (int v = 0; v < 256; ++v) d.colours[v] = {paletteByRule()[3 * v + 2], paletteByRule()[3 * v + 1], paletteByRule()[3 * v], 0};
+        const std::array<BYTE, 768>& rule = paletteByRule();
+        for (int index = 0; index < 256; ++index)
+            d.colours[index] = {rule[3 * index + 2], rule[3 * index + 1], rule[3 * index], 0};
     }
     return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS, pixels, nullptr, 0);
 }
@@ -504,9 +506,9 @@ protected:
         HMODULE module = sharedLibrary().module();
         ASSERT_NE(module, nullptr);
         facility = std::make_unique<faults::Facility>(module);
-#define GLIM_REDIRECT(function)                                                                            \
-    real.function = reinterpret_cast<decltype(real.function)>(                                             \
-        facility->redirect(#function, reinterpret_cast<void*>(watch##function)));                           \
+#define GLIM_REDIRECT(function)                                                   \
+    real.function = reinterpret_cast<decltype(real.function)>(                    \
+        facility->redirect(#function, reinterpret_cast<void*>(watch##function))); \
     ASSERT_NE(real.function, nullptr) << #function;
         GLIM_WATCHED_CALLS(GLIM_REDIRECT)
 #undef GLIM_REDIRECT
@@ -690,9 +692,11 @@ TEST_F(Sessions, StartSelectsAndRealisesTheThumbnailPalette) {
     const BYTE* block = reinterpret_cast<const BYTE*>(u.pLogPal);
     EXPECT_EQ(u.pLogPal->palVersion, 0x300);
     EXPECT_EQ(u.pLogPal->palNumEntries, 256);
+    const std::array<BYTE, 768>& rule = paletteByRule();
     for (int i = 0; i < 256; ++i) {
-        const BYTE* e = block + 4 + 4 * i;
-        ASSERT_TRUE(e[0] == paletteByRule()[3 * i] && e[1] == paletteByRule()[3 * i + 1] && e[2] == paletteByRule()[3 * i + 2] && e[3] == 0)
+        const BYTE* entry = block + 4 + 4 * i;
+        ASSERT_TRUE(entry[0] == rule[3 * i] && entry[1] == rule[3 * i + 1] && entry[2] == rule[3 * i + 2] &&
+                    entry[3] == 0)
             << "entry " << i;
     }
     for (int i = 1028; i < 1032; ++i) EXPECT_EQ(block[i], 0) << "byte " << i;
@@ -1229,8 +1233,8 @@ TEST_F(Leaks, TenThousandFramedDrawsInASession) {
     calls.tracing = false;
     int failed = 0;
     for (int i = 0; i < 10000; ++i)
-        failed += sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, static_cast<WORD>(8 + i % 280), static_cast<WORD>(8 + i % 180),
-                                            GLIM_FRAME) != 1;
+        failed += sharedLibrary()->GLIMDrawThumbnail(s.dc(), &t, static_cast<WORD>(8 + i % 280),
+                                                     static_cast<WORD>(8 + i % 180), GLIM_FRAME) != 1;
     EXPECT_EQ(failed, 0);
     EXPECT_SAME_OBJECTS(s.dc(), inSession);
     sharedLibrary()->GLIMEndUpdate(s.dc(), &u);

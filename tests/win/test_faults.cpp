@@ -304,7 +304,8 @@ TEST_F(Faults, InitializeOnCdRomOnly) {
     GetCurrentDirectoryA(MAX_PATH, home);
     runScenario({"GLIMInitialize(20, GLIM_CDROMONLY) on the CD-ROM drive", [] { SetCurrentDirectoryA("D:\\"); },
                  [&] {
-                     int result = underFault([] { return sharedLibrary()->GLIMInitialize(20, GLIM_CDROMONLY, nullptr); });
+                     int result =
+                         underFault([] { return sharedLibrary()->GLIMInitialize(20, GLIM_CDROMONLY, nullptr); });
                      SetCurrentDirectoryA(home);
                      bool storeExpected =
                          !storeAllocationFailed() && !failedAnyOf({"GetCurrentDirectoryA", "GetDriveTypeA"});
@@ -337,7 +338,8 @@ TEST_F(Faults, CloseDown) {
 }
 
 TEST_F(Faults, EveryExportThatCannotFail) {
-    runScenario({"GLIMGetVersion", [] {}, [] { EXPECT_EQ(underFault([] { return sharedLibrary()->GLIMGetVersion(); }), 0x0101); }});
+    runScenario({"GLIMGetVersion", [] {},
+                 [] { EXPECT_EQ(underFault([] { return sharedLibrary()->GLIMGetVersion(); }), 0x0101); }});
     runScenario({"GLIMGetCopyright", [] {},
                  [] { EXPECT_NE(underFault([] { return sharedLibrary()->GLIMGetCopyright(); }), nullptr); }});
     runScenario({"GLIMGetThumbnailPath", [] {},
@@ -355,7 +357,9 @@ TEST_F(Faults, EveryExportThatCannotFail) {
     runScenario({"DllEntryPoint", [] {},
                  [] {
                      HINSTANCE module = sharedLibrary().module();
-                     EXPECT_EQ(underFault([&] { return sharedLibrary()->DllEntryPoint(module, DLL_THREAD_ATTACH, nullptr); }), 1);
+                     EXPECT_EQ(
+                         underFault([&] { return sharedLibrary()->DllEntryPoint(module, DLL_THREAD_ATTACH, nullptr); }),
+                         1);
                  }});
 }
 
@@ -630,7 +634,8 @@ void drawScenario(WORD flags) {
                  },
                  [flags] {
                      THUMBNAIL t = sampleRecord(14);
-                     int result = underFault([&] { return sharedLibrary()->GLIMDrawThumbnail(host->dc, &t, left, top, flags); });
+                     int result =
+                         underFault([&] { return sharedLibrary()->GLIMDrawThumbnail(host->dc, &t, left, top, flags); });
                      bool imageStepFailed = failedAnyOf({"HeapAlloc", "malloc", "calloc", "CreateDIBitmap",
                                                          "CreateCompatibleDC", "CreateCompatibleBitmap"}) ||
                                             (failed("SelectObject") && fault.dcIsLibrarys);

@@ -161,8 +161,10 @@ protected:
     bool storeCreated() const { return calls.allocated.size() > calls.freed.size(); }
 
     GlobalCalls calls;
-    ImportPatch alloc{sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(watchedGlobalAlloc)};
-    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "GlobalFree", reinterpret_cast<void*>(watchedGlobalFree)};
+    ImportPatch alloc{sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
+                      reinterpret_cast<void*>(watchedGlobalAlloc)};
+    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "GlobalFree",
+                     reinterpret_cast<void*>(watchedGlobalFree)};
     char savedDirectory[MAX_PATH];
 };
 
@@ -234,7 +236,8 @@ TEST_F(Lifecycle, RefusedStoreReportsZeroAndIsTriedAgainByClearCache) {
 
 TEST_F(Lifecycle, SizeAndFlagsAreTheLowHalvesOfTheirArgumentSlots) {
     // As a caller that leaves the upper halves of the 32-bit slots dirty.
-    auto initialise = reinterpret_cast<int(WINAPI*)(DWORD, DWORD, LPCSTR)>(reinterpret_cast<void*>(sharedLibrary()->GLIMInitialize));
+    auto initialise =
+        reinterpret_cast<int(WINAPI*)(DWORD, DWORD, LPCSTR)>(reinterpret_cast<void*>(sharedLibrary()->GLIMInitialize));
     auto clearCache = reinterpret_cast<void(WINAPI*)(DWORD)>(reinterpret_cast<void*>(sharedLibrary()->GLIMClearCache));
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
     EXPECT_EQ(initialise(0xABCD0014, 0xFFFE0000, nullptr), 1);
@@ -327,7 +330,8 @@ TEST_F(Lifecycle, ClearCacheAppliesTheCdromRuleAfresh) {
 // Path names.
 
 TEST(PathNames, ThumbnailPathOfEveryCase) {
-    for (const PathCase& c : kPathCases) EXPECT_STREQ(sharedLibrary()->GLIMGetThumbnailPath(c.path), c.thumbnail) << c.path;
+    for (const PathCase& c : kPathCases)
+        EXPECT_STREQ(sharedLibrary()->GLIMGetThumbnailPath(c.path), c.thumbnail) << c.path;
 }
 
 TEST(PathNames, ResultLivesInOneBufferThatTheNextCallOverwrites) {

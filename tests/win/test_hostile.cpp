@@ -137,7 +137,7 @@ void expectOneFileOneEntry(const std::string& first, const std::string& second, 
     *oneFile = true;
     ASSERT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, first.c_str()), 1);
     EXPECT_TRUE(sameRecord(got, b)) << first << " still answers with the record that " << second
-                              << " replaced in the same file";
+                                    << " replaced in the same file";
 }
 
 // Runs each pair of spellings; skips only when the file system kept two
@@ -241,7 +241,8 @@ TEST_F(Hostile, PathsOf259AndOf260Characters) {
     int written = sharedLibrary()->GLIMWriteThumbnail(&u, over.c_str());
     EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(over.c_str()), -1) << "a path of 260 characters has an entry";
     DeleteFileA(over.c_str());
-    EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, over.c_str()), 0) << "written " << written << ", then answered from a cache";
+    EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, over.c_str()), 0)
+        << "written " << written << ", then answered from a cache";
 }
 
 std::wstring wide(const std::string& text) {
@@ -308,7 +309,8 @@ TEST_F(Hostile, PathsOfThousandsOfCharacters) {
             EXPECT_TRUE(sameRecord(got, t));
         }
         if (!resolvesShort) {
-            EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str()), -1) << "cached, made absolute of " << fullLength;
+            EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str()), -1)
+                << "cached, made absolute of " << fullLength;
             if (written == 0) {
                 EXPECT_EQ(read, 0) << "a record that could not be written was read back";
             }

@@ -494,7 +494,8 @@ TEST(StockFailures, OnlyTheRecordIsWrittenAndNothingBesideIt) {
 // The type travels in a 32-bit slot of which only the low half counts.
 TEST(StockFailures, OnlyTheLowHalfOfTheTypeSlotIsRead) {
     using WideCall = int(WINAPI*)(LPTHUMBNAIL, DWORD);
-    auto call = reinterpret_cast<WideCall>(reinterpret_cast<void*>(GetProcAddress(sharedLibrary().module(), "GLIMGetStockThumbnail")));
+    auto call = reinterpret_cast<WideCall>(
+        reinterpret_cast<void*>(GetProcAddress(sharedLibrary().module(), "GLIMGetStockThumbnail")));
     ASSERT_NE(call, nullptr);
     THUMBNAIL narrow{}, wide = usedRecord();
     ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&narrow, GLIM_NOTHUMBNAIL), 1);
@@ -560,10 +561,14 @@ protected:
     void TearDown() override { watching = nullptr; }
 
     ResourceCalls calls;
-    ImportPatch find{sharedLibrary().module(), "KERNEL32.dll", "FindResourceA", reinterpret_cast<void*>(watchedFindResource)};
-    ImportPatch load{sharedLibrary().module(), "KERNEL32.dll", "LoadResource", reinterpret_cast<void*>(watchedLoadResource)};
-    ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "LockResource", reinterpret_cast<void*>(watchedLockResource)};
-    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "FreeResource", reinterpret_cast<void*>(watchedFreeResource)};
+    ImportPatch find{sharedLibrary().module(), "KERNEL32.dll", "FindResourceA",
+                     reinterpret_cast<void*>(watchedFindResource)};
+    ImportPatch load{sharedLibrary().module(), "KERNEL32.dll", "LoadResource",
+                     reinterpret_cast<void*>(watchedLoadResource)};
+    ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "LockResource",
+                     reinterpret_cast<void*>(watchedLockResource)};
+    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "FreeResource",
+                     reinterpret_cast<void*>(watchedFreeResource)};
 };
 
 TEST_F(StockResourceServices, EachTypeFindsItsBitmapInTheLibraryAndReleasesIt) {
@@ -701,8 +706,10 @@ bool drawInSession(HDC dc, const std::vector<std::pair<POINT, THUMBNAIL*>>& draw
     GLIMUPDATE update{};
     sharedLibrary()->GLIMStartUpdate(dc, &update);
     bool drawn = true;
-    for (const auto& [at, record] : draws)
-        drawn = sharedLibrary()->GLIMDrawThumbnail(dc, record, static_cast<WORD>(at.x), static_cast<WORD>(at.y), flags) == 1 && drawn;
+    for (const auto& [at, record] : draws) {
+        const WORD left = static_cast<WORD>(at.x), top = static_cast<WORD>(at.y);
+        drawn = sharedLibrary()->GLIMDrawThumbnail(dc, record, left, top, flags) == 1 && drawn;
+    }
     sharedLibrary()->GLIMEndUpdate(dc, &update);
     return drawn;
 }

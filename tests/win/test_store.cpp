@@ -52,8 +52,12 @@ protected:
         return own(path);
     }
 
-    int read(THUMBNAIL* record, const std::string& path) { return sharedLibrary()->GLIMReadThumbnail(record, path.c_str()); }
-    int write(THUMBNAIL* record, const std::string& path) { return sharedLibrary()->GLIMWriteThumbnail(record, path.c_str()); }
+    int read(THUMBNAIL* record, const std::string& path) {
+        return sharedLibrary()->GLIMReadThumbnail(record, path.c_str());
+    }
+    int write(THUMBNAIL* record, const std::string& path) {
+        return sharedLibrary()->GLIMWriteThumbnail(record, path.c_str());
+    }
 
     char savedDirectory[MAX_PATH];
     std::vector<std::string> made;
@@ -372,7 +376,8 @@ TEST_F(Files, ShortWriteLeavesNoFileBehind) {
         shortWrite = &injected;
         THUMBNAIL record = sampleRecord(42);
         {
-            ImportPatch patch(sharedLibrary().module(), "KERNEL32.dll", "_lwrite", reinterpret_cast<void*>(shortenedWrite));
+            ImportPatch patch(sharedLibrary().module(), "KERNEL32.dll", "_lwrite",
+                              reinterpret_cast<void*>(shortenedWrite));
             ASSERT_TRUE(patch.applied());
             injected.real = reinterpret_cast<decltype(injected.real)>(patch.original());
             EXPECT_EQ(write(&record, path), 0);
