@@ -24,7 +24,7 @@ constexpr int kRepeats = 7;
 template <typename Op>
 double nanosecondsPerCall(int iterations, Op op) {
     double best = 1e30;
-    for (int r = 0; r < kRepeats; ++r) {
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
         double start = nowSeconds();
         for (int i = 0; i < iterations; ++i) op(i);
         double perCall = (nowSeconds() - start) * 1e9 / iterations;
@@ -38,7 +38,7 @@ double nanosecondsPerCall(int iterations, Op op) {
 // the full path (GLIMGetThumbnailPath of a picture's full path), which is
 // measured first, and the relative spelling, which the library must make
 // absolute on every call, beside it.
-std::string entryPath(unsigned n) { return "nosuchdir\\PICTURE_" + std::to_string(n) + ".GLM"; }
+std::string entryPath(unsigned number) { return "nosuchdir\\PICTURE_" + std::to_string(number) + ".GLM"; }
 
 std::string fullPath(const std::string& relative) {
     char full[MAX_PATH];
@@ -94,13 +94,14 @@ StoreRow measureHits(WORD slots) {
     row.indexShare = static_cast<double>(measured.heapBytes) / static_cast<double>(measured.globalBytes);
 
     THUMBNAIL record = sampleRecord(slots);
-    for (unsigned n = 0; n < slots; ++n) sharedLibrary()->GLIMWriteThumbnail(&record, fullPath(entryPath(n)).c_str());
+    for (unsigned entry = 0; entry < slots; ++entry)
+        sharedLibrary()->GLIMWriteThumbnail(&record, fullPath(entryPath(entry)).c_str());
 
     // The same sixteen entries at every size, spread over the whole store,
     // so that every size copies the same amount of record memory.
     std::vector<std::string> probes, relativeProbes;
-    for (unsigned k = 0; k < 16; ++k) {
-        relativeProbes.push_back(entryPath(k * slots / 16));
+    for (unsigned entry = 0; entry < 16; ++entry) {
+        relativeProbes.push_back(entryPath(entry * slots / 16));
         probes.push_back(fullPath(relativeProbes.back()));
     }
     THUMBNAIL out;
@@ -129,10 +130,10 @@ struct Pieces {
 Pieces measurePieces() {
     Pieces pieces{};
     std::vector<std::string> relative, full, absent;
-    for (unsigned k = 0; k < 16; ++k) {
-        relative.push_back(entryPath(k));
+    for (unsigned entry = 0; entry < 16; ++entry) {
+        relative.push_back(entryPath(entry));
         full.push_back(fullPath(relative.back()));
-        absent.push_back(fullPath(entryPath(k + 1000)));
+        absent.push_back(fullPath(entryPath(entry + 1000)));
     }
     char buffer[MAX_PATH];
     pieces.fullPathOfFull = nanosecondsPerCall(
@@ -212,7 +213,7 @@ int main() {
 
     // From sixteen records into one, as the hits above copy sixteen entries.
     static THUMBNAIL from[16], to;
-    for (int k = 0; k < 16; ++k) from[k] = sampleRecord(k);
+    for (int seed = 0; seed < 16; ++seed) from[seed] = sampleRecord(seed);
     void* (*volatile copy)(void*, const void*, size_t) = std::memcpy;
     double bareCopy = nanosecondsPerCall(200000, [&](int i) { copy(&to, &from[i & 15], sizeof to); });
     static THUMBNAIL hot;

@@ -129,15 +129,15 @@ std::string plainIdentityOf(const std::string& path, bool* taken) {
 }
 
 TEST(PlainEntryIdentity, OfEveryCase) {
-    for (const PlainCase& c : kPlainCases) {
+    for (const PlainCase& testCase : kPlainCases) {
         bool taken = false;
-        std::string identity = plainIdentityOf(c.path, &taken);
-        if (c.identity) {
-            EXPECT_TRUE(taken) << c.path;
-            EXPECT_EQ(identity, c.identity) << c.path;
+        std::string identity = plainIdentityOf(testCase.path, &taken);
+        if (testCase.identity) {
+            EXPECT_TRUE(taken) << testCase.path;
+            EXPECT_EQ(identity, testCase.identity) << testCase.path;
         } else {
-            EXPECT_FALSE(taken) << c.path;
-            EXPECT_EQ(identity, "") << c.path;
+            EXPECT_FALSE(taken) << testCase.path;
+            EXPECT_EQ(identity, "") << testCase.path;
         }
     }
 }
@@ -145,13 +145,13 @@ TEST(PlainEntryIdentity, OfEveryCase) {
 // What the text alone gives is what the identity of the same text, taken as
 // made absolute, gives.
 TEST(PlainEntryIdentity, AgreesWithTheIdentityOfTheSameAbsolutePath) {
-    for (const PlainCase& c : kPlainCases) {
-        if (!c.identity) continue;
+    for (const PlainCase& testCase : kPlainCases) {
+        if (!testCase.identity) continue;
         char plain[glim::kPathBuffer];
         char absolute[glim::kPathBuffer];
-        ASSERT_TRUE(glim::plainEntryIdentityOf(c.path, plain)) << c.path;
-        ASSERT_TRUE(glim::entryIdentityOf(c.path, absolute)) << c.path;
-        EXPECT_STREQ(plain, absolute) << c.path;
+        ASSERT_TRUE(glim::plainEntryIdentityOf(testCase.path, plain)) << testCase.path;
+        ASSERT_TRUE(glim::entryIdentityOf(testCase.path, absolute)) << testCase.path;
+        EXPECT_STREQ(plain, absolute) << testCase.path;
     }
 }
 
@@ -326,13 +326,13 @@ std::string joined(const std::string& currentDirectory, const std::string& path)
 }
 
 TEST(PlainRelativeEntryIdentity, OfEveryCase) {
-    for (const RelativeCase& c : kRelativeCases) {
-        SCOPED_TRACE(std::string(c.currentDirectory) + " + " + c.path);
+    for (const RelativeCase& testCase : kRelativeCases) {
+        SCOPED_TRACE(std::string(testCase.currentDirectory) + " + " + testCase.path);
         bool taken = false;
-        std::string identity = relativeIdentityOf(c.currentDirectory, c.path, &taken);
-        if (c.identity) {
+        std::string identity = relativeIdentityOf(testCase.currentDirectory, testCase.path, &taken);
+        if (testCase.identity) {
             EXPECT_TRUE(taken);
-            EXPECT_EQ(identity, c.identity);
+            EXPECT_EQ(identity, testCase.identity);
         } else {
             EXPECT_FALSE(taken);
             EXPECT_EQ(identity, "");
@@ -342,15 +342,15 @@ TEST(PlainRelativeEntryIdentity, OfEveryCase) {
 
 // A taken pair is one plain absolute path: both ways to its identity meet.
 TEST(PlainRelativeEntryIdentity, AgreesWithTheIdentityOfTheJoinedPath) {
-    for (const RelativeCase& c : kRelativeCases) {
-        if (!c.identity) continue;
-        std::string whole = joined(c.currentDirectory, c.path);
+    for (const RelativeCase& testCase : kRelativeCases) {
+        if (!testCase.identity) continue;
+        std::string whole = joined(testCase.currentDirectory, testCase.path);
         char plain[glim::kPathBuffer];
         char absolute[glim::kPathBuffer];
         ASSERT_TRUE(glim::plainEntryIdentityOf(whole.c_str(), plain)) << whole;
         ASSERT_TRUE(glim::entryIdentityOf(whole.c_str(), absolute)) << whole;
         bool taken = false;
-        EXPECT_EQ(relativeIdentityOf(c.currentDirectory, c.path, &taken), plain) << whole;
+        EXPECT_EQ(relativeIdentityOf(testCase.currentDirectory, testCase.path, &taken), plain) << whole;
         EXPECT_STREQ(plain, absolute) << whole;
     }
 }
@@ -448,15 +448,15 @@ std::string identityOf(const std::string& path, bool* made = nullptr) {
 }
 
 TEST(EntryIdentity, OfEveryCase) {
-    for (const IdentityCase& c : kIdentityCases) {
+    for (const IdentityCase& testCase : kIdentityCases) {
         bool made = false;
-        std::string identity = identityOf(c.path, &made);
-        if (c.identity) {
-            EXPECT_TRUE(made) << c.path;
-            EXPECT_EQ(identity, c.identity) << c.path;
+        std::string identity = identityOf(testCase.path, &made);
+        if (testCase.identity) {
+            EXPECT_TRUE(made) << testCase.path;
+            EXPECT_EQ(identity, testCase.identity) << testCase.path;
         } else {
-            EXPECT_FALSE(made) << c.path;
-            EXPECT_EQ(identity, "") << c.path;
+            EXPECT_FALSE(made) << testCase.path;
+            EXPECT_EQ(identity, "") << testCase.path;
         }
     }
 }
@@ -476,13 +476,13 @@ TEST(EntryIdentity, PathFoldedByTheSystemKeepsItsBytes) {
 }
 
 TEST(EntryIdentity, DropsTheExtensionThatTheSplittingFinds) {
-    for (const IdentityCase& c : kIdentityCases) {
-        if (!c.identity) continue;
+    for (const IdentityCase& testCase : kIdentityCases) {
+        if (!testCase.identity) continue;
         char ext[glim::kExtBuffer];
-        glim::fnsplitEx(c.path, nullptr, nullptr, nullptr, ext);
-        std::string expected(c.path, std::strlen(c.path) - std::strlen(ext));
+        glim::fnsplitEx(testCase.path, nullptr, nullptr, nullptr, ext);
+        std::string expected(testCase.path, std::strlen(testCase.path) - std::strlen(ext));
         for (char& ch : expected) ch = glim::isPathSeparator(ch) ? '\\' : glim::asciiUpperCased(ch);
-        EXPECT_EQ(identityOf(c.path), expected) << c.path;
+        EXPECT_EQ(identityOf(testCase.path), expected) << testCase.path;
     }
 }
 

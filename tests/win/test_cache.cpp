@@ -158,7 +158,7 @@ TEST_F(Cache, SlotsHoldTheRecordAndAnEightCharacterName) {
             THUMBNAIL expected = sampleRecord(slot);
             EXPECT_EQ(std::memcmp(at, &expected, 9480), 0) << "record of slot " << slot;
         } else {
-            EXPECT_TRUE(std::all_of(at, at + 9480, [](BYTE b) { return b == 0; })) << "slot 3 never used";
+            EXPECT_TRUE(std::all_of(at, at + 9480, [](BYTE byte) { return byte == 0; })) << "slot 3 never used";
         }
         EXPECT_EQ(std::memcmp(at + 9480, names[slot], 9), 0) << "name of slot " << slot;
     }
@@ -233,15 +233,15 @@ std::vector<Spelling> spellings() {
 }
 
 TEST_F(Cache, APictureItsThumbnailAndSpellingsOfOnePathShareOneEntry) {
-    for (const Spelling& s : spellings()) {
-        SCOPED_TRACE(s.cached + " against " + s.other);
+    for (const Spelling& spelling : spellings()) {
+        SCOPED_TRACE(spelling.cached + " against " + spelling.other);
         ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
-        cache(s.cached, 5);
+        cache(spelling.cached, 5);
         THUMBNAIL record = sampleRecord(6), untouched = record;
-        EXPECT_EQ(read(s.other, &record), s.meet ? 1 : 0);
-        EXPECT_TRUE(sameRecord(record, s.meet ? sampleRecord(5) : untouched));
-        EXPECT_EQ(drop(s.other), s.meet ? 0 : -1);
-        EXPECT_EQ(drop(s.cached), s.meet ? -1 : 0);
+        EXPECT_EQ(read(spelling.other, &record), spelling.meet ? 1 : 0);
+        EXPECT_TRUE(sameRecord(record, spelling.meet ? sampleRecord(5) : untouched));
+        EXPECT_EQ(drop(spelling.other), spelling.meet ? 0 : -1);
+        EXPECT_EQ(drop(spelling.cached), spelling.meet ? -1 : 0);
         sharedLibrary()->GLIMCloseDown();
     }
 }
@@ -354,24 +354,24 @@ HFILE WINAPI countingOpen(LPCSTR path, int mode) {
 class CacheRefusals : public Cache {
 protected:
     void SetUp() override {
-        refusals = &r;
+        refusals = &refused;
         ASSERT_TRUE(heap.applied());
         ASSERT_TRUE(lock.applied());
         ASSERT_TRUE(open.applied());
         ASSERT_TRUE(alloc.applied());
         ASSERT_TRUE(free.applied());
-        r.realGlobalAlloc = reinterpret_cast<decltype(r.realGlobalAlloc)>(alloc.original());
-        r.realGlobalFree = reinterpret_cast<decltype(r.realGlobalFree)>(free.original());
-        r.realHeapAlloc = reinterpret_cast<decltype(r.realHeapAlloc)>(heap.original());
-        r.realGlobalLock = reinterpret_cast<decltype(r.realGlobalLock)>(lock.original());
-        r.realOpen = reinterpret_cast<decltype(r.realOpen)>(open.original());
+        refused.realGlobalAlloc = reinterpret_cast<decltype(refused.realGlobalAlloc)>(alloc.original());
+        refused.realGlobalFree = reinterpret_cast<decltype(refused.realGlobalFree)>(free.original());
+        refused.realHeapAlloc = reinterpret_cast<decltype(refused.realHeapAlloc)>(heap.original());
+        refused.realGlobalLock = reinterpret_cast<decltype(refused.realGlobalLock)>(lock.original());
+        refused.realOpen = reinterpret_cast<decltype(refused.realOpen)>(open.original());
     }
     void TearDown() override {
         Cache::TearDown();
         DeleteFileA("LOCKED.GLM");
     }
 
-    Refusals r;
+    Refusals refused;
     ImportPatch heap{sharedLibrary().module(), "KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(refusingHeapAlloc)};
     ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "GlobalLock",
                      reinterpret_cast<void*>(refusingGlobalLock)};
@@ -385,16 +385,16 @@ protected:
 // A store without its index could not be searched: both go, and the
 // library runs uncached as it does when the store itself is refused.
 TEST_F(CacheRefusals, RefusedIndexMemoryLeavesNoStore) {
-    r.heap = true;
+    refused.heap = true;
     EXPECT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 0);
-    r.heap = false;
-    EXPECT_EQ(r.globalAllocs, 1);
-    EXPECT_EQ(r.globalFrees, 1) << "the store went with its index";
+    refused.heap = false;
+    EXPECT_EQ(refused.globalAllocs, 1);
+    EXPECT_EQ(refused.globalFrees, 1) << "the store went with its index";
     cache(entryPath("SUN"), 1);
     THUMBNAIL record;
     EXPECT_EQ(read(entryPath("SUN"), &record), 0);
     EXPECT_EQ(drop(entryPath("SUN")), -1);
-    EXPECT_EQ(r.locks, 0) << "no store to lock";
+    EXPECT_EQ(refused.locks, 0) << "no store to lock";
 
     sharedLibrary()->GLIMClearCache(0);  // tried again with the kept settings
     cache(entryPath("SUN"), 1);
@@ -404,29 +404,29 @@ TEST_F(CacheRefusals, RefusedIndexMemoryLeavesNoStore) {
 TEST_F(CacheRefusals, HitLocksTheStoreOnceAndOpensNoFile) {
     ASSERT_EQ(sharedLibrary()->GLIMInitialize(16, 0, nullptr), 1);
     for (int i = 0; i < 10; ++i) cache(entryPath("K" + std::to_string(i)), i);
-    r.locks = 0;
-    r.lockedBlocks.clear();
+    refused.locks = 0;
+    refused.lockedBlocks.clear();
     THUMBNAIL record;
     ASSERT_EQ(read(entryPath("K7"), &record), 1);
     EXPECT_TRUE(sameRecord(record, sampleRecord(7)));
-    EXPECT_EQ(r.locks, 1);
-    EXPECT_EQ(r.opens, 0);
-    ASSERT_EQ(r.lockedBlocks.size(), 1u);
-    EXPECT_EQ(GlobalFlags(r.lockedBlocks[0]) & GMEM_LOCKCOUNT, 0u) << "unlocked again";
+    EXPECT_EQ(refused.locks, 1);
+    EXPECT_EQ(refused.opens, 0);
+    ASSERT_EQ(refused.lockedBlocks.size(), 1u);
+    EXPECT_EQ(GlobalFlags(refused.lockedBlocks[0]) & GMEM_LOCKCOUNT, 0u) << "unlocked again";
 
-    r.locks = 0;  // a miss touches the store not at all
+    refused.locks = 0;  // a miss touches the store not at all
     EXPECT_EQ(read(entryPath("K99"), &record), 0);
-    EXPECT_EQ(r.locks, 0);
-    EXPECT_EQ(r.opens, 1);
+    EXPECT_EQ(refused.locks, 0);
+    EXPECT_EQ(refused.opens, 1);
 }
 
 TEST_F(CacheRefusals, RecordThatCannotBeStoredIsNotFound) {
     ASSERT_EQ(sharedLibrary()->GLIMInitialize(3, 0, nullptr), 1);
     cache(entryPath("SUN"), 1);
-    r.lock = true;
+    refused.lock = true;
     cache(entryPath("SUN"), 2);   // known key: the slot keeps the old record
     cache(entryPath("MOON"), 3);  // new key: slot 1 keeps nothing of MOON
-    r.lock = false;
+    refused.lock = false;
     THUMBNAIL record = sampleRecord(9), untouched = record;
     EXPECT_EQ(read(entryPath("SUN"), &record), 0) << "the old record is not this write's";
     EXPECT_EQ(read(entryPath("MOON"), &record), 0);
@@ -443,20 +443,20 @@ TEST_F(CacheRefusals, CachedRecordThatCannotBeCopiedOutIsReadFromTheFile) {
     THUMBNAIL record;
     ASSERT_EQ(read("LOCKED.GLM", &record), 1);
     ASSERT_TRUE(sameRecord(record, cached));
-    EXPECT_EQ(r.opens, 0);
-    r.lock = true;
+    EXPECT_EQ(refused.opens, 0);
+    refused.lock = true;
     EXPECT_EQ(read("LOCKED.GLM", &record), 1);
     EXPECT_TRUE(sameRecord(record, sampleRecord(2)));
-    EXPECT_EQ(r.opens, 1);
+    EXPECT_EQ(refused.opens, 1);
 }
 
 TEST_F(CacheRefusals, DeleteWithoutALockStillDropsTheEntry) {
     ASSERT_EQ(sharedLibrary()->GLIMInitialize(3, 0, nullptr), 1);
     cache(entryPath("SUN"), 1);
     cache(entryPath("MOON"), 2);
-    r.lock = true;
+    refused.lock = true;
     EXPECT_EQ(drop(entryPath("MOON")), 1);
-    r.lock = false;
+    refused.lock = false;
     THUMBNAIL record;
     EXPECT_EQ(read(entryPath("MOON"), &record), 0);
     EXPECT_EQ(read(entryPath("SUN"), &record), 1);

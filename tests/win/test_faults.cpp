@@ -52,8 +52,8 @@ void callUnderFault(const std::function<void()>& call) {
 
 bool failed(const char* service) { return faultMet && fault.service == service; }
 bool failedAnyOf(std::initializer_list<const char*> services) {
-    for (const char* s : services)
-        if (failed(s)) return true;
+    for (const char* service : services)
+        if (failed(service)) return true;
     return false;
 }
 // Reading or writing the thumbnail file itself failed.
@@ -63,9 +63,9 @@ bool storeAllocationFailed() { return failedAnyOf({"GlobalAlloc", "HeapAlloc", "
 bool fileWriteFailed() { return failedAnyOf({"_lcreat", "_lwrite", "OpenFile", "CreateFileA", "WriteFile"}); }
 
 THUMBNAIL sentinel() {
-    THUMBNAIL t;
-    std::memset(&t, 0xA5, sizeof t);
-    return t;
+    THUMBNAIL record;
+    std::memset(&record, 0xA5, sizeof record);
+    return record;
 }
 
 long fileSize(const char* path) {
@@ -135,12 +135,12 @@ void expectSameSelection(const Selected& before, HDC dc, const std::string& when
 }
 
 // Pixels of the image drawn at (left, top): a sample of rows and columns.
-void expectImageAt(const THUMBNAIL& t, int left, int top, const std::string& when) {
-    for (int r : {0, 1, 47, 94, 95})
-        for (int c : {0, 1, 50, 95}) {
-            BYTE v = t.bitmap[96 * r + c];
-            ASSERT_EQ(GetPixel(host->dc, left + c, top + 95 - r), ruleColour(v))
-                << when << ": pixel of column " << c << ", row " << r << " from the bottom";
+void expectImageAt(const THUMBNAIL& record, int left, int top, const std::string& when) {
+    for (int row : {0, 1, 47, 94, 95})
+        for (int column : {0, 1, 50, 95}) {
+            BYTE pixel = record.bitmap[96 * row + column];
+            ASSERT_EQ(GetPixel(host->dc, left + column, top + 95 - row), ruleColour(pixel))
+                << when << ": pixel of column " << column << ", row " << row << " from the bottom";
         }
 }
 
@@ -149,39 +149,39 @@ const char kOtherPath[] = "OTHER.GLM";
 const char kRoundTripPath[] = "ROUNDTRIP.GLM";
 
 void removeFiles() {
-    for (const char* p : {kPath, kOtherPath, kRoundTripPath}) DeleteFileA(p);
+    for (const char* path : {kPath, kOtherPath, kRoundTripPath}) DeleteFileA(path);
 }
 
 void expectNothingHeld(const std::string& when) {
     Held now = facility->held();
     EXPECT_EQ(now, Held{}) << when << ": still held: " << faults::describe(now);
-    for (const std::string& v : facility->violations()) ADD_FAILURE() << when << ": " << v;
+    for (const std::string& violation : facility->violations()) ADD_FAILURE() << when << ": " << violation;
     facility->clearViolations();
 }
 
 // After any fault the library must work as before: write, read (from the
 // cache, then from the file) and draw in a session.
 void expectRoundTrip(const std::string& when) {
-    const GlimModule& g = sharedLibrary();
-    ASSERT_EQ(g->GLIMInitialize(2, 0, nullptr), 1) << when;
+    const GlimModule& library = sharedLibrary();
+    ASSERT_EQ(library->GLIMInitialize(2, 0, nullptr), 1) << when;
     THUMBNAIL written = sampleRecord(41);
-    ASSERT_EQ(g->GLIMWriteThumbnail(&written, kRoundTripPath), 1) << when;
+    ASSERT_EQ(library->GLIMWriteThumbnail(&written, kRoundTripPath), 1) << when;
     EXPECT_EQ(readFile(kRoundTripPath), bytesOf(written)) << when;
     EXPECT_TRUE(cacheAnswers(kRoundTripPath, written)) << when << ": the written record is not cached";
-    g->GLIMClearCache(0);
+    library->GLIMClearCache(0);
     THUMBNAIL read = sentinel();
-    EXPECT_EQ(g->GLIMReadThumbnail(&read, kRoundTripPath), 1) << when;
+    EXPECT_EQ(library->GLIMReadThumbnail(&read, kRoundTripPath), 1) << when;
     EXPECT_TRUE(sameRecord(read, sampleRecord(999))) << when << ": the read after clearing is not the file's record";
 
     host->clear();
     Selected before = selectedIn(host->dc);
     GLIMUPDATE update{};
-    EXPECT_EQ(g->GLIMStartUpdate(host->dc, &update), 1) << when;
-    EXPECT_EQ(g->GLIMDrawThumbnail(host->dc, &read, 20, 30, GLIM_FRAME), 1) << when;
+    EXPECT_EQ(library->GLIMStartUpdate(host->dc, &update), 1) << when;
+    EXPECT_EQ(library->GLIMDrawThumbnail(host->dc, &read, 20, 30, GLIM_FRAME), 1) << when;
     expectImageAt(read, 20, 30, when + ", round trip");
-    EXPECT_EQ(g->GLIMEndUpdate(host->dc, &update), 1) << when;
+    EXPECT_EQ(library->GLIMEndUpdate(host->dc, &update), 1) << when;
     expectSameSelection(before, host->dc, when + ", round trip");
-    g->GLIMCloseDown();
+    library->GLIMCloseDown();
     DeleteFileA(kRoundTripPath);
     expectNothingHeld(when + ", after the round trip");
 }
@@ -203,31 +203,31 @@ void cleanUp() {
     removeFiles();
 }
 
-void runScenario(const Scenario& s) {
-    SCOPED_TRACE(s.name);
+void runScenario(const Scenario& scenario) {
+    SCOPED_TRACE(scenario.name);
     // A run without faults first, to learn which services the operation calls.
-    s.prepare();
+    scenario.prepare();
     {
         SCOPED_TRACE("without faults");
-        s.operate();
+        scenario.operate();
     }
     std::map<std::string, int> calls = operationCalls;
     cleanUp();
-    expectNothingHeld(std::string(s.name) + ", without faults");
+    expectNothingHeld(std::string(scenario.name) + ", without faults");
     ++totals.scenarios;
 
     for (const std::string& service : facility->faultableImports()) {
         if (calls.find(service) == calls.end()) continue;
         for (Mode mode : Facility::modesOf(service)) {
-            for (int n = 1;; ++n) {
-                std::string when = std::string(s.name) + " with " + service + " call " + std::to_string(n) +
+            for (int call = 1;; ++call) {
+                std::string when = std::string(scenario.name) + " with " + service + " call " + std::to_string(call) +
                                    (mode == Mode::ShortCount ? " short" : " failing");
-                s.prepare();
-                facility->arm(service, n, mode);
+                scenario.prepare();
+                facility->arm(service, call, mode);
                 {
                     // Past the operation's last call of the service, the run is one without faults.
                     SCOPED_TRACE(when + ", if the operation reaches it");
-                    s.operate();
+                    scenario.operate();
                 }
                 facility->disarm();
                 bool met = faultMet;
@@ -268,14 +268,14 @@ TEST_F(Faults, EveryImportIsKnownToTheFacility) {
 // The facility itself: an armed call fails once, with the service's own
 // failure value, and the accounting sees what the library holds.
 TEST_F(Faults, AnArmedServiceFailsExactlyOnceAndIsAccounted) {
-    const GlimModule& g = sharedLibrary();
+    const GlimModule& library = sharedLibrary();
     facility->arm("GlobalAlloc", 1);
-    EXPECT_EQ(underFault([&] { return g->GLIMInitialize(3, 0, nullptr); }), 0);
+    EXPECT_EQ(underFault([&] { return library->GLIMInitialize(3, 0, nullptr); }), 0);
     EXPECT_TRUE(failed("GlobalAlloc"));
     EXPECT_EQ(facility->held().globalBlocks, 0);
-    EXPECT_EQ(g->GLIMInitialize(3, 0, nullptr), 1);
+    EXPECT_EQ(library->GLIMInitialize(3, 0, nullptr), 1);
     EXPECT_EQ(facility->held().globalBlocks, 1);
-    g->GLIMCloseDown();
+    library->GLIMCloseDown();
     expectNothingHeld("after the store is released");
 }
 
@@ -318,8 +318,8 @@ TEST_F(Faults, ClearCache) {
     runScenario({"GLIMClearCache with a record cached",
                  [] {
                      sharedLibrary()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL t = sampleRecord(1);
-                     sharedLibrary()->GLIMWriteThumbnail(&t, kPath);
+                     THUMBNAIL record = sampleRecord(1);
+                     sharedLibrary()->GLIMWriteThumbnail(&record, kPath);
                  },
                  [] {
                      callUnderFault([] { sharedLibrary()->GLIMClearCache(0); });
@@ -399,8 +399,8 @@ TEST_F(Faults, ReadHitFromTheCache) {
     runScenario({"GLIMReadThumbnail of a cached record whose file is gone",
                  [] {
                      sharedLibrary()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL t = sampleRecord(4);
-                     sharedLibrary()->GLIMWriteThumbnail(&t, kPath);
+                     THUMBNAIL record = sampleRecord(4);
+                     sharedLibrary()->GLIMWriteThumbnail(&record, kPath);
                      DeleteFileA(kPath);
                  },
                  [] {
@@ -421,9 +421,9 @@ TEST_F(Faults, ReadOfAFileWithAnotherIdentifier) {
     runScenario({"GLIMReadThumbnail of a file without the identifier",
                  [] {
                      sharedLibrary()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL t = sampleRecord(5);
-                     t.id[3] = 'X';
-                     writeFile(kPath, t);
+                     THUMBNAIL record = sampleRecord(5);
+                     record.id[3] = 'X';
+                     writeFile(kPath, record);
                  },
                  [] {
                      THUMBNAIL got = sentinel();
@@ -440,12 +440,12 @@ TEST_F(Faults, WriteOfANewRecord) {
                      sharedLibrary()->GLIMWriteThumbnail(&other, kOtherPath);
                  },
                  [] {
-                     THUMBNAIL t = sampleRecord(7);
-                     t.version = 0x0100;
-                     std::memcpy(t.id, "JUNK", 4);
-                     int result = underFault([&] { return sharedLibrary()->GLIMWriteThumbnail(&t, kPath); });
+                     THUMBNAIL record = sampleRecord(7);
+                     record.version = 0x0100;
+                     std::memcpy(record.id, "JUNK", 4);
+                     int result = underFault([&] { return sharedLibrary()->GLIMWriteThumbnail(&record, kPath); });
                      THUMBNAIL stamped = sampleRecord(7);
-                     EXPECT_TRUE(sameRecord(t, stamped)) << "the record is not stamped";
+                     EXPECT_TRUE(sameRecord(record, stamped)) << "the record is not stamped";
                      EXPECT_EQ(facility->held().files, 0);
                      if (fileWriteFailed()) {
                          EXPECT_EQ(result, 0);
@@ -473,8 +473,8 @@ TEST_F(Faults, WriteOverACachedRecord) {
                      sharedLibrary()->GLIMWriteThumbnail(&old, kPath);
                  },
                  [] {
-                     THUMBNAIL t = sampleRecord(9);
-                     int result = underFault([&] { return sharedLibrary()->GLIMWriteThumbnail(&t, kPath); });
+                     THUMBNAIL record = sampleRecord(9);
+                     int result = underFault([&] { return sharedLibrary()->GLIMWriteThumbnail(&record, kPath); });
                      EXPECT_EQ(result, fileWriteFailed() ? 0 : 1);
                      THUMBNAIL got = sentinel();
                      int read = sharedLibrary()->GLIMReadThumbnail(&got, kPath);
@@ -492,8 +492,8 @@ TEST_F(Faults, WriteOverACachedRecord) {
 TEST_F(Faults, WriteWithoutACache) {
     runScenario({"GLIMWriteThumbnail without a cache", [] { sharedLibrary()->GLIMInitialize(0, 0, nullptr); },
                  [] {
-                     THUMBNAIL t = sampleRecord(10);
-                     int result = underFault([&] { return sharedLibrary()->GLIMWriteThumbnail(&t, kPath); });
+                     THUMBNAIL record = sampleRecord(10);
+                     int result = underFault([&] { return sharedLibrary()->GLIMWriteThumbnail(&record, kPath); });
                      EXPECT_EQ(result, fileWriteFailed() ? 0 : 1);
                      EXPECT_EQ(fileExists(kPath), result == 1);
                      EXPECT_EQ(facility->held().globalBlocks, 0);
@@ -506,8 +506,8 @@ TEST_F(Faults, DeleteACachedRecord) {
                      sharedLibrary()->GLIMInitialize(4, 0, nullptr);
                      THUMBNAIL other = sampleRecord(11);
                      sharedLibrary()->GLIMWriteThumbnail(&other, kOtherPath);
-                     THUMBNAIL t = sampleRecord(12);
-                     sharedLibrary()->GLIMWriteThumbnail(&t, kPath);
+                     THUMBNAIL record = sampleRecord(12);
+                     sharedLibrary()->GLIMWriteThumbnail(&record, kPath);
                  },
                  [] {
                      int result = underFault([] { return sharedLibrary()->GLIMDeleteCacheThumbnail(kPath); });
@@ -534,8 +534,8 @@ TEST_F(Faults, StockThumbnails) {
         std::string name = "GLIMGetStockThumbnail(" + std::to_string(type) + ")";
         runScenario({name.c_str(), [] {},
                      [type] {
-                         THUMBNAIL t = sampleRecord(13);
-                         int result = underFault([&] { return sharedLibrary()->GLIMGetStockThumbnail(&t, type); });
+                         THUMBNAIL record = sampleRecord(13);
+                         int result = underFault([&] { return sharedLibrary()->GLIMGetStockThumbnail(&record, type); });
                          EXPECT_EQ(facility->held().resources, 0) << "a resource stays loaded";
                          THUMBNAIL blank;
                          std::memset(&blank, 0, sizeof blank);
@@ -543,10 +543,10 @@ TEST_F(Faults, StockThumbnails) {
                          blank.version = GLIM_VERSION;
                          if (type > 4 || failedAnyOf({"FindResourceA", "LoadResource", "LockResource"})) {
                              EXPECT_EQ(result, 0);
-                             EXPECT_TRUE(sameRecord(t, blank)) << "the record is not blank";
+                             EXPECT_TRUE(sameRecord(record, blank)) << "the record is not blank";
                          } else {
                              EXPECT_EQ(result, 1);
-                             EXPECT_EQ(std::memcmp(&t, &blank, 264), 0);
+                             EXPECT_EQ(std::memcmp(&record, &blank, 264), 0);
                          }
                      }});
     }
@@ -633,18 +633,18 @@ void drawScenario(WORD flags) {
                      before = selectedIn(host->dc);
                  },
                  [flags] {
-                     THUMBNAIL t = sampleRecord(14);
-                     int result =
-                         underFault([&] { return sharedLibrary()->GLIMDrawThumbnail(host->dc, &t, left, top, flags); });
+                     THUMBNAIL record = sampleRecord(14);
+                     int result = underFault(
+                         [&] { return sharedLibrary()->GLIMDrawThumbnail(host->dc, &record, left, top, flags); });
                      bool imageStepFailed = failedAnyOf({"HeapAlloc", "malloc", "calloc", "CreateDIBitmap",
                                                          "CreateCompatibleDC", "CreateCompatibleBitmap"}) ||
                                             (failed("SelectObject") && fault.dcIsLibrarys);
                      EXPECT_EQ(result, imageStepFailed ? 0 : 1);
                      if (result == 1 && !failedAnyOf({"BitBlt", "StretchBlt", "SetDIBitsToDevice", "StretchDIBits"}))
-                         expectImageAt(t, left, top, "the image drawn");
+                         expectImageAt(record, left, top, "the image drawn");
                      expectSameSelection(before, host->dc, "after the call");
                      THUMBNAIL unchanged = sampleRecord(14);
-                     EXPECT_TRUE(sameRecord(t, unchanged)) << "drawing changed the record";
+                     EXPECT_TRUE(sameRecord(record, unchanged)) << "drawing changed the record";
                      sharedLibrary()->GLIMEndUpdate(host->dc, &update);
                      EXPECT_EQ(facility->held(), Held{}) << faults::describe(facility->held());
                  }});

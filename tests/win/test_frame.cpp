@@ -34,15 +34,15 @@ TEST(Exports, EveryExportByNameAndOrdinalAndNothingElse) {
     EXPECT_EQ(table.size(), std::size(kExports));
     for (const ExportEntry& entry : table) {
         auto expected = std::find_if(std::begin(kExports), std::end(kExports),
-                                     [&](const ExpectedExport& e) { return entry.name == e.name; });
+                                     [&](const ExpectedExport& expected) { return entry.name == expected.name; });
         ASSERT_NE(expected, std::end(kExports)) << "unexpected export '" << entry.name << "' @" << entry.ordinal;
         EXPECT_EQ(entry.ordinal, expected->ordinal) << entry.name;
     }
-    for (const ExpectedExport& e : kExports) {
-        FARPROC byName = GetProcAddress(module, e.name);
-        FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal));
-        EXPECT_NE(byName, nullptr) << e.name;
-        EXPECT_EQ(byName, byOrdinal) << e.name << " @" << e.ordinal;
+    for (const ExpectedExport& expected : kExports) {
+        FARPROC byName = GetProcAddress(module, expected.name);
+        FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(expected.ordinal));
+        EXPECT_NE(byName, nullptr) << expected.name;
+        EXPECT_EQ(byName, byOrdinal) << expected.name << " @" << expected.ordinal;
     }
     EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(13)), nullptr);
     EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(14)), nullptr);
@@ -54,7 +54,7 @@ TEST(Exports, ImportsOnlySystemLibraries) {
     std::vector<std::string> seen;
     for (const ImportEntry& import : importTable(sharedLibrary().module())) {
         bool known = std::any_of(std::begin(allowed), std::end(allowed),
-                                 [&](const char* a) { return lstrcmpiA(a, import.module.c_str()) == 0; });
+                                 [&](const char* name) { return lstrcmpiA(name, import.module.c_str()) == 0; });
         EXPECT_TRUE(known) << import.module << "!" << import.function;
         seen.push_back(import.module);
     }
@@ -65,7 +65,7 @@ TEST(Exports, ImportsOnlySystemLibraries) {
 // Every export removes its own arguments: called with the right number of
 // 32-bit arguments, the stack pointer comes back exactly that far.
 TEST(Exports, EveryFunctionRemovesItsOwnArguments) {
-    const GlimModule& g = sharedLibrary();
+    const GlimModule& library = sharedLibrary();
     THUMBNAIL record{};
     GLIMUPDATE update{};
     BYTE palette[768];
@@ -77,7 +77,7 @@ TEST(Exports, EveryFunctionRemovesItsOwnArguments) {
         const char* name;
         std::vector<DWORD> args;
     } calls[] = {
-        {"DllEntryPoint", {reinterpret_cast<DWORD>(g.module()), DLL_THREAD_ATTACH, 0}},
+        {"DllEntryPoint", {reinterpret_cast<DWORD>(library.module()), DLL_THREAD_ATTACH, 0}},
         {"GLIMInitialize", {0, 0, 0}},
         {"GLIMCloseDown", {}},
         {"GLIMWriteThumbnail", {record_, path_}},
@@ -95,11 +95,12 @@ TEST(Exports, EveryFunctionRemovesItsOwnArguments) {
     };
     ASSERT_EQ(std::size(calls), std::size(kExports));
     for (const Call& call : calls) {
-        auto expected = std::find_if(std::begin(kExports), std::end(kExports),
-                                     [&](const ExpectedExport& e) { return std::strcmp(e.name, call.name) == 0; });
+        auto expected = std::find_if(std::begin(kExports), std::end(kExports), [&](const ExpectedExport& expected) {
+            return std::strcmp(expected.name, call.name) == 0;
+        });
         ASSERT_NE(expected, std::end(kExports));
         ASSERT_EQ(static_cast<int>(call.args.size()) * 4, expected->argumentBytes) << call.name;
-        FARPROC fn = GetProcAddress(g.module(), call.name);
+        FARPROC fn = GetProcAddress(library.module(), call.name);
         ASSERT_NE(fn, nullptr) << call.name;
         int removed = stackBytesRemoved(reinterpret_cast<const void*>(fn), call.args.data(),
                                         static_cast<int>(call.args.size()));
@@ -108,7 +109,7 @@ TEST(Exports, EveryFunctionRemovesItsOwnArguments) {
     }
     DeleteDC(dc);
     DeleteFileA(path);
-    g->GLIMCloseDown();
+    library->GLIMCloseDown();
 }
 #endif
 
@@ -196,7 +197,7 @@ TEST_F(Lifecycle, StoreIsOneZeroFilledMovableBlockOfSlots) {
     EXPECT_EQ(GlobalSize(store), 189780u);
     const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(store));
     ASSERT_NE(bytes, nullptr);
-    EXPECT_TRUE(std::all_of(bytes, bytes + 189780, [](BYTE b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(bytes, bytes + 189780, [](BYTE byte) { return byte == 0; }));
     GlobalUnlock(store);
     EXPECT_EQ(GlobalFlags(store) & GMEM_LOCKCOUNT, 0u) << "the store is left unlocked";
 }
@@ -213,13 +214,13 @@ TEST_F(Lifecycle, DatabaseArgumentIsNeverRead) {
 
 // Whether the library answers a read of a thumbnail it wrote once the
 // file is gone: only a cache can.
-bool answersFromACache(const GlimModule& g) {
+bool answersFromACache(const GlimModule& library) {
     THUMBNAIL record{};
     record.bitmap[0] = 42;
-    if (!g->GLIMWriteThumbnail(&record, "PROBE.GLM")) ADD_FAILURE() << "PROBE.GLM not written";
+    if (!library->GLIMWriteThumbnail(&record, "PROBE.GLM")) ADD_FAILURE() << "PROBE.GLM not written";
     DeleteFileA("PROBE.GLM");
     THUMBNAIL read{};
-    return g->GLIMReadThumbnail(&read, "PROBE.GLM") == 1 && read.bitmap[0] == 42;
+    return library->GLIMReadThumbnail(&read, "PROBE.GLM") == 1 && read.bitmap[0] == 42;
 }
 
 TEST_F(Lifecycle, RefusedStoreReportsZeroAndIsTriedAgainByClearCache) {
@@ -305,11 +306,11 @@ TEST_F(Lifecycle, CdromOnlyFlagFollowsTheCurrentDrive) {
         {"C:\\", 0, true},
         {"\\\\server\\share\\", 0, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.directory);
-        ASSERT_TRUE(SetCurrentDirectoryA(c.directory));
-        EXPECT_EQ(sharedLibrary()->GLIMInitialize(3, c.flags, nullptr), 1);
-        EXPECT_EQ(storeCreated(), c.store) << "flags " << c.flags;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.directory);
+        ASSERT_TRUE(SetCurrentDirectoryA(testCase.directory));
+        EXPECT_EQ(sharedLibrary()->GLIMInitialize(3, testCase.flags, nullptr), 1);
+        EXPECT_EQ(storeCreated(), testCase.store) << "flags " << testCase.flags;
         sharedLibrary()->GLIMCloseDown();
     }
 }
@@ -330,8 +331,8 @@ TEST_F(Lifecycle, ClearCacheAppliesTheCdromRuleAfresh) {
 // Path names.
 
 TEST(PathNames, ThumbnailPathOfEveryCase) {
-    for (const PathCase& c : kPathCases)
-        EXPECT_STREQ(sharedLibrary()->GLIMGetThumbnailPath(c.path), c.thumbnail) << c.path;
+    for (const PathCase& testCase : kPathCases)
+        EXPECT_STREQ(sharedLibrary()->GLIMGetThumbnailPath(testCase.path), testCase.thumbnail) << testCase.path;
 }
 
 TEST(PathNames, ResultLivesInOneBufferThatTheNextCallOverwrites) {

@@ -31,8 +31,8 @@ protected:
     void SetUp() override { ASSERT_EQ(sharedLibrary()->GLIMInitialize(8, 0, nullptr), 1); }
     void TearDown() override {
         sharedLibrary()->GLIMCloseDown();
-        for (const std::string& f : files_) DeleteFileA(f.c_str());
-        for (auto d = dirs_.rbegin(); d != dirs_.rend(); ++d) RemoveDirectoryA(d->c_str());
+        for (const std::string& file : files_) DeleteFileA(file.c_str());
+        for (auto folder = dirs_.rbegin(); folder != dirs_.rend(); ++folder) RemoveDirectoryA(folder->c_str());
     }
     const std::string& file(const std::string& path) { return files_.emplace_back(path); }
     const std::string& dir(const std::string& path) {
@@ -53,16 +53,16 @@ TEST_F(Hostile, FilesOfEverySizeAroundARecord) {
         size_t size;
         int result;
     } cases[] = {{0, 0}, {1, 0}, {9479, 0}, {9480, 1}, {9481, 1}, {1 << 20, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("file of " + std::to_string(c.size) + " bytes");
-        const std::string& path = file("SIZE" + std::to_string(c.size) + ".GLM");
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE("file of " + std::to_string(testCase.size) + " bytes");
+        const std::string& path = file("SIZE" + std::to_string(testCase.size) + ".GLM");
         std::vector<BYTE> bytes = bytesOf(record);
-        bytes.resize(c.size, 0xC3);
+        bytes.resize(testCase.size, 0xC3);
         writeFile(path, bytes);
         THUMBNAIL got;
         std::memset(&got, 0x11, sizeof got);
-        EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), c.result);
-        if (c.result == 1) {
+        EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), testCase.result);
+        if (testCase.result == 1) {
             EXPECT_TRUE(sameRecord(got, record));
         } else {
             EXPECT_TRUE(DeleteFileA(path.c_str())) << "the file is still open";
@@ -81,8 +81,8 @@ TEST_F(Hostile, ADirectoryWhereTheFileShouldBe) {
     THUMBNAIL got = sampleRecord(3);
     EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), 0);
     EXPECT_TRUE(sameRecord(got, sampleRecord(3))) << "a read that opened nothing changed the record";
-    THUMBNAIL t = sampleRecord(4);
-    EXPECT_EQ(sharedLibrary()->GLIMWriteThumbnail(&t, path.c_str()), 0);
+    THUMBNAIL record = sampleRecord(4);
+    EXPECT_EQ(sharedLibrary()->GLIMWriteThumbnail(&record, path.c_str()), 0);
     DWORD attributes = GetFileAttributesA(path.c_str());
     EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -107,8 +107,8 @@ TEST_F(Hostile, TheNullDevice) {
             EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path), 0);
             // The device may take the write or refuse it; either way nothing
             // can be read back from it.
-            THUMBNAIL t = sampleRecord(6);
-            sharedLibrary()->GLIMWriteThumbnail(&t, path);
+            THUMBNAIL record = sampleRecord(6);
+            sharedLibrary()->GLIMWriteThumbnail(&record, path);
             EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path), 0) << "a record read back from the null device";
             EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, "D:\\OTHER\\NUL.GLM"), 0) << "another folder's NUL";
             EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(path), -1);
@@ -122,22 +122,22 @@ TEST_F(Hostile, TheNullDevice) {
 void expectOneFileOneEntry(const std::string& first, const std::string& second, bool* oneFile) {
     SCOPED_TRACE(first + " and " + second);
     *oneFile = false;
-    THUMBNAIL a = sampleRecord(7), b = sampleRecord(8), got;
-    ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&a, first.c_str()), 1);
+    THUMBNAIL firstRecord = sampleRecord(7), secondRecord = sampleRecord(8), got;
+    ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&firstRecord, first.c_str()), 1);
     ASSERT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, first.c_str()), 1);
-    ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&b, second.c_str()), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&secondRecord, second.c_str()), 1);
     THUMBNAIL onDisk;
     ASSERT_EQ(sharedLibrary()->GLIMReadThumbnail(&onDisk, second.c_str()), 1);
-    HANDLE f = CreateFileA(first.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    HANDLE file = CreateFileA(first.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD read = 0;
-    ReadFile(f, &onDisk, sizeof onDisk, &read, nullptr);
-    CloseHandle(f);
-    if (!sameRecord(onDisk, b)) return;
+    ReadFile(file, &onDisk, sizeof onDisk, &read, nullptr);
+    CloseHandle(file);
+    if (!sameRecord(onDisk, secondRecord)) return;
     *oneFile = true;
     ASSERT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, first.c_str()), 1);
-    EXPECT_TRUE(sameRecord(got, b)) << first << " still answers with the record that " << second
-                                    << " replaced in the same file";
+    EXPECT_TRUE(sameRecord(got, secondRecord))
+        << first << " still answers with the record that " << second << " replaced in the same file";
 }
 
 // Runs each pair of spellings; skips only when the file system kept two
@@ -171,21 +171,21 @@ TEST_F(Hostile, TrailingDotsAndSpacesNameTheSameFile) {
 // them in a name writes and reads back.
 TEST_F(Hostile, NamesWithBytesAbove0x7F) {
     std::string name;
-    for (int c = 0x80; c <= 0xFF; ++c) {
-        name.push_back(static_cast<char>(c));
-        if (name.size() < 16 && c != 0xFF) continue;
+    for (int code = 0x80; code <= 0xFF; ++code) {
+        name.push_back(static_cast<char>(code));
+        if (name.size() < 16 && code != 0xFF) continue;
         std::string path = name + ".GLM";
-        SCOPED_TRACE("name of bytes up to " + std::to_string(c));
-        THUMBNAIL t = sampleRecord(c), got;
-        int written = sharedLibrary()->GLIMWriteThumbnail(&t, path.c_str());
+        SCOPED_TRACE("name of bytes up to " + std::to_string(code));
+        THUMBNAIL record = sampleRecord(code), got;
+        int written = sharedLibrary()->GLIMWriteThumbnail(&record, path.c_str());
         if (written == 1) file(path);
         // Cached or from the file, the read gives the record.
         ASSERT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), 1);
-        EXPECT_TRUE(sameRecord(got, t));
+        EXPECT_TRUE(sameRecord(got, record));
         EXPECT_GE(sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str()), 0);
         if (written == 1) {
             EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), 1) << "from the file";
-            EXPECT_TRUE(sameRecord(got, t));
+            EXPECT_TRUE(sameRecord(got, record));
         }
         name.clear();
     }
@@ -218,7 +218,7 @@ TEST_F(Hostile, PathsOf259AndOf260Characters) {
     std::vector<std::string> made;
     std::string fits = pathOfLength(259, made);
     std::string over = pathOfLength(260, made);
-    for (const std::string& d : made) dirs_.push_back(d);
+    for (const std::string& folder : made) dirs_.push_back(folder);
     ASSERT_FALSE(fits.empty()) << "the test folder's path leaves no room for a name";
     ASSERT_EQ(fits.size(), 259u);
     ASSERT_EQ(over.size(), 260u);
@@ -226,19 +226,19 @@ TEST_F(Hostile, PathsOf259AndOf260Characters) {
     file(over);
 
     // 259 characters: an ordinary path, cached.
-    THUMBNAIL t = sampleRecord(9), got;
-    ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&t, fits.c_str()), 1);
+    THUMBNAIL record = sampleRecord(9), got;
+    ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&record, fits.c_str()), 1);
     ASSERT_TRUE(DeleteFileA(fits.c_str()));
     EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, fits.c_str()), 1) << "not answered from the cache";
-    EXPECT_TRUE(sameRecord(got, t));
+    EXPECT_TRUE(sameRecord(got, record));
     EXPECT_STREQ(sharedLibrary()->GLIMGetThumbnailPath(fits.c_str()), fits.c_str());
 
     // 260 characters: past every path buffer; no thumbnail path, no cache
     // entry, and whatever the file system does with the file, a read never
     // answers with a record the file does not hold.
     EXPECT_STREQ(sharedLibrary()->GLIMGetThumbnailPath(over.c_str()), "");
-    THUMBNAIL u = sampleRecord(10);
-    int written = sharedLibrary()->GLIMWriteThumbnail(&u, over.c_str());
+    THUMBNAIL tooLong = sampleRecord(10);
+    int written = sharedLibrary()->GLIMWriteThumbnail(&tooLong, over.c_str());
     EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(over.c_str()), -1) << "a path of 260 characters has an entry";
     DeleteFileA(over.c_str());
     EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, over.c_str()), 0)
@@ -247,16 +247,16 @@ TEST_F(Hostile, PathsOf259AndOf260Characters) {
 
 std::wstring wide(const std::string& text) {
     std::wstring result(text.size() + 1, L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size()));
-    result.resize(n > 0 ? n - 1 : 0);
+    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size()));
+    result.resize(length > 0 ? length - 1 : 0);
     return result;
 }
 
 std::string narrow(const std::wstring& text) {
     std::string result(text.size() * 2 + 1, '\0');
-    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size()), nullptr,
-                                nullptr);
-    result.resize(n > 0 ? n - 1 : 0);
+    int length =
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size()), nullptr, nullptr);
+    result.resize(length > 0 ? length - 1 : 0);
     return result;
 }
 
@@ -264,8 +264,8 @@ std::string narrow(const std::wstring& text) {
 // calls stop at 259 characters, the wide ones do not.
 std::wstring whereItLies(const std::string& path) {
     std::wstring full(32768, L'\0');
-    DWORD n = GetFullPathNameW(wide(path).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-    full.resize(n < full.size() ? n : 0);
+    DWORD length = GetFullPathNameW(wide(path).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    full.resize(length < full.size() ? length : 0);
     return full;
 }
 
@@ -300,13 +300,13 @@ TEST_F(Hostile, PathsOfThousandsOfCharacters) {
         DWORD fullLength = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
         bool resolvesShort = fullLength > 0 && fullLength <= 259;
 
-        THUMBNAIL t = sampleRecord(11), got = sampleRecord(12);
-        int written = sharedLibrary()->GLIMWriteThumbnail(&t, path.c_str());
+        THUMBNAIL record = sampleRecord(11), got = sampleRecord(12);
+        int written = sharedLibrary()->GLIMWriteThumbnail(&record, path.c_str());
         if (written == 1) file(narrow(lies));
         int read = sharedLibrary()->GLIMReadThumbnail(&got, path.c_str());
         if (written == 1) {
             EXPECT_EQ(read, 1);
-            EXPECT_TRUE(sameRecord(got, t));
+            EXPECT_TRUE(sameRecord(got, record));
         }
         if (!resolvesShort) {
             EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str()), -1)

@@ -91,11 +91,11 @@ std::vector<std::string> generatedPaths() {
     std::mt19937 random(20260101);
     auto pick = [&](const auto& table) { return table[random() % (sizeof table / sizeof table[0])]; };
     std::vector<std::string> paths;
-    for (int n = 0; n < 1500; ++n) {
+    for (int sample = 0; sample < 1500; ++sample) {
         std::string path = random() % 2 ? "C:\\" : pick(kPrefixes);
         int components = 1 + static_cast<int>(random() % 5);
-        for (int c = 0; c < components; ++c) {
-            if (c > 0) path += random() % 3 ? "\\" : pick(kSeparators);
+        for (int component = 0; component < components; ++component) {
+            if (component > 0) path += random() % 3 ? "\\" : pick(kSeparators);
             path += random() % 4 ? pick(kPlainNames) : pick(kHostileNames);
         }
         path += pick(kExtensions);
@@ -113,12 +113,12 @@ std::vector<std::string> allPaths() {
 
 std::string printable(const std::string& path) {
     std::string shown;
-    for (unsigned char c : path) {
-        if (c >= 0x20 && c < 0x7F) {
-            shown += static_cast<char>(c);
+    for (unsigned char character : path) {
+        if (character >= 0x20 && character < 0x7F) {
+            shown += static_cast<char>(character);
         } else {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            std::snprintf(escape, sizeof escape, "\\x%02X", character);
             shown += escape;
         }
     }
@@ -223,11 +223,11 @@ std::vector<std::string> generatedRelativePaths() {
     std::mt19937 random(20260102);
     auto pick = [&](const auto& table) { return table[random() % (sizeof table / sizeof table[0])]; };
     std::vector<std::string> paths;
-    for (int n = 0; n < 1500; ++n) {
+    for (int sample = 0; sample < 1500; ++sample) {
         std::string path = pick(kRelativePrefixes);
         int components = 1 + static_cast<int>(random() % 4);
-        for (int c = 0; c < components; ++c) {
-            if (c > 0) path += random() % 3 ? "\\" : pick(kSeparators);
+        for (int component = 0; component < components; ++component) {
+            if (component > 0) path += random() % 3 ? "\\" : pick(kSeparators);
             path += random() % 4 ? pick(kPlainNames) : pick(kHostileNames);
         }
         path += pick(kExtensions);
@@ -355,8 +355,8 @@ constexpr char kMissingFolder[] = "C:\\glim_identity_missing";
 // Spellings of path that GetFullPathNameA turns back into path.
 std::vector<std::string> respellings(const std::string& path) {
     std::string slashes = path, dotted = path;
-    for (char& c : slashes)
-        if (c == '\\') c = '/';
+    for (char& character : slashes)
+        if (character == '\\') character = '/';
     dotted.insert(dotted.rfind('\\'), "\\.\\X\\..");
     std::string doubled = path;
     doubled.insert(doubled.rfind('\\'), "\\");
@@ -376,10 +376,11 @@ protected:
 
 TEST_F(PlainIdentityInTheCache, RespellingsReachTheEntryOfThePlainPath) {
     std::mt19937 random(7);
-    for (int n = 0; n < 200; ++n) {
+    for (int sample = 0; sample < 200; ++sample) {
         std::string path = kMissingFolder;
         int components = 1 + static_cast<int>(random() % 3);
-        for (int c = 0; c < components; ++c) path += std::string("\\") + kPlainNames[random() % std::size(kPlainNames)];
+        for (int component = 0; component < components; ++component)
+            path += std::string("\\") + kPlainNames[random() % std::size(kPlainNames)];
         char plain[glim::kPathBuffer];
         ASSERT_TRUE(glim::plainEntryIdentityOf(path.c_str(), plain)) << printable(path);
 

@@ -28,22 +28,22 @@
 namespace {
 
 std::string upperCased(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& character : text)
+        if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
     return text;
 }
 
 std::string fullPathOf(const std::string& path) {
     char full[1024];
-    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return n == 0 || n >= sizeof full ? std::string() : std::string(full, n);
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length == 0 || length >= sizeof full ? std::string() : std::string(full, length);
 }
 
 // A file is one file whatever the spelling: the file system ignores case.
 std::string fileKeyOf(const std::string& path) {
     std::string key = upperCased(fullPathOf(path));
-    for (char& c : key)
-        if (c == '/') c = '\\';
+    for (char& character : key)
+        if (character == '/') character = '\\';
     return key;
 }
 
@@ -52,8 +52,8 @@ std::string fileKeyOf(const std::string& path) {
 std::string entryOf(const std::string& path) {
     std::string full = fullPathOf(path);
     if (full.empty() || full.size() > 259) return std::string();
-    for (char& c : full)
-        if (c == '/') c = '\\';
+    for (char& character : full)
+        if (character == '/') character = '\\';
     size_t finalStart = full.find_last_of('\\');
     finalStart = finalStart == std::string::npos ? (full.size() >= 2 && full[1] == ':' ? 2 : 0) : finalStart + 1;
     std::string final = full.substr(finalStart);
@@ -89,7 +89,7 @@ struct ModelCache {
         auto found = slotOf.find(entry);
         return found == slotOf.end() ? -1 : found->second;
     }
-    void add(const std::string& entry, const THUMBNAIL& r) {
+    void add(const std::string& entry, const THUMBNAIL& record) {
         if (!store || entry.empty()) return;
         int slot = find(entry);
         if (slot < 0) {
@@ -100,7 +100,7 @@ struct ModelCache {
             if (used < size) ++used;
             head = (head + 1) % size;
         }
-        recordOfSlot[slot] = r;
+        recordOfSlot[slot] = record;
     }
     int remove(const std::string& entry) {
         int slot = find(entry);
@@ -166,7 +166,7 @@ public:
     // What the run went through, so that a quiet run shows it did something.
     long cacheAnswers = 0, fileAnswers = 0, failedReads = 0, deletionsFound = 0;
 
-    int below(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+    int below(int bound) { return static_cast<int>(random_() % static_cast<uint32_t>(bound)); }
 
     std::string randomPath() {
         static const char* const kNames[] = {"SUN", "moon", "Star.tar", "PICTURES", "PICTURES2", "a",
@@ -214,12 +214,12 @@ public:
 
     bool write() {
         std::string path = randomPath();
-        THUMBNAIL r = sampleRecord(nextRecord_++);
-        THUMBNAIL t = r;
-        int result = sharedLibrary()->GLIMWriteThumbnail(&t, path.c_str());
-        cache_.add(entryOf(path), r);
+        THUMBNAIL record = sampleRecord(nextRecord_++);
+        THUMBNAIL handedOver = record;  // the library stamps what it is given
+        int result = sharedLibrary()->GLIMWriteThumbnail(&handedOver, path.c_str());
+        cache_.add(entryOf(path), record);
         bool creatable = path.find("issing") == std::string::npos && path.find("ISSING") == std::string::npos;
-        if (creatable) files_[fileKeyOf(path)] = ModelFile{true, r};
+        if (creatable) files_[fileKeyOf(path)] = ModelFile{true, record};
         if (result != (creatable ? 1 : 0))
             return differs("GLIMWriteThumbnail(" + path + ") gave " + std::to_string(result));
         return true;
@@ -228,9 +228,9 @@ public:
     bool read() {
         std::string path = randomPath();
         std::string entry = entryOf(path);
-        THUMBNAIL t;
-        std::memset(&t, 0xEE, sizeof t);
-        int result = sharedLibrary()->GLIMReadThumbnail(&t, path.c_str());
+        THUMBNAIL record;
+        std::memset(&record, 0xEE, sizeof record);
+        int result = sharedLibrary()->GLIMReadThumbnail(&record, path.c_str());
 
         int slot = cache_.find(entry);
         int expected = 0;
@@ -254,9 +254,9 @@ public:
         if (result != expected)
             return differs("GLIMReadThumbnail(" + path + ") gave " + std::to_string(result) + ", expected " +
                            std::to_string(expected) + " from " + from);
-        if (result == 1 && std::memcmp(&t, &expectedRecord, sizeof t) != 0) {
+        if (result == 1 && std::memcmp(&record, &expectedRecord, sizeof record) != 0) {
             uint32_t got = 0, want = 0;
-            std::memcpy(&got, t.keywords, 4);
+            std::memcpy(&got, record.keywords, 4);
             std::memcpy(&want, expectedRecord.keywords, 4);
             return differs("GLIMReadThumbnail(" + path + ") gave record " + std::to_string(got) + ", expected " +
                            std::to_string(want) + " from " + from);
@@ -290,20 +290,20 @@ public:
     bool changeFileOnDisk() {
         std::string path = pathOnDisk();
         if (path.empty()) return true;
-        THUMBNAIL r = sampleRecord(nextRecord_++);
-        files_[fileKeyOf(path)] = ModelFile{true, r};
-        return putBytes(path, &r, sizeof r);
+        THUMBNAIL record = sampleRecord(nextRecord_++);
+        files_[fileKeyOf(path)] = ModelFile{true, record};
+        return putBytes(path, &record, sizeof record);
     }
 
     bool spoilFileOnDisk() {
         std::string path = pathOnDisk();
         if (path.empty()) return true;
-        THUMBNAIL r = sampleRecord(nextRecord_++);
-        files_[fileKeyOf(path)] = ModelFile{false, r};
+        THUMBNAIL record = sampleRecord(nextRecord_++);
+        files_[fileKeyOf(path)] = ModelFile{false, record};
         // Too short to be a record, or a whole one without the identifier.
-        if (below(2)) return putBytes(path, &r, 1000);
-        r.id[0] = 'g';
-        return putBytes(path, &r, sizeof r);
+        if (below(2)) return putBytes(path, &record, 1000);
+        record.id[0] = 'g';
+        return putBytes(path, &record, sizeof record);
     }
 
     bool removeFileOnDisk() {

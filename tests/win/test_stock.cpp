@@ -127,7 +127,7 @@ TEST(StockResources, ExactlyTheFiveBitmapsAreCarried) {
     EnumResourceNamesA(sharedLibrary().module(), RT_BITMAP, collectName, reinterpret_cast<LONG_PTR>(&names));
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected;
-    for (const StockType& s : kStock) expected.push_back(s.storedName);
+    for (const StockType& stock : kStock) expected.push_back(stock.storedName);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 }
@@ -162,9 +162,9 @@ TEST_P(StockByType, ResourceIsThePacked96By96EightBitBitmap) {
         {32, 4, 0, "biClrUsed"},
         {36, 4, 0, "biClrImportant"},
     };
-    for (const Field& f : fields) {
-        DWORD value = f.size == 4 ? readDword(header + f.offset) : readWord(header + f.offset);
-        EXPECT_EQ(value, f.value) << f.name;
+    for (const Field& field : fields) {
+        DWORD value = field.size == 4 ? readDword(header + field.offset) : readWord(header + field.offset);
+        EXPECT_EQ(value, field.value) << field.name;
     }
 }
 
@@ -192,8 +192,10 @@ TEST_P(StockByType, RecordIsStampedWithEmptyTextsAndTheResourcePixels) {
     EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
     const BYTE stamp[6] = {'G', 'L', 'I', 'M', 0x01, 0x01};
     EXPECT_EQ(std::memcmp(&record, stamp, sizeof stamp), 0);
-    EXPECT_TRUE(std::all_of(std::begin(record.comments), std::end(record.comments), [](char c) { return c == 0; }));
-    EXPECT_TRUE(std::all_of(std::begin(record.keywords), std::end(record.keywords), [](char c) { return c == 0; }));
+    EXPECT_TRUE(std::all_of(std::begin(record.comments), std::end(record.comments),
+                            [](char character) { return character == 0; }));
+    EXPECT_TRUE(std::all_of(std::begin(record.keywords), std::end(record.keywords),
+                            [](char character) { return character == 0; }));
     EXPECT_EQ(std::memcmp(record.bitmap, resource.bytes + kPixelsOffset, sizeof record.bitmap), 0);
 }
 
@@ -210,12 +212,12 @@ TEST_P(StockByType, SharedBackgroundAndRaisedBevel) {
     ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
     // The corners where the light and dark edges meet are left out: the
     // description does not say which edge owns them.
-    for (int k = 0; k < 2; ++k)
+    for (int depth = 0; depth < 2; ++depth)
         for (int i = 2; i < kSide - 2; ++i) {
-            EXPECT_EQ(pixelAt(record, i, k), kWhite) << "top, column " << i << " row " << k;
-            EXPECT_EQ(pixelAt(record, k, i), kWhite) << "left, column " << k << " row " << i;
-            EXPECT_EQ(pixelAt(record, i, kSide - 1 - k), kDarkGrey) << "bottom, column " << i;
-            EXPECT_EQ(pixelAt(record, kSide - 1 - k, i), kDarkGrey) << "right, row " << i;
+            EXPECT_EQ(pixelAt(record, i, depth), kWhite) << "top, column " << i << " row " << depth;
+            EXPECT_EQ(pixelAt(record, depth, i), kWhite) << "left, column " << depth << " row " << i;
+            EXPECT_EQ(pixelAt(record, i, kSide - 1 - depth), kDarkGrey) << "bottom, column " << i;
+            EXPECT_EQ(pixelAt(record, kSide - 1 - depth, i), kDarkGrey) << "right, row " << i;
         }
     for (int i = 2; i < kSide - 2; ++i) {
         EXPECT_EQ(pixelAt(record, i, 2), kBackground) << "inside the top bevel, column " << i;
@@ -314,10 +316,12 @@ const FixedPixel kFixedPixels[] = {
 
 TEST(StockPictures, PixelsFixedByTheDescriptions) {
     THUMBNAIL records[std::size(kStock)];
-    for (const StockType& s : kStock) ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&records[s.type], s.type), 1);
-    for (const FixedPixel& p : kFixedPixels)
-        EXPECT_EQ(pixelAt(records[p.type], p.column, p.row), p.index)
-            << kStock[p.type].storedName << ": " << p.what << " at column " << p.column << ", row " << p.row;
+    for (const StockType& stock : kStock)
+        ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&records[stock.type], stock.type), 1);
+    for (const FixedPixel& pixel : kFixedPixels)
+        EXPECT_EQ(pixelAt(records[pixel.type], pixel.column, pixel.row), pixel.index)
+            << kStock[pixel.type].storedName << ": " << pixel.what << " at column " << pixel.column << ", row "
+            << pixel.row;
 }
 
 // Hard drive: two rows of six 6 x 3 sunken slots holding the background.
@@ -327,37 +331,40 @@ TEST(StockPictures, HardDriveHasTwelveSunkenSlots) {
     for (int top : {47, 51})
         for (int left = 27; left <= 67; left += 8) {
             SCOPED_TRACE("slot at column " + std::to_string(left) + ", row " + std::to_string(top));
-            for (int x = left + 1; x <= left + 4; ++x) {
-                EXPECT_EQ(pixelAt(record, x, top), kDarkGrey) << "top edge, column " << x;
-                EXPECT_EQ(pixelAt(record, x, top + 1), kBackground) << "inside, column " << x;
-                EXPECT_EQ(pixelAt(record, x, top + 2), kWhite) << "bottom edge, column " << x;
+            for (int column = left + 1; column <= left + 4; ++column) {
+                EXPECT_EQ(pixelAt(record, column, top), kDarkGrey) << "top edge, column " << column;
+                EXPECT_EQ(pixelAt(record, column, top + 1), kBackground) << "inside, column " << column;
+                EXPECT_EQ(pixelAt(record, column, top + 2), kWhite) << "bottom edge, column " << column;
             }
             EXPECT_EQ(pixelAt(record, left, top + 1), kDarkGrey) << "left edge";
             EXPECT_EQ(pixelAt(record, left + 5, top + 1), kWhite) << "right edge";
             EXPECT_EQ(pixelAt(record, left + 6, top + 1), kBackground) << "right of the slot";
             EXPECT_EQ(pixelAt(record, left - 1, top + 1), kBackground) << "left of the slot";
         }
-    for (int x = 27; x <= 72; ++x) EXPECT_EQ(pixelAt(record, x, 50), kBackground) << "between the rows, column " << x;
+    for (int column = 27; column <= 72; ++column)
+        EXPECT_EQ(pixelAt(record, column, 50), kBackground) << "between the rows, column " << column;
 }
 
 struct Box {
     int left, top, right, bottom;
-    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool contains(int column, int row) const {
+        return column >= left && column <= right && row >= top && row <= bottom;
+    }
 };
 
 int countInBox(const THUMBNAIL& record, const Box& box, BYTE index) {
     int count = 0;
-    for (int y = box.top; y <= box.bottom; ++y)
-        for (int x = box.left; x <= box.right; ++x) count += pixelAt(record, x, y) == index;
+    for (int row = box.top; row <= box.bottom; ++row)
+        for (int column = box.left; column <= box.right; ++column) count += pixelAt(record, column, row) == index;
     return count;
 }
 
 // Pale yellow beside dark grey both across and down: the checker dither.
 bool checkerDithered(const THUMBNAIL& record, const Box& box) {
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            if (pixelAt(record, x, y) == kPaleYellow && pixelAt(record, x + 1, y) == kDarkGrey &&
-                pixelAt(record, x, y + 1) == kDarkGrey && pixelAt(record, x + 1, y + 1) == kPaleYellow)
+    for (int row = box.top; row < box.bottom; ++row)
+        for (int column = box.left; column < box.right; ++column)
+            if (pixelAt(record, column, row) == kPaleYellow && pixelAt(record, column + 1, row) == kDarkGrey &&
+                pixelAt(record, column, row + 1) == kDarkGrey && pixelAt(record, column + 1, row + 1) == kPaleYellow)
                 return true;
     return false;
 }
@@ -385,12 +392,14 @@ TEST(StockPictures, DriveTreeHasThreeOpenAndTwoClosedFolders) {
     EXPECT_EQ(countInBox(record, {0, 0, kSide - 1, kSide - 1}, kYellow), yellowInOpenFolders)
         << "yellow outside the open folders";
     // Nothing of a folder lies outside the five boxes: black is only outline.
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            bool inFolder = std::any_of(std::begin(open), std::end(open), [&](const Box& b) { return b.contains(x, y); }) ||
-                            std::any_of(std::begin(closed), std::end(closed), [&](const Box& b) { return b.contains(x, y); });
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            bool inFolder = std::any_of(std::begin(open), std::end(open),
+                                        [&](const Box& box) { return box.contains(column, row); }) ||
+                            std::any_of(std::begin(closed), std::end(closed),
+                                        [&](const Box& box) { return box.contains(column, row); });
             if (!inFolder) {
-                EXPECT_NE(pixelAt(record, x, y), kBlack) << "column " << x << ", row " << y;
+                EXPECT_NE(pixelAt(record, column, row), kBlack) << "column " << column << ", row " << row;
             }
         }
 }
@@ -399,13 +408,15 @@ TEST(StockPictures, DriveTreeConnectorsAreLitLines) {
     THUMBNAIL record{};
     ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
     int pinkUnderGrey = 0, pinkElsewhere = 0, whiteBesideGrey = 0, whiteAboveGrey = 0;
-    for (int y = 3; y < kSide - 3; ++y)
-        for (int x = 3; x < kSide - 3; ++x) {
-            BYTE here = pixelAt(record, x, y);
-            if (here == kPalePink) (pixelAt(record, x, y - 1) == kDarkGrey ? pinkUnderGrey : pinkElsewhere)++;
-            if (here == kWhite && pixelAt(record, x + 1, y) == kDarkGrey && pixelAt(record, x, y + 1) == kWhite)
+    for (int row = 3; row < kSide - 3; ++row)
+        for (int column = 3; column < kSide - 3; ++column) {
+            BYTE here = pixelAt(record, column, row);
+            if (here == kPalePink) (pixelAt(record, column, row - 1) == kDarkGrey ? pinkUnderGrey : pinkElsewhere)++;
+            if (here == kWhite && pixelAt(record, column + 1, row) == kDarkGrey &&
+                pixelAt(record, column, row + 1) == kWhite)
                 ++whiteBesideGrey;
-            if (here == kWhite && pixelAt(record, x, y + 1) == kDarkGrey && pixelAt(record, x + 1, y) == kWhite)
+            if (here == kWhite && pixelAt(record, column, row + 1) == kDarkGrey &&
+                pixelAt(record, column + 1, row) == kWhite)
                 ++whiteAboveGrey;
         }
     EXPECT_GT(pinkUnderGrey, 0) << "the short connector to the second folder";
@@ -419,14 +430,16 @@ TEST(StockPictures, EmblemRingHasPaleHighlightsBesideItsStrokes) {
     ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_NOTHUMBNAIL), 1);
     const Box emblem{18, 18, 80, 77};
     int beside = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            BYTE here = pixelAt(record, x, y);
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            BYTE here = pixelAt(record, column, row);
             if (here != kPaleGreyYellow && here != kDarkGreen) continue;
-            EXPECT_TRUE(emblem.contains(x, y)) << "emblem colour outside it at column " << x << ", row " << y;
-            if (here == kPaleGreyYellow && x > 0 && x < kSide - 1 && y > 0 && y < kSide - 1)
-                beside += pixelAt(record, x - 1, y) == kDarkGreen || pixelAt(record, x + 1, y) == kDarkGreen ||
-                          pixelAt(record, x, y - 1) == kDarkGreen || pixelAt(record, x, y + 1) == kDarkGreen;
+            EXPECT_TRUE(emblem.contains(column, row))
+                << "emblem colour outside it at column " << column << ", row " << row;
+            if (here == kPaleGreyYellow && column > 0 && column < kSide - 1 && row > 0 && row < kSide - 1)
+                beside +=
+                    pixelAt(record, column - 1, row) == kDarkGreen || pixelAt(record, column + 1, row) == kDarkGreen ||
+                    pixelAt(record, column, row - 1) == kDarkGreen || pixelAt(record, column, row + 1) == kDarkGreen;
         }
     EXPECT_GT(beside, 0);
 }
@@ -436,14 +449,14 @@ TEST(StockPictures, PadlockEmblemOutlineStaysOnTheBody) {
     ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 1);
     const Box emblem{32, 42, 64, 73};
     const Box padlock{22, 17, 72, 77};
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            BYTE here = pixelAt(record, x, y);
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            BYTE here = pixelAt(record, column, row);
             if (here == kPaleYellow) {
-                EXPECT_TRUE(emblem.contains(x, y)) << "emblem outline at column " << x << ", row " << y;
+                EXPECT_TRUE(emblem.contains(column, row)) << "emblem outline at column " << column << ", row " << row;
             }
             if (here == kGreen) {
-                EXPECT_TRUE(padlock.contains(x, y)) << "padlock at column " << x << ", row " << y;
+                EXPECT_TRUE(padlock.contains(column, row)) << "padlock at column " << column << ", row " << row;
             }
         }
     EXPECT_GT(countInBox(record, emblem, kPaleYellow), 0);
@@ -470,17 +483,17 @@ TEST(StockFailures, OnlyTheRecordIsWrittenAndNothingBesideIt) {
         WORD type;
         int result;
     } cases[] = {{GLIM_HARDDRIVE, 1}, {GLIM_ENCRYPTED, 1}, {5, 0}, {0xFFFF, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE("type " + std::to_string(c.type));
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE("type " + std::to_string(testCase.type));
         THUMBNAIL expected{};
-        if (c.result == 1) {
-            ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&expected, c.type), 1);
+        if (testCase.result == 1) {
+            ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&expected, testCase.type), 1);
         }
         std::vector<BYTE> buffer(kGuard + sizeof(THUMBNAIL) + kGuard);
         for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = pattern(i);
         THUMBNAIL* record = reinterpret_cast<THUMBNAIL*>(buffer.data() + kGuard);
-        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(record, c.type), c.result);
-        if (c.result == 1) {
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(record, testCase.type), testCase.result);
+        if (testCase.result == 1) {
             EXPECT_EQ(std::memcmp(record, &expected, sizeof expected), 0);
         } else {
             expectBlankRecord(*record);
@@ -572,12 +585,12 @@ protected:
 };
 
 TEST_F(StockResourceServices, EachTypeFindsItsBitmapInTheLibraryAndReleasesIt) {
-    for (const StockType& s : kStock) {
-        SCOPED_TRACE(s.storedName);
+    for (const StockType& stock : kStock) {
+        SCOPED_TRACE(stock.storedName);
         calls = ResourceCalls{};
         THUMBNAIL record{};
-        ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, s.type), 1);
-        EXPECT_EQ(calls.namesFound, std::vector<std::string>{s.lookedUp});
+        ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, stock.type), 1);
+        EXPECT_EQ(calls.namesFound, std::vector<std::string>{stock.lookedUp});
         EXPECT_EQ(calls.findModules, std::vector<HMODULE>{sharedLibrary().module()});
         EXPECT_EQ(calls.findTypes, std::vector<LPCSTR>{RT_BITMAP});
         EXPECT_EQ(calls.loadModules, std::vector<HMODULE>{sharedLibrary().module()});
@@ -596,10 +609,10 @@ TEST_F(StockResourceServices, TypesPastTheTableLookNothingUp) {
 
 TEST_F(StockResourceServices, MissingResourceGivesTheBlankRecord) {
     calls.refuseFind = true;
-    for (const StockType& s : kStock) {
-        SCOPED_TRACE(s.storedName);
+    for (const StockType& stock : kStock) {
+        SCOPED_TRACE(stock.storedName);
         THUMBNAIL record = usedRecord();
-        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, s.type), 0);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, stock.type), 0);
         expectBlankRecord(record);
     }
     EXPECT_EQ(calls.namesFound.size(), std::size(kStock));
@@ -637,17 +650,17 @@ TEST_F(StockModuleHandle, AnotherModuleHandleFindsNoStockBitmaps) {
     HMODULE program = GetModuleHandleA(nullptr);
     ASSERT_EQ(FindResourceA(program, "FloppyDrive", RT_BITMAP), nullptr) << "the test program carries none";
     ASSERT_EQ(sharedLibrary()->DllEntryPoint(program, DLL_THREAD_ATTACH, nullptr), 1);
-    for (const StockType& s : kStock) {
-        SCOPED_TRACE(s.storedName);
+    for (const StockType& stock : kStock) {
+        SCOPED_TRACE(stock.storedName);
         THUMBNAIL record = usedRecord();
-        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, s.type), 0);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, stock.type), 0);
         expectBlankRecord(record);
     }
     ASSERT_EQ(sharedLibrary()->DllEntryPoint(sharedLibrary().module(), DLL_THREAD_ATTACH, nullptr), 1);
-    for (const StockType& s : kStock) {
-        SCOPED_TRACE(s.storedName);
+    for (const StockType& stock : kStock) {
+        SCOPED_TRACE(stock.storedName);
         THUMBNAIL record{};
-        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, s.type), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, stock.type), 1);
     }
 }
 
@@ -721,11 +734,11 @@ TEST_P(StockByType, DrawnUpright) {
     ASSERT_TRUE(canvas.ready());
     ASSERT_TRUE(drawInSession(canvas.dc(), {{POINT{0, 0}, &record}}, 0));
     int wrong = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            if (canvas.at(x, y) != paletteColour(pixelAt(record, x, y)) && ++wrong <= 5)
-                ADD_FAILURE() << "column " << x << ", row " << y << ": drawn " << std::hex << canvas.at(x, y)
-                              << ", picture " << paletteColour(pixelAt(record, x, y));
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column)
+            if (canvas.at(column, row) != paletteColour(pixelAt(record, column, row)) && ++wrong <= 5)
+                ADD_FAILURE() << "column " << column << ", row " << row << ": drawn " << std::hex
+                              << canvas.at(column, row) << ", picture " << paletteColour(pixelAt(record, column, row));
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(canvas.at(kSide / 2, 0), paletteColour(kWhite)) << "the lit bevel is at the top";
     EXPECT_EQ(canvas.at(kSide / 2, kSide - 1), paletteColour(kDarkGrey)) << "the dark bevel is at the bottom";
@@ -787,9 +800,9 @@ public:
     Interface** out() { return &p_; }
     Interface* operator->() const { return p_; }
     Interface* get() const { return p_; }
-    void reset(Interface* p) {
+    void reset(Interface* object) {
         if (p_) p_->Release();
-        p_ = p;
+        p_ = object;
     }
 
 private:
@@ -843,41 +856,43 @@ HRESULT readPng(IWICImagingFactory* factory, const wchar_t* path, std::vector<DW
 
 TEST(StockPictureForPeople, FiveFramedThumbnailsWrittenAsPng) {
     THUMBNAIL records[std::size(kStock)];
-    for (const StockType& s : kStock) ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&records[s.type], s.type), 1);
+    for (const StockType& stock : kStock)
+        ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&records[stock.type], stock.type), 1);
 
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     Canvas canvas(static_cast<int>(std::size(kStock)) * kPitch + kMargin, kFramed + 2 * kMargin, face);
     ASSERT_TRUE(canvas.ready());
     std::vector<std::pair<POINT, THUMBNAIL*>> draws;
-    for (const StockType& s : kStock)
-        draws.push_back({POINT{kMargin + 8 + s.type * kPitch, kMargin + 8}, &records[s.type]});
+    for (const StockType& stock : kStock)
+        draws.push_back({POINT{kMargin + 8 + stock.type * kPitch, kMargin + 8}, &records[stock.type]});
     ASSERT_TRUE(drawInSession(canvas.dc(), draws, GLIM_FRAME));
 
     // What was drawn: frame, border and upright picture of each.
     const DWORD shadow = colourOf(GetSysColor(COLOR_BTNSHADOW)), highlight = colourOf(GetSysColor(COLOR_BTNHIGHLIGHT));
     for (const auto& [at, record] : draws) {
         SCOPED_TRACE("thumbnail at column " + std::to_string(at.x));
-        const int l = at.x, t = at.y;
-        EXPECT_EQ(canvas.at(l + 48, t - 8), shadow) << "frame top";
-        EXPECT_EQ(canvas.at(l - 8, t + 48), shadow) << "frame left";
-        EXPECT_EQ(canvas.at(l + 48, t + 104), highlight) << "frame bottom";
-        EXPECT_EQ(canvas.at(l + 104, t + 48), highlight) << "frame right";
-        EXPECT_EQ(canvas.at(l + 48, t - 1), 0u) << "border top";
-        EXPECT_EQ(canvas.at(l + 96, t + 48), 0u) << "border right";
-        EXPECT_EQ(canvas.at(l + 48, t - 4), colourOf(face)) << "unpainted between frame and border";
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                if (canvas.at(l + x, t + y) != paletteColour(pixelAt(*record, x, y))) {
-                    ADD_FAILURE() << "column " << x << ", row " << y;
-                    y = kSide;
+        const int left = at.x, t = at.y;
+        EXPECT_EQ(canvas.at(left + 48, t - 8), shadow) << "frame top";
+        EXPECT_EQ(canvas.at(left - 8, t + 48), shadow) << "frame left";
+        EXPECT_EQ(canvas.at(left + 48, t + 104), highlight) << "frame bottom";
+        EXPECT_EQ(canvas.at(left + 104, t + 48), highlight) << "frame right";
+        EXPECT_EQ(canvas.at(left + 48, t - 1), 0u) << "border top";
+        EXPECT_EQ(canvas.at(left + 96, t + 48), 0u) << "border right";
+        EXPECT_EQ(canvas.at(left + 48, t - 4), colourOf(face)) << "unpainted between frame and border";
+        for (int row = 0; row < kSide; ++row)
+            for (int column = 0; column < kSide; ++column)
+                if (canvas.at(left + column, t + row) != paletteColour(pixelAt(*record, column, row))) {
+                    ADD_FAILURE() << "column " << column << ", row " << row;
+                    row = kSide;
                     break;
                 }
     }
 
     const UINT width = static_cast<UINT>(canvas.width() * kScale), height = static_cast<UINT>(canvas.height() * kScale);
     std::vector<DWORD> enlarged(static_cast<size_t>(width) * height);
-    for (UINT y = 0; y < height; ++y)
-        for (UINT x = 0; x < width; ++x) enlarged[y * width + x] = canvas.at(x / kScale, y / kScale);
+    for (UINT row = 0; row < height; ++row)
+        for (UINT column = 0; column < width; ++column)
+            enlarged[row * width + column] = canvas.at(column / kScale, row / kScale);
 
     Com com;
     ASSERT_TRUE(com.ready());

@@ -101,7 +101,7 @@ TEST_F(Files, LongerFileGivesItsFirst9480BytesOnly) {
     std::memset(&buffer, 0xEE, sizeof buffer);
     ASSERT_EQ(read(&buffer.record, path), 1);
     EXPECT_TRUE(sameRecord(buffer.record, first));
-    for (BYTE b : buffer.after) ASSERT_EQ(b, 0xEE) << "nothing written past the record";
+    for (BYTE byte : buffer.after) ASSERT_EQ(byte, 0xEE) << "nothing written past the record";
 }
 
 TEST_F(Files, ShorterFileIsNoThumbnailAndIsClosed) {
@@ -154,16 +154,16 @@ struct VersionCase {
 
 TEST_F(Files, OnlyVersion0100IsConvertedAndEveryVersionIsAccepted) {
     const VersionCase cases[] = {{0x0000, false}, {0x0100, true}, {0x0101, false}, {0x0102, false}};
-    for (const VersionCase& c : cases) {
-        SCOPED_TRACE(c.version);
+    for (const VersionCase& testCase : cases) {
+        SCOPED_TRACE(testCase.version);
         ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
         std::string path = own("VERSION.GLM");
-        THUMBNAIL onDisk = sampleRecord(8, c.version);
+        THUMBNAIL onDisk = sampleRecord(8, testCase.version);
         for (int i = 0; i < 9216; ++i) onDisk.bitmap[i] = static_cast<BYTE>(i);  // every value, 36 times
         writeFile(path, onDisk);
 
         THUMBNAIL expected = onDisk;
-        if (c.converted)
+        if (testCase.converted)
             for (BYTE& pixel : expected.bitmap) pixel = kDocumentedRemap[pixel];
         THUMBNAIL record;
         ASSERT_EQ(read(&record, path), 1);

@@ -91,9 +91,9 @@ TEST_F(VersionResource, NamesTheProductAndTheFile) {
         {"InternalName", "glim32"},
         {"OriginalFilename", "glim32.dll"},
     };
-    for (const Case& c : cases) {
-        ASSERT_NE(text(c.key), nullptr) << c.key;
-        EXPECT_STREQ(text(c.key), c.value) << c.key;
+    for (const Case& testCase : cases) {
+        ASSERT_NE(text(testCase.key), nullptr) << testCase.key;
+        EXPECT_STREQ(text(testCase.key), testCase.value) << testCase.key;
     }
 }
 

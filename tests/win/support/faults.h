@@ -43,8 +43,8 @@ struct Held {
     int resources = 0;
     int gdiObjects = 0;  // pens, palettes, bitmaps, brushes
     int memoryDCs = 0;
-    bool operator==(const Held& o) const;
-    bool operator!=(const Held& o) const { return !(*this == o); }
+    bool operator==(const Held& other) const;
+    bool operator!=(const Held& other) const { return !(*this == other); }
 };
 std::string describe(const Held& held);
 

@@ -19,7 +19,9 @@ THUMBNAIL sampleRecord(std::uint32_t seed, WORD version) {
     return record;
 }
 
-bool sameRecord(const THUMBNAIL& a, const THUMBNAIL& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameRecord(const THUMBNAIL& first, const THUMBNAIL& second) {
+    return std::memcmp(&first, &second, sizeof first) == 0;
+}
 
 std::vector<BYTE> bytesOf(const THUMBNAIL& record) {
     const BYTE* bytes = reinterpret_cast<const BYTE*>(&record);

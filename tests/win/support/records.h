@@ -18,7 +18,7 @@
 // the seed.
 THUMBNAIL sampleRecord(std::uint32_t seed, WORD version = GLIM_VERSION);
 
-bool sameRecord(const THUMBNAIL& a, const THUMBNAIL& b);
+bool sameRecord(const THUMBNAIL& first, const THUMBNAIL& second);
 
 std::vector<BYTE> bytesOf(const THUMBNAIL& record);
 
