@@ -2,11 +2,11 @@
 // input is a store size and a sequence of claims, lookups, removals and
 // forgotten slots over a pool of identities.  Every step's answers and
 // cursor are compared, and so are the lookups of the identities that the
-// step changes (the one it names and the one it drops from a slot).  A look
-// up of every identity in the pool, which finds what a step did to entries
-// it did not name, runs every kSweepSteps steps and after the last: done at
-// every step it cost the run 96 look-ups a step, and ninety percent of the
-// fuzzer's time.
+// step changes (the one it names and the one it drops from a slot).  A
+// lookup of every identity in the pool, which finds what a step did to
+// entries it did not name, runs every kSweepSteps steps and after the last,
+// so such damage shows within kSweepSteps steps: run after every step, its
+// 96 lookups a step took nine tenths of the fuzzer's time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
