@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "files.h"
 #include "host.h"
 #include "imaging.h"
 #include "png.h"
@@ -28,34 +29,13 @@ namespace {
 
 Palette libraryPalette() {
     Palette palette{};
-    glim()->GLIMGetPalette(palette.data());
+    sharedLibrary()->GLIMGetPalette(palette.data());
     return palette;
 }
 
 Rgb entryColour(const Palette& p, int index) { return {p[3 * index], p[3 * index + 1], p[3 * index + 2]}; }
 
 using PixelSource = std::function<Rgb(int x, int y)>;
-
-std::vector<std::uint8_t> readFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    DWORD size = GetFileSize(file, nullptr), got = 0;
-    bytes.resize(size);
-    if (size) ReadFile(file, bytes.data(), size, &got, nullptr);
-    bytes.resize(got);
-    CloseHandle(file);
-    return bytes;
-}
-
-void writeFile(const std::string& path, const void* data, std::size_t size) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, size) << path;
-}
 
 void writeText(const std::string& path, const std::string& text) { writeFile(path, text.data(), text.size()); }
 
@@ -188,26 +168,6 @@ GlimRun runGlim(const std::string& arguments) {
     return run;
 }
 
-void removeTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(child);
-            } else {
-                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(child.c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 // Every file of a folder (not below it) with its bytes.
 std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& folder) {
     std::map<std::string, std::vector<std::uint8_t>> files;
@@ -221,8 +181,6 @@ std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& fol
     FindClose(search);
     return files;
 }
-
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::uint64_t writeTime(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -394,8 +352,8 @@ TEST_F(GlimCommand, UndecodablePictureIsNamedWithItsReasonAndSkipped) {
     EXPECT_EQ(run.status, 1u) << run.output;
     EXPECT_NE(run.output.find("broken.jpg: skipped, cannot be decoded: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("empty.png: skipped, cannot be decoded: "), std::string::npos) << run.output;
-    EXPECT_FALSE(exists(in("broken.GLM")));
-    EXPECT_FALSE(exists(in("empty.GLM")));
+    EXPECT_FALSE(fileExists(in("broken.GLM")));
+    EXPECT_FALSE(fileExists(in("empty.GLM")));
     expectSquare(record("good.GLM"), {0, 0, 96, 96}, 224, "the good picture");
 }
 
@@ -404,7 +362,7 @@ TEST_F(GlimCommand, MissingFolderIsAnError) {
     EXPECT_EQ(run.status, 2u);
     EXPECT_NE(run.output.find("no such folder"), std::string::npos) << run.output;
     EXPECT_EQ(runGlim("sheet " + folder_ + "\\nothing-here -o " + output()).status, 2u);
-    EXPECT_FALSE(exists(output()));
+    EXPECT_FALSE(fileExists(output()));
     EXPECT_EQ(runGlim("upgrade " + folder_ + "\\nothing-here").status, 2u);
 }
 
@@ -427,7 +385,7 @@ TEST_F(GlimCommand, MakeCreatesNothingButThumbnailsAndChangesNoPicture) {
     for (const auto& file : after)
         if (!before.count(file.first)) added.push_back(file.first);
     EXPECT_EQ(added, (std::vector<std::string>{"one.GLM", "two.GLM"}));
-    EXPECT_FALSE(exists(in("sub\\inner.GLM"))) << "subfolders are not entered";
+    EXPECT_FALSE(fileExists(in("sub\\inner.GLM"))) << "subfolders are not entered";
 }
 
 TEST_F(GlimCommand, GlmFileThatIsNoThumbnailIsNeverWrittenOver) {
@@ -492,7 +450,7 @@ TEST_F(GlimCommand, InfoAndShowNameAFileThatIsNoThumbnail) {
     GlimRun missing = runGlim("info " + in("none.GLM"));
     EXPECT_EQ(missing.status, 1u);
     EXPECT_NE(missing.output.find("no such file"), std::string::npos) << missing.output;
-    EXPECT_FALSE(exists(output()));
+    EXPECT_FALSE(fileExists(output()));
 }
 
 // ------------------------------------------------------------ info, upgrade, show
@@ -601,7 +559,7 @@ void expectCellImage(const Picture& sheet, int index, int columns, const std::ve
 
 std::vector<std::uint8_t> stockRecord(WORD type) {
     THUMBNAIL t;
-    glim()->GLIMGetStockThumbnail(&t, type);
+    sharedLibrary()->GLIMGetStockThumbnail(&t, type);
     const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(&t);
     return std::vector<std::uint8_t>(bytes, bytes + sizeof t);
 }
@@ -694,7 +652,7 @@ TEST_F(GlimCommand, SheetShowsEachPictureNotOneWithASimilarName) {
 const char kBackgrounds[] = "Z:\\usr\\share\\backgrounds\\mate\\nature";
 
 TEST_F(GlimCommand, PhotographsOfTheDesktopBackgrounds) {
-    if (!exists(kBackgrounds))
+    if (!fileExists(kBackgrounds))
         GTEST_SKIP() << "mate-backgrounds is not installed (apt-get install mate-backgrounds); "
                         "these photographs are its nature folder";
     const char* photographs[] = {"Aqua.jpg", "Dune.jpg", "LadyBird.jpg"};
