@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "clock.h"
+#include "files.h"
 #include "host.h"
 #include "pe.h"
+#include "records.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ constexpr int kRepeats = 7;
 template <typename Op>
 double nanosecondsPerCall(int iterations, Op op) {
     double best = 1e30;
-    for (int r = 0; r < kRepeats; ++r) {
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
         double start = nowSeconds();
         for (int i = 0; i < iterations; ++i) op(i);
         double perCall = (nowSeconds() - start) * 1e9 / iterations;
@@ -31,21 +33,12 @@ double nanosecondsPerCall(int iterations, Op op) {
     return best;
 }
 
-THUMBNAIL recordOf(int seed) {
-    THUMBNAIL record;
-    BYTE* bytes = reinterpret_cast<BYTE*>(&record);
-    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<BYTE>(seed + i * 13);
-    std::memcpy(record.id, "GLIM", 4);
-    record.version = 0x0101;
-    return record;
-}
-
 // Entries are made by writes into a folder that does not exist: each is
 // cached, and no file is made.  Relative to the working folder; hosts pass
 // the full path (GLIMGetThumbnailPath of a picture's full path), which is
 // measured first, and the relative spelling, which the library must make
 // absolute on every call, beside it.
-std::string entryPath(unsigned n) { return "nosuchdir\\PICTURE_" + std::to_string(n) + ".GLM"; }
+std::string entryPath(unsigned number) { return "nosuchdir\\PICTURE_" + std::to_string(number) + ".GLM"; }
 
 std::string fullPath(const std::string& relative) {
     char full[MAX_PATH];
@@ -88,45 +81,40 @@ StoreRow measureHits(WORD slots) {
     Allocations measured;
     allocations = &measured;
     {
-        ImportPatch heap(glim().module(), "KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(measuredHeapAlloc));
-        ImportPatch global(glim().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(measuredGlobalAlloc));
+        ImportPatch heap(sharedLibrary().module(), "KERNEL32.dll", "HeapAlloc",
+                         reinterpret_cast<void*>(measuredHeapAlloc));
+        ImportPatch global(sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
+                           reinterpret_cast<void*>(measuredGlobalAlloc));
         measured.realHeapAlloc = reinterpret_cast<decltype(measured.realHeapAlloc)>(heap.original());
         measured.realGlobalAlloc = reinterpret_cast<decltype(measured.realGlobalAlloc)>(global.original());
-        row.granted = glim()->GLIMInitialize(slots, 0, nullptr) == 1;
+        row.granted = sharedLibrary()->GLIMInitialize(slots, 0, nullptr) == 1;
     }
     row.storeGranted = measured.globalBytes != 0;
     if (!row.granted) return row;
     row.indexShare = static_cast<double>(measured.heapBytes) / static_cast<double>(measured.globalBytes);
 
-    THUMBNAIL record = recordOf(slots);
-    for (unsigned n = 0; n < slots; ++n) glim()->GLIMWriteThumbnail(&record, fullPath(entryPath(n)).c_str());
+    THUMBNAIL record = sampleRecord(slots);
+    for (unsigned entry = 0; entry < slots; ++entry)
+        sharedLibrary()->GLIMWriteThumbnail(&record, fullPath(entryPath(entry)).c_str());
 
     // The same sixteen entries at every size, spread over the whole store,
     // so that every size copies the same amount of record memory.
     std::vector<std::string> probes, relativeProbes;
-    for (unsigned k = 0; k < 16; ++k) {
-        relativeProbes.push_back(entryPath(k * slots / 16));
+    for (unsigned entry = 0; entry < 16; ++entry) {
+        relativeProbes.push_back(entryPath(entry * slots / 16));
         probes.push_back(fullPath(relativeProbes.back()));
     }
     THUMBNAIL out;
     for (auto* measured : {&probes, &relativeProbes}) {
         const std::vector<std::string>& paths = *measured;
         int hits = 0;
-        double perCall =
-            nanosecondsPerCall(40000, [&](int i) { hits += glim()->GLIMReadThumbnail(&out, paths[i & 15].c_str()); });
+        double perCall = nanosecondsPerCall(
+            40000, [&](int i) { hits += sharedLibrary()->GLIMReadThumbnail(&out, paths[i & 15].c_str()); });
         if (hits != 40000 * kRepeats) std::printf("!! only %d of %d reads were answered\n", hits, 40000 * kRepeats);
         (measured == &probes ? row.hit : row.hitRelative) = perCall;
     }
-    glim()->GLIMCloseDown();
+    sharedLibrary()->GLIMCloseDown();
     return row;
-}
-
-void writeRecordFile(const char* path) {
-    THUMBNAIL record = recordOf(1);
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, &record, sizeof record, &written, nullptr);
-    CloseHandle(file);
 }
 
 // What a hit at 16 slots is made of, each piece on its own.
@@ -142,10 +130,10 @@ struct Pieces {
 Pieces measurePieces() {
     Pieces pieces{};
     std::vector<std::string> relative, full, absent;
-    for (unsigned k = 0; k < 16; ++k) {
-        relative.push_back(entryPath(k));
+    for (unsigned entry = 0; entry < 16; ++entry) {
+        relative.push_back(entryPath(entry));
         full.push_back(fullPath(relative.back()));
-        absent.push_back(fullPath(entryPath(k + 1000)));
+        absent.push_back(fullPath(entryPath(entry + 1000)));
     }
     char buffer[MAX_PATH];
     pieces.fullPathOfFull = nanosecondsPerCall(
@@ -154,13 +142,13 @@ Pieces measurePieces() {
         40000, [&](int i) { GetFullPathNameA(relative[i & 15].c_str(), sizeof buffer, buffer, nullptr); });
 
     pieces.exportCall =
-        nanosecondsPerCall(40000, [&](int i) { glim()->GLIMDeleteCacheThumbnail(full[i & 15].c_str()); });
-    glim()->GLIMInitialize(16, 0, nullptr);
-    THUMBNAIL record = recordOf(16);
-    for (const std::string& path : full) glim()->GLIMWriteThumbnail(&record, path.c_str());
+        nanosecondsPerCall(40000, [&](int i) { sharedLibrary()->GLIMDeleteCacheThumbnail(full[i & 15].c_str()); });
+    sharedLibrary()->GLIMInitialize(16, 0, nullptr);
+    THUMBNAIL record = sampleRecord(16);
+    for (const std::string& path : full) sharedLibrary()->GLIMWriteThumbnail(&record, path.c_str());
     pieces.lookupAbsent =
-        nanosecondsPerCall(40000, [&](int i) { glim()->GLIMDeleteCacheThumbnail(absent[i & 15].c_str()); });
-    glim()->GLIMCloseDown();
+        nanosecondsPerCall(40000, [&](int i) { sharedLibrary()->GLIMDeleteCacheThumbnail(absent[i & 15].c_str()); });
+    sharedLibrary()->GLIMCloseDown();
 
     const SIZE_T slotBytes = sizeof(THUMBNAIL) + 9;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16 * slotBytes);
@@ -185,7 +173,7 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 }  // namespace
 
 int main() {
-    if (!glim().module()) {
+    if (!sharedLibrary().module()) {
         std::printf("glim32.dll could not be loaded\n");
         return 1;
     }
@@ -198,7 +186,7 @@ int main() {
     SetCurrentDirectoryA(folder.c_str());
     std::string filePath = fullPath("BENCH.GLM");
     const char* file = filePath.c_str();
-    writeRecordFile(file);
+    writeFile(file, sampleRecord(1));
 
     // The largest store first, while the address space is least divided.
     std::vector<StoreRow> stores(4);
@@ -207,13 +195,13 @@ int main() {
 
     // A miss: the entry is dropped before each read, which then opens,
     // reads and closes the file and caches the record again.
-    glim()->GLIMInitialize(16, 0, nullptr);
+    sharedLibrary()->GLIMInitialize(16, 0, nullptr);
     THUMBNAIL out;
     double miss = nanosecondsPerCall(3000, [&](int) {
-        glim()->GLIMDeleteCacheThumbnail(file);
-        glim()->GLIMReadThumbnail(&out, file);
+        sharedLibrary()->GLIMDeleteCacheThumbnail(file);
+        sharedLibrary()->GLIMReadThumbnail(&out, file);
     });
-    glim()->GLIMCloseDown();
+    sharedLibrary()->GLIMCloseDown();
 
     Pieces pieces = measurePieces();
 
@@ -225,7 +213,7 @@ int main() {
 
     // From sixteen records into one, as the hits above copy sixteen entries.
     static THUMBNAIL from[16], to;
-    for (int k = 0; k < 16; ++k) from[k] = recordOf(k);
+    for (int seed = 0; seed < 16; ++seed) from[seed] = sampleRecord(seed);
     void* (*volatile copy)(void*, const void*, size_t) = std::memcpy;
     double bareCopy = nanosecondsPerCall(200000, [&](int i) { copy(&to, &from[i & 15], sizeof to); });
     static THUMBNAIL hot;

@@ -27,7 +27,7 @@ constexpr int kSheetPixels = kSheetSide * kCell;
 imaging::Canvas canvasOf(WORD bits) {
     if (bits != 8) return imaging::Canvas(kSheetPixels, kSheetPixels);
     imaging::Palette colours;
-    std::memcpy(colours.data(), glim()->GLIMGetPalette(nullptr), colours.size());
+    std::memcpy(colours.data(), sharedLibrary()->GLIMGetPalette(nullptr), colours.size());
     return imaging::Canvas(kSheetPixels, kSheetPixels, colours);
 }
 
@@ -62,11 +62,11 @@ Row measure(HDC dc, const THUMBNAIL& record) {
     bare.header.biClrUsed = 256;
     for (int i = 0; i < 256; ++i) bare.indices[i] = static_cast<WORD>(i);
     auto* info = reinterpret_cast<const BITMAPINFO*>(&bare);
-    LPTHUMBNAIL t = const_cast<LPTHUMBNAIL>(&record);
+    LPTHUMBNAIL drawn = const_cast<LPTHUMBNAIL>(&record);
 
     Row row{};
-    GLIMUPDATE u;
-    glim()->GLIMStartUpdate(dc, &u);
+    GLIMUPDATE update;
+    sharedLibrary()->GLIMStartUpdate(dc, &update);
     row.bare = median([&] {
                    for (int i = 0; i < kCallsPerRound; ++i)
                        SetDIBitsToDevice(dc, 8 + i % 900, 8 + i % 700, 96, 96, 0, 0, 0, 96, record.bitmap, info,
@@ -75,26 +75,27 @@ Row measure(HDC dc, const THUMBNAIL& record) {
                }) / kCallsPerRound;
     row.unframed = median([&] {
                        for (int i = 0; i < kCallsPerRound; ++i)
-                           glim()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900), static_cast<WORD>(8 + i % 700), 0);
+                           sharedLibrary()->GLIMDrawThumbnail(dc, drawn, static_cast<WORD>(8 + i % 900),
+                                                              static_cast<WORD>(8 + i % 700), 0);
                        GdiFlush();
                    }) / kCallsPerRound;
     row.framed = median([&] {
                      for (int i = 0; i < kCallsPerRound; ++i)
-                         glim()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + i % 900), static_cast<WORD>(8 + i % 700),
-                                                   GLIM_FRAME);
+                         sharedLibrary()->GLIMDrawThumbnail(dc, drawn, static_cast<WORD>(8 + i % 900),
+                                                            static_cast<WORD>(8 + i % 700), GLIM_FRAME);
                      GdiFlush();
                  }) / kCallsPerRound;
-    glim()->GLIMEndUpdate(dc, &u);
+    sharedLibrary()->GLIMEndUpdate(dc, &update);
 
     // The sheet as a host paints it: one session around a hundred framed draws.
     row.sheet = median([&] {
         GLIMUPDATE sheet;
-        glim()->GLIMStartUpdate(dc, &sheet);
-        for (int r = 0; r < kSheetSide; ++r)
-            for (int c = 0; c < kSheetSide; ++c)
-                glim()->GLIMDrawThumbnail(dc, t, static_cast<WORD>(8 + kCell * c), static_cast<WORD>(8 + kCell * r),
-                                          GLIM_FRAME);
-        glim()->GLIMEndUpdate(dc, &sheet);
+        sharedLibrary()->GLIMStartUpdate(dc, &sheet);
+        for (int row = 0; row < kSheetSide; ++row)
+            for (int column = 0; column < kSheetSide; ++column)
+                sharedLibrary()->GLIMDrawThumbnail(dc, drawn, static_cast<WORD>(8 + kCell * column),
+                                                   static_cast<WORD>(8 + kCell * row), GLIM_FRAME);
+        sharedLibrary()->GLIMEndUpdate(dc, &sheet);
         GdiFlush();
     });
     return row;
@@ -103,7 +104,7 @@ Row measure(HDC dc, const THUMBNAIL& record) {
 }  // namespace
 
 int main() {
-    if (!glim().module()) {
+    if (!sharedLibrary().module()) {
         std::fprintf(stderr, "glim32.dll did not load\n");
         return 1;
     }
@@ -112,13 +113,13 @@ int main() {
 
     const WORD depths[] = {8, 32};
     Row rows[2];
-    for (int d = 0; d < 2; ++d) {
-        const imaging::Canvas canvas = canvasOf(depths[d]);
+    for (int depth = 0; depth < 2; ++depth) {
+        const imaging::Canvas canvas = canvasOf(depths[depth]);
         if (!canvas) {
-            std::fprintf(stderr, "no %u-bit context\n", depths[d]);
+            std::fprintf(stderr, "no %u-bit context\n", depths[depth]);
             return 1;
         }
-        rows[d] = measure(canvas.dc(), record);
+        rows[depth] = measure(canvas.dc(), record);
     }
 
     std::printf("96 x 96 thumbnails into a memory context; median of %d rounds of %d calls (sheet: of %d sheets)\n",
@@ -126,9 +127,9 @@ int main() {
     std::printf("ratio: against the bare SetDIBitsToDevice (DIB_PAL_COLORS) into the same context\n\n");
     std::printf("| %-48s | %-21s | %-21s |\n", "per thumbnail", "8-bit context", "32-bit context");
     std::printf("|%s|%s|%s|\n", std::string(50, '-').c_str(), std::string(23, '-').c_str(), std::string(23, '-').c_str());
-    auto line = [&](const char* what, double a, double b) {
-        std::printf("| %-48s | %8.1f us  x %6.2f | %8.1f us  x %6.2f |\n", what, a * 1e6, a / rows[0].bare, b * 1e6,
-                    b / rows[1].bare);
+    auto line = [&](const char* what, double first, double second) {
+        std::printf("| %-48s | %8.1f us  x %6.2f | %8.1f us  x %6.2f |\n", what, first * 1e6, first / rows[0].bare,
+                    second * 1e6, second / rows[1].bare);
     };
     line("bare SetDIBitsToDevice, in a session", rows[0].bare, rows[1].bare);
     line("GLIMDrawThumbnail, unframed, in a session", rows[0].unframed, rows[1].unframed);

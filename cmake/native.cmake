@@ -2,15 +2,13 @@
 option(GLIM_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
 if(GLIM_SANITIZE)
     set(GLIM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    target_compile_options(glim_core PRIVATE ${GLIM_SANITIZER_FLAGS})
-    target_link_options(glim_core INTERFACE ${GLIM_SANITIZER_FLAGS})
 endif()
 
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(${GLIM_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-
-add_subdirectory(tests/core)
-add_subdirectory(hosts/imaging)
-add_subdirectory(tests/imaging)
-add_subdirectory(res)
-add_subdirectory(fuzz)
+# libFuzzer comes with clang.  The fuzz targets and the core's tests link
+# one build of the core, compiled with the fuzzer's coverage instrumentation
+# and the fuzzers' optimisation; programs without libFuzzer ignore the
+# instrumentation.
+if(GLIM_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(GLIM_FUZZ TRUE)
+    set(GLIM_FUZZ_FLAGS -O1 -g -fsanitize=fuzzer-no-link)
+endif()

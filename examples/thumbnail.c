@@ -15,7 +15,7 @@
 #include <glim32.h>
 
 int main(int argc, char **argv) {
-    THUMBNAIL t;
+    THUMBNAIL record;
     GLIMUPDATE session;
     BITMAPINFO info;
     char path[MAX_PATH];
@@ -33,22 +33,23 @@ int main(int argc, char **argv) {
     /* The result lives in a library buffer that the next call overwrites. */
     lstrcpynA(path, GLIMGetThumbnailPath(argv[1]), sizeof path);
 
-    if (GLIMReadThumbnail(&t, path)) {
-        printf("read %s (\"%s\")\n", path, t.comments);
+    if (GLIMReadThumbnail(&record, path)) {
+        printf("read %s (\"%s\")\n", path, record.comments);
     } else {
         /* A real host renders the picture here, in palette indices. */
-        memset(&t, 0, sizeof t);
+        memset(&record, 0, sizeof record);
         for (row = 0; row < GLIM_HEIGHT; row++)
             for (column = 0; column < GLIM_WIDTH; column++)
-                t.bitmap[row * GLIM_WIDTH + column] = (BYTE)((column / 12) << 5 | (row / 12) << 2 | (row + column) % 4);
-        lstrcpynA(t.comments, argv[1], GLIM_TEXTSIZE);
-        if (!path[0] || !GLIMWriteThumbnail(&t, path)) {
+                record.bitmap[row * GLIM_WIDTH + column] =
+                    (BYTE)((column / 12) << 5 | (row / 12) << 2 | (row + column) % 4);
+        lstrcpynA(record.comments, argv[1], GLIM_TEXTSIZE);
+        if (!path[0] || !GLIMWriteThumbnail(&record, path)) {
             fprintf(stderr, "cannot write the thumbnail of %s\n", argv[1]);
             return 1;
         }
         printf("wrote %s\n", path);
     }
-    for (byte = (const BYTE *)&t; byte < (const BYTE *)(&t + 1); byte++)
+    for (byte = (const BYTE *)&record; byte < (const BYTE *)(&record + 1); byte++)
         fingerprint = ((fingerprint ^ *byte) * 16777619UL) & 0xFFFFFFFFUL;
     printf("record fingerprint %08lx\n", fingerprint);
 
@@ -64,12 +65,12 @@ int main(int argc, char **argv) {
         HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, NULL, 0);
         HGDIOBJ previous = SelectObject(dc, bitmap);
         GLIMStartUpdate(dc, &session);
-        drawn = GLIMDrawThumbnail(dc, &t, 8, 8, GLIM_FRAME);
+        drawn = GLIMDrawThumbnail(dc, &record, 8, 8, GLIM_FRAME);
         palette = GLIMGetPalette(NULL);
         /* The record's first row is the bottom row of the image. */
         for (row = 0; row < GLIM_HEIGHT; row++)
             for (column = 0; column < GLIM_WIDTH; column++) {
-                const BYTE *rgb = palette + 3 * t.bitmap[row * GLIM_WIDTH + column];
+                const BYTE *rgb = palette + 3 * record.bitmap[row * GLIM_WIDTH + column];
                 wrong += GetPixel(dc, 8 + column, 8 + 95 - row) != RGB(rgb[0], rgb[1], rgb[2]);
             }
         GLIMEndUpdate(dc, &session);

@@ -1,11 +1,16 @@
 // The cache index against a plain model of the cache's bookkeeping: each
 // input is a store size and a sequence of claims, lookups, removals and
-// forgotten slots over a pool of identities, compared at every step.
+// forgotten slots over a pool of identities.  Every step's answers and
+// cursor are compared, and so are the lookups of the identities that the
+// step changes (the one it names and the one it drops from a slot).  A
+// lookup of every identity in the pool, which finds what a step did to
+// entries it did not name, runs every kSweepSteps steps and after the last,
+// so such damage shows within kSweepSteps steps: run after every step, its
+// 96 lookups a step took nine tenths of the fuzzer's time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,44 +28,50 @@ namespace {
         if (!(condition)) fail(#condition, step); \
     } while (0)
 
-// Slots in first-in, first-out order of new identities.
+constexpr int kNone = -1;
+constexpr std::size_t kSweepSteps = 16;
+
+// Slots in first-in, first-out order of new identities, each identity named
+// by its place in the pool.
 struct Model {
-    std::vector<std::string> identityOfSlot;
-    std::map<std::string, int> slotOf;
+    std::vector<int> identityOfSlot;
+    std::vector<int> slotOfIdentity;
     std::uint32_t used = 0, head = 0;
 
-    explicit Model(std::uint32_t slots) : identityOfSlot(slots) {}
-    int find(const std::string& identity) const {
-        auto found = slotOf.find(identity);
-        return found == slotOf.end() ? -1 : found->second;
-    }
+    Model(std::uint32_t slots, std::size_t identities)
+        : identityOfSlot(slots, kNone), slotOfIdentity(identities, kNone) {}
+    int find(int identity) const { return slotOfIdentity[identity]; }
     void clear(std::uint32_t slot) {
-        slotOf.erase(identityOfSlot[slot]);
-        identityOfSlot[slot].clear();
+        if (identityOfSlot[slot] != kNone) slotOfIdentity[identityOfSlot[slot]] = kNone;
+        identityOfSlot[slot] = kNone;
     }
-    glim::CacheIndex::Claim claim(const std::string& identity) {
+    glim::CacheIndex::Claim claim(int identity) {
         int known = find(identity);
-        if (known >= 0) return {known, false};
+        if (known != kNone) return {known, false};
         int slot = static_cast<int>(head);
         clear(head);
         identityOfSlot[head] = identity;
-        slotOf[identity] = slot;
+        slotOfIdentity[identity] = slot;
         if (used < identityOfSlot.size()) ++used;
         head = (head + 1) % identityOfSlot.size();
         return {slot, true};
     }
-    int remove(const std::string& identity) {
+    int remove(int identity) {
         int slot = find(identity);
-        if (slot >= 0) clear(static_cast<std::uint32_t>(slot));
+        if (slot != kNone) clear(static_cast<std::uint32_t>(slot));
         return slot;
     }
 };
 
 // Identities that share long prefixes and differ late, as paths do.
-std::string poolIdentity(unsigned n) {
+std::vector<std::string> identityPool() {
     static const char* const kDirs[] = {"C:\\PICS\\", "C:\\PICS\\OLD\\", "D:\\", "\\\\SERVER\\SHARE\\"};
-    return std::string(kDirs[n % 4]) + "PICTURE" + std::to_string(n / 4);
+    std::vector<std::string> pool;
+    for (unsigned number = 0; number < 96; ++number)
+        pool.push_back(std::string(kDirs[number % 4]) + "PICTURE" + std::to_string(number / 4));
+    return pool;
 }
+const std::vector<std::string> kPool = identityPool();
 
 }  // namespace
 
@@ -74,30 +85,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<unsigned char[]> memory(new unsigned char[bytes]());
     glim::CacheIndex index(memory.get(), slots);
     glim::CacheCursor cursor{0, 0};
-    Model model(slots);
-    const unsigned kPool = 96;
+    const int poolSize = static_cast<int>(kPool.size());
+    Model model(slots, kPool.size());
 
-    std::vector<std::string> pool;
-    for (unsigned n = 0; n < kPool; ++n) pool.push_back(poolIdentity(n));
-
+    auto sweep = [&] {
+        for (int probe = 0; probe < poolSize; ++probe) CHECK(index.find(kPool[probe].c_str()) == model.find(probe));
+    };
     for (std::size_t i = 1; i < size; ++i, ++step) {
         unsigned op = data[i] >> 6, which = data[i] & 0x3F;
-        if (i + 1 < size && (data[i] & 0x20)) which = (which + data[++i]) % kPool;
-        const std::string& identity = pool[which];
+        if (i + 1 < size && (data[i] & 0x20)) which = (which + data[++i]) % poolSize;
+        const int identity = static_cast<int>(which);
+        const char* text = kPool[identity].c_str();
+        int dropped = kNone;  // the identity that the step may take out of its slot
         switch (op) {
             case 0:
             case 1: {
-                glim::CacheIndex::Claim got = index.claim(identity.c_str(), cursor);
+                dropped = model.identityOfSlot[model.head];
+                glim::CacheIndex::Claim got = index.claim(text, cursor);
                 glim::CacheIndex::Claim expected = model.claim(identity);
                 CHECK(got.slot == expected.slot);
                 CHECK(got.fresh == expected.fresh);
                 break;
             }
             case 2:
-                CHECK(index.remove(identity.c_str()) == model.remove(identity));
+                CHECK(index.remove(text) == model.remove(identity));
                 break;
             case 3: {
                 std::uint32_t slot = which % slots;
+                dropped = model.identityOfSlot[slot];
                 index.forget(slot);
                 model.clear(slot);
                 break;
@@ -105,7 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         CHECK(cursor.used == model.used);
         CHECK(cursor.head == model.head);
-        for (const std::string& probe : pool) CHECK(index.find(probe.c_str()) == model.find(probe));
+        CHECK(index.find(text) == model.find(identity));
+        if (dropped != kNone) CHECK(index.find(kPool[dropped].c_str()) == model.find(dropped));
+        if (step % kSweepSteps == kSweepSteps - 1) sweep();
     }
+    sweep();
     return 0;
 }

@@ -11,15 +11,17 @@
 
 #include "check.h"
 #include "core/cache_index.h"
+#include "core/identity.h"
+#include "core/path_text.h"
 #include "core/paths.h"
 
 namespace {
 
 
 std::size_t boundedLength(const char* text, std::size_t size) {
-    std::size_t n = 0;
-    while (n < size && text[n] != '\0') ++n;
-    return n;
+    std::size_t length = 0;
+    while (length < size && text[length] != '\0') ++length;
+    return length;
 }
 
 bool hasLowerCase(const char* text) {
@@ -29,8 +31,7 @@ bool hasLowerCase(const char* text) {
 }
 
 std::string upperCased(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& letter : text) letter = glim::asciiUpperCased(letter);
     return text;
 }
 
@@ -90,8 +91,8 @@ void checkThumbnailPath(const char* path, std::size_t length) {
     // no "." or ".." directory comes before ".GLM".
     bool tiled = partsTile(path, length);
     const char* final = out.get() + (outLength >= 2 && out.get()[1] == ':' ? 2 : 0);
-    for (const char* c = final; *c; ++c)
-        if (*c == '\\' || *c == '/') final = c + 1;
+    for (const char* at = final; *at; ++at)
+        if (glim::isPathSeparator(*at)) final = at + 1;
     if (tiled && std::strcmp(final, "..GLM") != 0 && std::strcmp(final, "...GLM") != 0) {
         Exact<glim::kPathBuffer> again;
         CHECK(glim::thumbnailPathOf(out.get(), again.array()));
@@ -137,9 +138,9 @@ void checkIdentity(const char* path, std::size_t length) {
 
     // Spellings of one path meet: letter case and either separator.
     std::string other(path);
-    for (char& c : other) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c == '\\') c = '/';
+    for (char& character : other) {
+        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+        if (character == '\\') character = '/';
     }
     Exact<glim::kPathBuffer> otherIdentity;
     CHECK(glim::entryIdentityOf(other.c_str(), otherIdentity.array()));
@@ -150,8 +151,8 @@ void checkIdentity(const char* path, std::size_t length) {
     // absolute resolves "." and "..").
     Exact<glim::kPathBuffer> thumbnail;
     const char* final = path + (length >= 2 && path[1] == ':' ? 2 : 0);
-    for (const char* c = final; *c; ++c)
-        if (*c == '\\' || *c == '/') final = c + 1;
+    for (const char* at = final; *at; ++at)
+        if (glim::isPathSeparator(*at)) final = at + 1;
     if (final[0] != '.' && partsTile(path, length) && glim::thumbnailPathOf(path, thumbnail.array())) {
         Exact<glim::kPathBuffer> thumbnailIdentity;
         CHECK(glim::entryIdentityOf(thumbnail.get(), thumbnailIdentity.array()));

@@ -13,11 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A file's first 9480 bytes, in a block of exactly one record; a shorter
     // input is zero-padded, as a record the host had cleared.
-    const std::size_t n = glim::kRecordSize;
-    std::unique_ptr<std::uint8_t[]> original(new std::uint8_t[n]());
-    std::memcpy(original.get(), data, size < n ? size : n);
-    std::unique_ptr<std::uint8_t[]> record(new std::uint8_t[n]);
-    std::memcpy(record.get(), original.get(), n);
+    const std::size_t recordBytes = glim::kRecordSize;
+    std::unique_ptr<std::uint8_t[]> original(new std::uint8_t[recordBytes]());
+    std::memcpy(original.get(), data, size < recordBytes ? size : recordBytes);
+    std::unique_ptr<std::uint8_t[]> record(new std::uint8_t[recordBytes]);
+    std::memcpy(record.get(), original.get(), recordBytes);
 
     // Usable exactly when the file's first four bytes spell the identifier,
     // whatever the version and the rest hold.
@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(std::memcmp(record.get() + 6, original.get() + 6, glim::kBitmapOffset - 6) == 0);
     CHECK(std::memcmp(after, record.get() + glim::kBitmapOffset, glim::kBitmapSize) == 0);
     // A stamped record decodes as it stands: the current version is never converted.
-    std::unique_ptr<std::uint8_t[]> stamped(new std::uint8_t[n]);
-    std::memcpy(stamped.get(), record.get(), n);
+    std::unique_ptr<std::uint8_t[]> stamped(new std::uint8_t[recordBytes]);
+    std::memcpy(stamped.get(), record.get(), recordBytes);
     CHECK(glim::decodeFileRecord(stamped.get()));
-    CHECK(std::memcmp(stamped.get(), record.get(), n) == 0);
+    CHECK(std::memcmp(stamped.get(), record.get(), recordBytes) == 0);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/cache_index.h"
+#include "core/identity.h"
 #include "core/record.h"
 #include "glim_internal.h"
 #include "holders.h"
@@ -41,7 +42,8 @@ bool entryIdentity(LPCSTR path, char (&identity)[glim::kPathBuffer]) {
     // entries of one file, and a write through one spelling would leave the
     // other answering with the old record.  In ASCII the core's a-to-z
     // mapping is the same, and far cheaper.
-    bool beyondAscii = std::any_of(full, full + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    bool beyondAscii =
+        std::any_of(full, full + length, [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
     if (beyondAscii) CharUpperBuffA(full, length);
     return glim::entryIdentityOf(full, identity, beyondAscii);
 }
@@ -89,13 +91,13 @@ int GLIMPutCacheEntry(const THUMBNAIL* glim, const char (&name)[glim::kSlotKeySi
     return 1;
 }
 
-int GLIMFindCacheEntry(LPTHUMBNAIL tnail, LPCSTR path) {
+int GLIMFindCacheEntry(LPTHUMBNAIL hit, LPCSTR path) {
     if (!GLIMcache) return -1;
     char identity[glim::kPathBuffer];
     if (!entryIdentity(path, identity)) return -1;
     int slot = storeIndex().find(identity);
     if (slot < 0) return -1;
-    if (tnail && !GLIMGetCacheEntry(tnail, static_cast<DWORD>(slot))) return -1;
+    if (hit && !GLIMGetCacheEntry(hit, static_cast<DWORD>(slot))) return -1;
     return slot;
 }
 

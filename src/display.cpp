@@ -110,9 +110,9 @@ int WINAPI GLIMEndUpdate(HDC, LPGLIMUPDATE update) {
 
 int WINAPI GLIMDrawThumbnail(HDC hdc, LPTHUMBNAIL glim, WORD left, WORD top, WORD flags) {
     // Widened before any arithmetic: a frame around 65535 must not wrap.
-    const int x = left;
-    const int y = top;
-    if (flags & GLIM_FRAME) drawFrame(hdc, x, y);
+    const int imageLeft = left;
+    const int imageTop = top;
+    if (flags & GLIM_FRAME) drawFrame(hdc, imageLeft, imageTop);
 
     // Released in the reverse order of making: the bitmap back out of the
     // memory context, then the context, the bitmap and the header block.
@@ -127,7 +127,7 @@ int WINAPI GLIMDrawThumbnail(HDC hdc, LPTHUMBNAIL glim, WORD left, WORD top, WOR
     if (!memory) return 0;
     glim::Selection image(memory.get(), bitmap.get());
     if (!image) return 0;
-    BitBlt(hdc, x, y, kSide, kSide, memory.get(), 0, 0, SRCCOPY);
+    BitBlt(hdc, imageLeft, imageTop, kSide, kSide, memory.get(), 0, 0, SRCCOPY);
     return 1;
 }
 

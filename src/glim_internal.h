@@ -1,11 +1,28 @@
 // Module-wide state and the routines that the library's parts share.
+// None of these names is exported (the exports are glim32.h's, by glim32.def);
+// all are internal, the GLIM-prefixed ones named as the library's design names them.
 #ifndef GLIM_INTERNAL_H
 #define GLIM_INTERNAL_H
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "core/record.h"
 #include "glim32.h"
+
+// The core lays records out by its own constants, natively too; here, where
+// the public header is seen as well, the two layouts are held to be one.
+static_assert(glim::kRecordSize == sizeof(THUMBNAIL) && glim::kRecordSize == GLIM_RECORDSIZE, "record size");
+static_assert(glim::kIdOffset == offsetof(THUMBNAIL, id) && glim::kIdSize == sizeof(THUMBNAIL::id), "identifier");
+static_assert(glim::kVersionOffset == offsetof(THUMBNAIL, version), "version offset");
+static_assert(glim::kCommentsOffset == offsetof(THUMBNAIL, comments) && glim::kTextSize == GLIM_TEXTSIZE, "comments");
+static_assert(glim::kKeywordsOffset == offsetof(THUMBNAIL, keywords), "keywords offset");
+static_assert(glim::kBitmapOffset == offsetof(THUMBNAIL, bitmap), "bitmap offset");
+static_assert(glim::kBitmapSize == sizeof(THUMBNAIL::bitmap) && glim::kImageSide == GLIM_WIDTH &&
+                  glim::kImageSide == GLIM_HEIGHT,
+              "bitmap size");
+static_assert(glim::kCurrentVersion == GLIM_VERSION && glim::kOldVersion == GLIM_OLDVERSION, "record versions");
 
 // The library's own module, where the stock bitmaps live.
 extern HINSTANCE hInst;
@@ -37,9 +54,9 @@ int GLIMGetCacheEntry(LPTHUMBNAIL glim, DWORD number);
 // 0 without a store or a lock.
 int GLIMPutCacheEntry(const THUMBNAIL* glim, const char (&name)[glim::kSlotKeySize], DWORD number);
 
-// The slot of path's entry, its record copied to tnail unless NULL; -1 on
-// a miss.
-int GLIMFindCacheEntry(LPTHUMBNAIL tnail, LPCSTR path);
+// The slot of path's entry, its record copied to hit unless NULL; -1 on a
+// miss.
+int GLIMFindCacheEntry(LPTHUMBNAIL hit, LPCSTR path);
 
 // Stores glim's record as path's entry: in its own slot, or in GLIMhead's
 // for a new entry.  1 when stored.

@@ -5,137 +5,26 @@
 namespace glim {
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool isDotOrDotDot(const char* text, std::size_t length) {
-    return (length == 1 && text[0] == '.') || (length == 2 && text[0] == '.' && text[1] == '.');
-}
-
 // Four characters a step, then a final mix, so that the low bits that pick
 // a bucket depend on every character; a hit hashes one identity, and this
 // keeps it short beside the copy of the record.
 std::uint32_t hashOf(const char* text) {
     std::size_t length = std::strlen(text);
-    std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(length);
-    std::size_t i = 0;
-    for (; i + 4 <= length; i += 4) {
+    std::uint32_t hash = 2166136261u ^ static_cast<std::uint32_t>(length);
+    std::size_t at = 0;
+    for (; at + 4 <= length; at += 4) {
         std::uint32_t word;
-        std::memcpy(&word, text + i, 4);
-        h = (h ^ word) * 0x9E3779B1u;
-        h ^= h >> 15;
+        std::memcpy(&word, text + at, 4);
+        hash = (hash ^ word) * 0x9E3779B1u;
+        hash ^= hash >> 15;
     }
-    for (; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    h ^= h >> 16;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    h *= 0xC2B2AE35u;
-    h ^= h >> 16;
-    return h;
-}
-
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char upperCased(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// A component that making a path absolute keeps as it is: not empty, and
-// neither "." nor ".." nor anything else whose trailing dots or spaces
-// would be stripped.
-bool isPlainComponent(const char* text, std::size_t length) {
-    return length > 0 && text[length - 1] != '.' && text[length - 1] != ' ';
-}
-
-// Whether a final component could make the whole path a device ("\\.\CON"):
-// its name before the first dot, spaces around it ignored, is a device name
-// in any letter case.  COM0, LPT0 and CLOCK$ are devices on some systems
-// only; they are declined all the same.
-bool mayNameDevice(const char* text, std::size_t length) {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    while (end < length && text[end] != '.') ++end;
-    while (begin < end && text[begin] == ' ') ++begin;
-    while (end > begin && text[end - 1] == ' ') --end;
-    std::size_t nameLength = end - begin;
-
-    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
-    char name[8];
-    if (nameLength >= sizeof name) return false;
-    for (std::size_t i = 0; i < nameLength; ++i) name[i] = upperCased(text[begin + i]);
-    name[nameLength] = '\0';
-    for (const char* device : kDevices)
-        if (std::strcmp(name, device) == 0) return true;
-    bool numbered = std::strncmp(name, "COM", 3) == 0 || std::strncmp(name, "LPT", 3) == 0;
-    return nameLength == 4 && numbered && name[3] >= '0' && name[3] <= '9';
-}
-
-// Each byte as a plain path holds it, a to z upper-cased: printable ASCII
-// but '/' and ':'; '\0' for any other byte.  One look-up a character
-// keeps the check and the copy of a hit's path short.
-struct PlainBytes {
-    char folded[256];
-    constexpr PlainBytes() : folded() {
-        for (int c = 0x20; c <= 0x7E; ++c) folded[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        folded[static_cast<unsigned char>('/')] = '\0';
-        folded[static_cast<unsigned char>(':')] = '\0';
-    }
-};
-constexpr PlainBytes kPlainBytes;
-
-// Where copyPlainComponents left off in out: the end of the text, and the
-// last dot of its final component (0 for none).
-struct PlainRun {
-    std::size_t end;
-    std::size_t lastDot;
-};
-
-// Copies text upper-cased into out from at, checking as it goes (a hit
-// forms an identity on every call) that GetFullPathNameA would keep it as
-// it stands after a directory: components of printable ASCII split by
-// single '\', none of them rewritten, no '/' and no ':', a final component
-// that cannot name a device, and out within kMaxPath characters.  Nothing
-// is terminated; false for any other text, out then holding a partial copy.
-bool copyPlainComponents(const char* text, char (&out)[kPathBuffer], std::size_t at, PlainRun& run) {
-    std::size_t componentStart = at;
-    std::size_t lastDot = 0;
-    std::size_t n = at;
-    for (const char* next = text; *next != '\0'; ++next, ++n) {
-        if (n >= kMaxPath) return false;
-        char c = kPlainBytes.folded[static_cast<unsigned char>(*next)];
-        if (c == '\0') return false;
-        if (c == '\\') {
-            if (!isPlainComponent(out + componentStart, n - componentStart)) return false;
-            componentStart = n + 1;
-            lastDot = 0;
-        } else if (c == '.') {
-            lastDot = n;
-        }
-        out[n] = c;
-    }
-    std::size_t finalLength = n - componentStart;
-    if (!isPlainComponent(out + componentStart, finalLength) || mayNameDevice(out + componentStart, finalLength))
-        return false;
-    run = {n, lastDot};
-    return true;
-}
-
-// Copies the "C:\" that path starts with, upper-cased, into out.
-bool copyDriveRoot(const char* path, char (&out)[kPathBuffer]) {
-    if (!isAsciiLetter(path[0]) || path[1] != ':' || path[2] != '\\') return false;
-    out[0] = upperCased(path[0]);
-    out[1] = ':';
-    out[2] = '\\';
-    return true;
-}
-
-// Leaves no identity: out empty.
-bool declined(char (&out)[kPathBuffer]) {
-    out[0] = '\0';
-    return false;
-}
-
-// Ends the identity where entryIdentityOf would: at the final component's
-// last dot (the component is never "." or ".."), or at the end.
-void endIdentity(char (&out)[kPathBuffer], const PlainRun& run) {
-    out[run.lastDot != 0 ? run.lastDot : run.end] = '\0';
+    for (; at < length; ++at) hash = (hash ^ static_cast<unsigned char>(text[at])) * 16777619u;
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    hash *= 0xC2B2AE35u;
+    hash ^= hash >> 16;
+    return hash;
 }
 
 std::uint32_t bucketsFor(std::uint32_t slots) {
@@ -145,68 +34,6 @@ std::uint32_t bucketsFor(std::uint32_t slots) {
 }
 
 }  // namespace
-
-bool entryIdentityOf(const char* absolutePath, char (&out)[kPathBuffer], bool lettersFolded) {
-    out[0] = '\0';
-    if (isSeparator(absolutePath[0]) && isSeparator(absolutePath[1]) &&
-        (absolutePath[2] == '.' || absolutePath[2] == '?') && isSeparator(absolutePath[3]))
-        return false;
-    // One pass finds the end, the start of the final component (after the
-    // drive and the last separator) and its last dot.
-    std::size_t driveLength = (absolutePath[0] != '\0' && absolutePath[1] == ':') ? 2 : 0;
-    std::size_t finalStart = driveLength;
-    std::size_t lastDot = 0;
-    bool dotInFinal = false;
-    std::size_t n = driveLength;
-    for (; absolutePath[n] != '\0'; ++n) {
-        if (n >= kMaxPath) return false;
-        char c = absolutePath[n];
-        if (isSeparator(c)) {
-            finalStart = n + 1;
-            dotInFinal = false;
-        } else if (c == '.') {
-            lastDot = n;
-            dotInFinal = true;
-        }
-    }
-    // The extension is the final component's text from its last dot.
-    std::size_t keep = n;
-    if (dotInFinal && !isDotOrDotDot(absolutePath + finalStart, n - finalStart)) keep = lastDot;
-    if (keep == 0) return false;
-
-    for (std::size_t i = 0; i < keep; ++i) {
-        char c = absolutePath[i];
-        if (c == '/') c = '\\';
-        if (!lettersFolded && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        out[i] = c;
-    }
-    out[keep] = '\0';
-    return true;
-}
-
-bool plainEntryIdentityOf(const char* path, char (&out)[kPathBuffer]) {
-    PlainRun run;
-    if (!copyDriveRoot(path, out) || !copyPlainComponents(path + 3, out, 3, run)) return declined(out);
-    endIdentity(out, run);
-    return true;
-}
-
-bool plainRelativeEntryIdentityOf(const char* currentDirectory, const char* path, char (&out)[kPathBuffer]) {
-    if (!copyDriveRoot(currentDirectory, out)) return declined(out);
-    // A drive's root is the one current directory that ends in '\'; any
-    // other takes one before path.  A directory of 259 characters leaves
-    // room for that '\' but none for path, which the copy then declines.
-    PlainRun run;
-    std::size_t joinAt = 3;
-    if (currentDirectory[3] != '\0') {
-        if (!copyPlainComponents(currentDirectory + 3, out, 3, run)) return declined(out);
-        out[run.end] = '\\';
-        joinAt = run.end + 1;
-    }
-    if (!copyPlainComponents(path, out, joinAt, run)) return declined(out);
-    endIdentity(out, run);
-    return true;
-}
 
 void slotNameOf(const char* key, char (&out)[kSlotKeySize]) {
     std::memset(out, 0, sizeof out);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "path_text.h"
+
 namespace glim {
 namespace {
 
@@ -15,27 +17,21 @@ struct PathParts {
     Span drive, dir, name, ext;
 };
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool isDotOrDotDot(const char* text, std::size_t length) {
-    return (length == 1 && text[0] == '.') || (length == 2 && text[0] == '.' && text[1] == '.');
-}
-
-// Finds the parts within the first n characters of source, uncut, so that a
+// Finds the parts within source's first 260 characters, uncut, so that a
 // caller can tell whether they would fit its buffers.
 PathParts splitPath(const char* source) {
-    std::size_t n = 0;
-    while (n < kPathBuffer && source[n] != '\0') ++n;
+    std::size_t length = 0;
+    while (length < kPathBuffer && source[length] != '\0') ++length;
 
     PathParts parts{};
-    std::size_t driveLength = (n >= 2 && source[1] == ':') ? 2 : 0;
+    std::size_t driveLength = (length >= 2 && source[1] == ':') ? 2 : 0;
     parts.drive = {source, driveLength};
 
     const char* rest = source + driveLength;
-    std::size_t restLength = n - driveLength;
+    std::size_t restLength = length - driveLength;
     std::size_t finalStart = 0;
     for (std::size_t i = 0; i < restLength; ++i)
-        if (isSeparator(rest[i])) finalStart = i + 1;
+        if (isPathSeparator(rest[i])) finalStart = i + 1;
     const char* final = rest + finalStart;
     std::size_t finalLength = restLength - finalStart;
 
@@ -59,15 +55,15 @@ PathParts splitPath(const char* source) {
     // last colon, and cut at its last dot, so dots in directories never count.
     std::size_t nameStart = 0;
     bool separatorFound = false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (isSeparator(source[i])) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (isPathSeparator(source[i])) {
             nameStart = i + 1;
             separatorFound = true;
         }
     if (!separatorFound)
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < length; ++i)
             if (source[i] == ':') nameStart = i + 1;
-    std::size_t nameLength = n - nameStart;
+    std::size_t nameLength = length - nameStart;
     for (std::size_t i = nameLength; i > 0; --i)
         if (source[nameStart + i - 1] == '.') {
             nameLength = i - 1;
@@ -85,9 +81,9 @@ void copyCut(char* out, std::size_t bufferSize, Span part) {
 }
 
 std::size_t pathLength(const char* path) {
-    std::size_t n = 0;
-    while (n <= kMaxPath && path[n] != '\0') ++n;
-    return n;
+    std::size_t length = 0;
+    while (length <= kMaxPath && path[length] != '\0') ++length;
+    return length;
 }
 
 }  // namespace
@@ -123,8 +119,7 @@ void baseNameOf(const char* path, char (&out)[kPathBuffer]) {
     out[0] = '\0';
     if (pathLength(path) > kMaxPath) return;
     fnsplitEx(path, nullptr, nullptr, out, nullptr);
-    for (char* c = out; *c; ++c)
-        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    for (char* letter = out; *letter; ++letter) *letter = asciiUpperCased(*letter);
 }
 
 }  // namespace glim

@@ -16,11 +16,11 @@ constexpr std::uint8_t kOldFixed[5] = {0x49, 0x6D, 0x92, 0xB6, 0xFF};
 struct RemapTable {
     std::uint8_t value[256];
     constexpr RemapTable() : value() {
-        for (int v = 0; v < 251; ++v) {
-            int r = v % 6, g = (v / 6) % 7, b = v / 42;
-            value[v] = static_cast<std::uint8_t>(32 * kOldRed[r] + 4 * kOldGreen[g] + kOldBlue[b]);
+        for (int old = 0; old < 251; ++old) {
+            int red = old % 6, green = (old / 6) % 7, blue = old / 42;
+            value[old] = static_cast<std::uint8_t>(32 * kOldRed[red] + 4 * kOldGreen[green] + kOldBlue[blue]);
         }
-        for (int v = 251; v < 256; ++v) value[v] = kOldFixed[v - 251];
+        for (int old = 251; old < 256; ++old) value[old] = kOldFixed[old - 251];
     }
 };
 

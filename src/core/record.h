@@ -32,7 +32,7 @@ constexpr char kRecordId[kIdSize] = {'G', 'L', 'I', 'M'};
 constexpr std::size_t kPaletteEntries = 256;
 constexpr std::size_t kPaletteBytes = 3 * kPaletteEntries;
 
-// Entry v: the current pixel value for the old-format pixel value v.
+// Entry at an old-format pixel value: the current pixel value for it.
 extern const std::uint8_t (&oldthumbremap)[256];
 
 // The 3-3-2 colour cube, red, green, blue per entry.

@@ -14,103 +14,6 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// Entry identities
-
-struct IdentityCase {
-    const char* path;
-    const char* identity;  // NULL: the path gives none
-};
-
-const IdentityCase kIdentityCases[] = {
-    {"C:\\PICS\\SUN.BMP", "C:\\PICS\\SUN"},
-    {"C:\\PICS\\SUN.GLM", "C:\\PICS\\SUN"},
-    {"c:\\pics\\Sun.gif", "C:\\PICS\\SUN"},
-    {"C:/PICS/SUN.GLM", "C:\\PICS\\SUN"},
-    {"C:\\PICS\\SUN", "C:\\PICS\\SUN"},
-    {"D:\\OTHER\\SUN.BMP", "D:\\OTHER\\SUN"},
-    {"C:\\TRIP1\\IMG_20260101.GLM", "C:\\TRIP1\\IMG_20260101"},
-    {"C:\\MY.DIR\\PICTURE", "C:\\MY.DIR\\PICTURE"},
-    {"C:\\MY.DIR\\PICTURE.GLM", "C:\\MY.DIR\\PICTURE"},
-    {"C:\\PICS\\SUN.TAR.GZ", "C:\\PICS\\SUN.TAR"},
-    {"C:\\PICS\\SUN.", "C:\\PICS\\SUN"},
-    {"C:\\PICS\\.BMP", "C:\\PICS\\"},
-    {"C:\\PICS\\", "C:\\PICS\\"},
-    {"C:\\PICS\\.", "C:\\PICS\\."},
-    {"C:\\PICS\\..", "C:\\PICS\\.."},
-    {"C:.BMP", "C:"},
-    {"\\\\server\\share\\Sun.bmp", "\\\\SERVER\\SHARE\\SUN"},
-    {"C:\\PICS\\*.BMP", "C:\\PICS\\*"},
-    // Only a to z change case: accented letters keep theirs.
-    {"C:\\PICS\\\xe9t\xe9.bmp", "C:\\PICS\\\xe9T\xe9"},
-    {"C:\\PICS\\\xc9T\xc9.BMP", "C:\\PICS\\\xc9T\xc9"},
-    {"", nullptr},
-    {".BMP", nullptr},
-    // Devices are no picture's files: every folder's NUL.GLM is \\.\NUL.
-    {"\\\\.\\NUL", nullptr},
-    {"\\\\?\\C:\\PICS\\SUN.BMP", nullptr},
-    {"//./CON", nullptr},
-};
-
-std::string identityOf(const std::string& path, bool* made = nullptr) {
-    auto out = std::make_unique<char[]>(glim::kPathBuffer);
-    bool ok = glim::entryIdentityOf(path.c_str(), *reinterpret_cast<char(*)[glim::kPathBuffer]>(out.get()));
-    if (made) *made = ok;
-    return out.get();
-}
-
-TEST(EntryIdentity, OfEveryCase) {
-    for (const IdentityCase& c : kIdentityCases) {
-        bool made = false;
-        std::string identity = identityOf(c.path, &made);
-        if (c.identity) {
-            EXPECT_TRUE(made) << c.path;
-            EXPECT_EQ(identity, c.identity) << c.path;
-        } else {
-            EXPECT_FALSE(made) << c.path;
-            EXPECT_EQ(identity, "") << c.path;
-        }
-    }
-}
-
-// The extension that goes is the one the path splitting finds.
-// In a double-byte code page the byte after a lead byte may be any of a to
-// z: a path the system has upper-cased is taken as it stands, so that two
-// characters never meet as one.
-TEST(EntryIdentity, PathFoldedByTheSystemKeepsItsBytes) {
-    char lower[glim::kPathBuffer], upper[glim::kPathBuffer];
-    ASSERT_TRUE(glim::entryIdentityOf("C:\\\x83\x61.JPG", lower, true));
-    ASSERT_TRUE(glim::entryIdentityOf("C:\\\x83\x41.JPG", upper, true));
-    EXPECT_STREQ(lower, "C:\\\x83\x61");
-    EXPECT_STRNE(lower, upper);
-    ASSERT_TRUE(glim::entryIdentityOf("c:/pics/sun.jpg", lower, true));
-    EXPECT_STREQ(lower, "c:\\pics\\sun") << "separators are still made one";
-}
-
-TEST(EntryIdentity, DropsTheExtensionThatTheSplittingFinds) {
-    for (const IdentityCase& c : kIdentityCases) {
-        if (!c.identity) continue;
-        char ext[glim::kExtBuffer];
-        glim::fnsplitEx(c.path, nullptr, nullptr, nullptr, ext);
-        std::string expected(c.path, std::strlen(c.path) - std::strlen(ext));
-        for (char& ch : expected) {
-            if (ch == '/') ch = '\\';
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        }
-        EXPECT_EQ(identityOf(c.path), expected) << c.path;
-    }
-}
-
-TEST(EntryIdentity, PathOfMoreThan259CharactersGivesNone) {
-    std::string longest = "C:\\" + std::string(glim::kMaxPath - 7, 'P') + ".GLM";
-    ASSERT_EQ(longest.size(), glim::kMaxPath);
-    EXPECT_EQ(identityOf(longest), longest.substr(0, longest.size() - 4));
-
-    bool made = true;
-    EXPECT_EQ(identityOf(longest + "X", &made), "");
-    EXPECT_FALSE(made);
-}
-
-// ---------------------------------------------------------------------------
 // Slot names
 
 TEST(SlotName, FirstEightCharactersAndZeroBytesAfter) {
@@ -123,11 +26,11 @@ TEST(SlotName, FirstEightCharactersAndZeroBytesAfter) {
         {"IMG_20260101", {'I', 'M', 'G', '_', '2', '0', '2', '6', 0}},
         {"", {}},
     };
-    for (const Case& c : cases) {
+    for (const Case& testCase : cases) {
         char name[glim::kSlotKeySize];
         std::memset(name, 0x5A, sizeof name);
-        glim::slotNameOf(c.key, name);
-        EXPECT_EQ(std::memcmp(name, c.name, sizeof name), 0) << c.key;
+        glim::slotNameOf(testCase.key, name);
+        EXPECT_EQ(std::memcmp(name, testCase.name, sizeof name), 0) << testCase.key;
     }
 }
 
@@ -158,95 +61,95 @@ TEST(CacheIndex, BytesAreWordsAndAtMostOneTwentiethOfTheStore) {
 }
 
 TEST(CacheIndex, ThreeSlotsFillInTurnThenTheOldestGoes) {
-    Index t(3);
-    EXPECT_EQ(t.add("SUN"), 0);
-    EXPECT_EQ(t.add("MOON"), 1);
-    EXPECT_EQ(t.add("STAR"), 2);
-    EXPECT_EQ(t.cursor.used, 3u);
-    EXPECT_EQ(t.cursor.head, 0u);
+    Index table(3);
+    EXPECT_EQ(table.add("SUN"), 0);
+    EXPECT_EQ(table.add("MOON"), 1);
+    EXPECT_EQ(table.add("STAR"), 2);
+    EXPECT_EQ(table.cursor.used, 3u);
+    EXPECT_EQ(table.cursor.head, 0u);
 
-    glim::CacheIndex::Claim sky = t.index.claim("SKY", t.cursor);
+    glim::CacheIndex::Claim sky = table.index.claim("SKY", table.cursor);
     EXPECT_EQ(sky.slot, 0);
     EXPECT_TRUE(sky.fresh);
-    EXPECT_EQ(t.index.find("SUN"), -1);
-    EXPECT_EQ(t.index.find("MOON"), 1);
-    EXPECT_EQ(t.index.find("SKY"), 0);
-    EXPECT_EQ(t.cursor.used, 3u);
-    EXPECT_EQ(t.cursor.head, 1u);
+    EXPECT_EQ(table.index.find("SUN"), -1);
+    EXPECT_EQ(table.index.find("MOON"), 1);
+    EXPECT_EQ(table.index.find("SKY"), 0);
+    EXPECT_EQ(table.cursor.used, 3u);
+    EXPECT_EQ(table.cursor.head, 1u);
 }
 
 TEST(CacheIndex, KnownIdentityKeepsItsSlotAndMovesNothing) {
-    Index t(3);
-    t.add("SUN");
-    t.add("MOON");
-    t.add("STAR");
-    t.add("SKY");
-    glim::CacheIndex::Claim moon = t.index.claim("MOON", t.cursor);
+    Index table(3);
+    table.add("SUN");
+    table.add("MOON");
+    table.add("STAR");
+    table.add("SKY");
+    glim::CacheIndex::Claim moon = table.index.claim("MOON", table.cursor);
     EXPECT_EQ(moon.slot, 1);
     EXPECT_FALSE(moon.fresh);
-    EXPECT_EQ(t.cursor.head, 1u);
-    EXPECT_EQ(t.add("SEA"), 1);  // the next new one replaces MOON all the same
-    EXPECT_EQ(t.index.find("MOON"), -1);
+    EXPECT_EQ(table.cursor.head, 1u);
+    EXPECT_EQ(table.add("SEA"), 1);  // the next new one replaces MOON all the same
+    EXPECT_EQ(table.index.find("MOON"), -1);
 }
 
 TEST(CacheIndex, RemovedIdentityIsGoneAndComesBackAtTheHead) {
-    Index t(3);
-    t.add("SUN");
-    t.add("MOON");
-    EXPECT_EQ(t.index.remove("SUN"), 0);
-    EXPECT_EQ(t.index.find("SUN"), -1);
-    EXPECT_EQ(t.index.remove("SUN"), -1);
-    EXPECT_EQ(t.cursor.used, 2u);
-    EXPECT_EQ(t.cursor.head, 2u);
-    EXPECT_EQ(t.add("SUN"), 2);
-    EXPECT_EQ(t.index.find("MOON"), 1);
+    Index table(3);
+    table.add("SUN");
+    table.add("MOON");
+    EXPECT_EQ(table.index.remove("SUN"), 0);
+    EXPECT_EQ(table.index.find("SUN"), -1);
+    EXPECT_EQ(table.index.remove("SUN"), -1);
+    EXPECT_EQ(table.cursor.used, 2u);
+    EXPECT_EQ(table.cursor.head, 2u);
+    EXPECT_EQ(table.add("SUN"), 2);
+    EXPECT_EQ(table.index.find("MOON"), 1);
 }
 
 TEST(CacheIndex, RemovingAnUnknownIdentityChangesNothing) {
-    Index t(4);
-    t.add("SUN");
-    std::vector<std::uint32_t> before(t.memory.get(), t.memory.get() + glim::CacheIndex::bytesFor(4) / 4);
-    EXPECT_EQ(t.index.remove("MOON"), -1);
-    EXPECT_EQ(t.index.remove(""), -1);
-    std::vector<std::uint32_t> after(t.memory.get(), t.memory.get() + glim::CacheIndex::bytesFor(4) / 4);
+    Index table(4);
+    table.add("SUN");
+    std::vector<std::uint32_t> before(table.memory.get(), table.memory.get() + glim::CacheIndex::bytesFor(4) / 4);
+    EXPECT_EQ(table.index.remove("MOON"), -1);
+    EXPECT_EQ(table.index.remove(""), -1);
+    std::vector<std::uint32_t> after(table.memory.get(), table.memory.get() + glim::CacheIndex::bytesFor(4) / 4);
     EXPECT_EQ(before, after);
-    EXPECT_EQ(t.index.find("SUN"), 0);
+    EXPECT_EQ(table.index.find("SUN"), 0);
 }
 
 TEST(CacheIndex, ForgottenSlotLeadsNowhere) {
-    Index t(2);
-    t.add("SUN");
-    t.add("MOON");
-    t.index.forget(0);
-    EXPECT_EQ(t.index.find("SUN"), -1);
-    EXPECT_EQ(t.index.find("MOON"), 1);
-    t.index.forget(0);  // again, and out of range: nothing to drop
-    t.index.forget(2);
-    EXPECT_EQ(t.index.find("MOON"), 1);
-    EXPECT_EQ(t.add("SUN"), 0);
+    Index table(2);
+    table.add("SUN");
+    table.add("MOON");
+    table.index.forget(0);
+    EXPECT_EQ(table.index.find("SUN"), -1);
+    EXPECT_EQ(table.index.find("MOON"), 1);
+    table.index.forget(0);  // again, and out of range: nothing to drop
+    table.index.forget(2);
+    EXPECT_EQ(table.index.find("MOON"), 1);
+    EXPECT_EQ(table.add("SUN"), 0);
 }
 
 TEST(CacheIndex, OneSlotIsReplacedByEveryNewIdentity) {
-    Index t(1);
+    Index table(1);
     for (const char* identity : {"SUN", "MOON", "STAR"}) {
-        EXPECT_EQ(t.add(identity), 0);
-        EXPECT_EQ(t.cursor.used, 1u);
-        EXPECT_EQ(t.cursor.head, 0u);
-        EXPECT_EQ(t.index.find(identity), 0);
+        EXPECT_EQ(table.add(identity), 0);
+        EXPECT_EQ(table.cursor.used, 1u);
+        EXPECT_EQ(table.cursor.head, 0u);
+        EXPECT_EQ(table.index.find(identity), 0);
     }
-    EXPECT_EQ(t.index.find("SUN"), -1);
-    EXPECT_EQ(t.index.find("MOON"), -1);
+    EXPECT_EQ(table.index.find("SUN"), -1);
+    EXPECT_EQ(table.index.find("MOON"), -1);
 }
 
 TEST(CacheIndex, EmptyOrOverlongIdentityIsNotKept) {
-    Index t(2);
+    Index table(2);
     std::string overlong(glim::kPathBuffer, 'X');
     for (const std::string& identity : {std::string(), overlong}) {
-        glim::CacheIndex::Claim claim = t.index.claim(identity.c_str(), t.cursor);
+        glim::CacheIndex::Claim claim = table.index.claim(identity.c_str(), table.cursor);
         EXPECT_EQ(claim.slot, -1);
-        EXPECT_EQ(t.cursor.used, 0u);
-        EXPECT_EQ(t.cursor.head, 0u);
-        EXPECT_EQ(t.index.find(identity.c_str()), -1);
+        EXPECT_EQ(table.cursor.used, 0u);
+        EXPECT_EQ(table.cursor.head, 0u);
+        EXPECT_EQ(table.index.find(identity.c_str()), -1);
     }
 }
 
@@ -255,7 +158,7 @@ TEST(CacheIndex, EmptyOrOverlongIdentityIsNotKept) {
 // sharing buckets.
 TEST(CacheIndex, AgreesWithAPlainModelOverLongRuns) {
     for (std::uint32_t slots : {1u, 2u, 3u, 7u, 16u, 300u, 4096u}) {
-        Index t(slots);
+        Index table(slots);
         std::map<std::string, std::uint32_t> model;
         std::vector<std::string> holder(slots);
         glim::CacheCursor cursor{0, 0};
@@ -265,7 +168,7 @@ TEST(CacheIndex, AgreesWithAPlainModelOverLongRuns) {
             std::string identity = "C:\\PICS\\IMG_" + std::to_string(random() % names);
             unsigned action = random() % 10;
             if (action < 6) {
-                glim::CacheIndex::Claim claim = t.index.claim(identity.c_str(), t.cursor);
+                glim::CacheIndex::Claim claim = table.index.claim(identity.c_str(), table.cursor);
                 auto known = model.find(identity);
                 if (known != model.end()) {
                     ASSERT_EQ(claim.slot, static_cast<int>(known->second));
@@ -282,27 +185,28 @@ TEST(CacheIndex, AgreesWithAPlainModelOverLongRuns) {
             } else if (action < 8) {
                 auto known = model.find(identity);
                 int expected = known == model.end() ? -1 : static_cast<int>(known->second);
-                ASSERT_EQ(t.index.remove(identity.c_str()), expected);
+                ASSERT_EQ(table.index.remove(identity.c_str()), expected);
                 if (known != model.end()) {
                     holder[known->second].clear();
                     model.erase(known);
                 }
             } else if (action < 9) {
                 std::uint32_t slot = random() % slots;
-                t.index.forget(slot);
+                table.index.forget(slot);
                 if (!holder[slot].empty()) model.erase(holder[slot]);
                 holder[slot].clear();
             } else {
                 auto known = model.find(identity);
-                ASSERT_EQ(t.index.find(identity.c_str()), known == model.end() ? -1 : static_cast<int>(known->second));
+                ASSERT_EQ(table.index.find(identity.c_str()),
+                          known == model.end() ? -1 : static_cast<int>(known->second));
             }
-            ASSERT_EQ(t.cursor.used, cursor.used);
-            ASSERT_EQ(t.cursor.head, cursor.head);
+            ASSERT_EQ(table.cursor.used, cursor.used);
+            ASSERT_EQ(table.cursor.head, cursor.head);
         }
         for (std::uint32_t name = 0; name < names; ++name) {
             std::string identity = "C:\\PICS\\IMG_" + std::to_string(name);
             auto known = model.find(identity);
-            ASSERT_EQ(t.index.find(identity.c_str()), known == model.end() ? -1 : static_cast<int>(known->second))
+            ASSERT_EQ(table.index.find(identity.c_str()), known == model.end() ? -1 : static_cast<int>(known->second))
                 << slots << " " << identity;
         }
     }

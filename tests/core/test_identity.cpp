@@ -4,7 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "core/cache_index.h"
+#include "core/identity.h"
+#include "core/path_text.h"
 #include "core/paths.h"
 
 // Which paths are taken as their own absolute form, and what identity they
@@ -128,15 +129,15 @@ std::string plainIdentityOf(const std::string& path, bool* taken) {
 }
 
 TEST(PlainEntryIdentity, OfEveryCase) {
-    for (const PlainCase& c : kPlainCases) {
+    for (const PlainCase& testCase : kPlainCases) {
         bool taken = false;
-        std::string identity = plainIdentityOf(c.path, &taken);
-        if (c.identity) {
-            EXPECT_TRUE(taken) << c.path;
-            EXPECT_EQ(identity, c.identity) << c.path;
+        std::string identity = plainIdentityOf(testCase.path, &taken);
+        if (testCase.identity) {
+            EXPECT_TRUE(taken) << testCase.path;
+            EXPECT_EQ(identity, testCase.identity) << testCase.path;
         } else {
-            EXPECT_FALSE(taken) << c.path;
-            EXPECT_EQ(identity, "") << c.path;
+            EXPECT_FALSE(taken) << testCase.path;
+            EXPECT_EQ(identity, "") << testCase.path;
         }
     }
 }
@@ -144,13 +145,13 @@ TEST(PlainEntryIdentity, OfEveryCase) {
 // What the text alone gives is what the identity of the same text, taken as
 // made absolute, gives.
 TEST(PlainEntryIdentity, AgreesWithTheIdentityOfTheSameAbsolutePath) {
-    for (const PlainCase& c : kPlainCases) {
-        if (!c.identity) continue;
+    for (const PlainCase& testCase : kPlainCases) {
+        if (!testCase.identity) continue;
         char plain[glim::kPathBuffer];
         char absolute[glim::kPathBuffer];
-        ASSERT_TRUE(glim::plainEntryIdentityOf(c.path, plain)) << c.path;
-        ASSERT_TRUE(glim::entryIdentityOf(c.path, absolute)) << c.path;
-        EXPECT_STREQ(plain, absolute) << c.path;
+        ASSERT_TRUE(glim::plainEntryIdentityOf(testCase.path, plain)) << testCase.path;
+        ASSERT_TRUE(glim::entryIdentityOf(testCase.path, absolute)) << testCase.path;
+        EXPECT_STREQ(plain, absolute) << testCase.path;
     }
 }
 
@@ -325,13 +326,13 @@ std::string joined(const std::string& currentDirectory, const std::string& path)
 }
 
 TEST(PlainRelativeEntryIdentity, OfEveryCase) {
-    for (const RelativeCase& c : kRelativeCases) {
-        SCOPED_TRACE(std::string(c.currentDirectory) + " + " + c.path);
+    for (const RelativeCase& testCase : kRelativeCases) {
+        SCOPED_TRACE(std::string(testCase.currentDirectory) + " + " + testCase.path);
         bool taken = false;
-        std::string identity = relativeIdentityOf(c.currentDirectory, c.path, &taken);
-        if (c.identity) {
+        std::string identity = relativeIdentityOf(testCase.currentDirectory, testCase.path, &taken);
+        if (testCase.identity) {
             EXPECT_TRUE(taken);
-            EXPECT_EQ(identity, c.identity);
+            EXPECT_EQ(identity, testCase.identity);
         } else {
             EXPECT_FALSE(taken);
             EXPECT_EQ(identity, "");
@@ -341,15 +342,15 @@ TEST(PlainRelativeEntryIdentity, OfEveryCase) {
 
 // A taken pair is one plain absolute path: both ways to its identity meet.
 TEST(PlainRelativeEntryIdentity, AgreesWithTheIdentityOfTheJoinedPath) {
-    for (const RelativeCase& c : kRelativeCases) {
-        if (!c.identity) continue;
-        std::string whole = joined(c.currentDirectory, c.path);
+    for (const RelativeCase& testCase : kRelativeCases) {
+        if (!testCase.identity) continue;
+        std::string whole = joined(testCase.currentDirectory, testCase.path);
         char plain[glim::kPathBuffer];
         char absolute[glim::kPathBuffer];
         ASSERT_TRUE(glim::plainEntryIdentityOf(whole.c_str(), plain)) << whole;
         ASSERT_TRUE(glim::entryIdentityOf(whole.c_str(), absolute)) << whole;
         bool taken = false;
-        EXPECT_EQ(relativeIdentityOf(c.currentDirectory, c.path, &taken), plain) << whole;
+        EXPECT_EQ(relativeIdentityOf(testCase.currentDirectory, testCase.path, &taken), plain) << whole;
         EXPECT_STREQ(plain, absolute) << whole;
     }
 }
@@ -399,6 +400,100 @@ TEST(PlainRelativeEntryIdentity, TakesUpTo259JoinedCharactersAndDeclinesLonger) 
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Entry identities of absolute paths
+
+struct IdentityCase {
+    const char* path;
+    const char* identity;  // NULL: the path gives none
+};
+
+const IdentityCase kIdentityCases[] = {
+    {"C:\\PICS\\SUN.BMP", "C:\\PICS\\SUN"},
+    {"C:\\PICS\\SUN.GLM", "C:\\PICS\\SUN"},
+    {"c:\\pics\\Sun.gif", "C:\\PICS\\SUN"},
+    {"C:/PICS/SUN.GLM", "C:\\PICS\\SUN"},
+    {"C:\\PICS\\SUN", "C:\\PICS\\SUN"},
+    {"D:\\OTHER\\SUN.BMP", "D:\\OTHER\\SUN"},
+    {"C:\\TRIP1\\IMG_20260101.GLM", "C:\\TRIP1\\IMG_20260101"},
+    {"C:\\MY.DIR\\PICTURE", "C:\\MY.DIR\\PICTURE"},
+    {"C:\\MY.DIR\\PICTURE.GLM", "C:\\MY.DIR\\PICTURE"},
+    {"C:\\PICS\\SUN.TAR.GZ", "C:\\PICS\\SUN.TAR"},
+    {"C:\\PICS\\SUN.", "C:\\PICS\\SUN"},
+    {"C:\\PICS\\.BMP", "C:\\PICS\\"},
+    {"C:\\PICS\\", "C:\\PICS\\"},
+    {"C:\\PICS\\.", "C:\\PICS\\."},
+    {"C:\\PICS\\..", "C:\\PICS\\.."},
+    {"C:.BMP", "C:"},
+    {"\\\\server\\share\\Sun.bmp", "\\\\SERVER\\SHARE\\SUN"},
+    {"C:\\PICS\\*.BMP", "C:\\PICS\\*"},
+    // Only a to z change case: accented letters keep theirs.
+    {"C:\\PICS\\\xe9t\xe9.bmp", "C:\\PICS\\\xe9T\xe9"},
+    {"C:\\PICS\\\xc9T\xc9.BMP", "C:\\PICS\\\xc9T\xc9"},
+    {"", nullptr},
+    {".BMP", nullptr},
+    // Devices are no picture's files: every folder's NUL.GLM is \\.\NUL.
+    {"\\\\.\\NUL", nullptr},
+    {"\\\\?\\C:\\PICS\\SUN.BMP", nullptr},
+    {"//./CON", nullptr},
+};
+
+std::string identityOf(const std::string& path, bool* made = nullptr) {
+    auto out = std::make_unique<char[]>(glim::kPathBuffer);
+    bool ok = glim::entryIdentityOf(path.c_str(), *reinterpret_cast<char(*)[glim::kPathBuffer]>(out.get()));
+    if (made) *made = ok;
+    return out.get();
+}
+
+TEST(EntryIdentity, OfEveryCase) {
+    for (const IdentityCase& testCase : kIdentityCases) {
+        bool made = false;
+        std::string identity = identityOf(testCase.path, &made);
+        if (testCase.identity) {
+            EXPECT_TRUE(made) << testCase.path;
+            EXPECT_EQ(identity, testCase.identity) << testCase.path;
+        } else {
+            EXPECT_FALSE(made) << testCase.path;
+            EXPECT_EQ(identity, "") << testCase.path;
+        }
+    }
+}
+
+// The extension that goes is the one the path splitting finds.
+// In a double-byte code page the byte after a lead byte may be any of a to
+// z: a path the system has upper-cased is taken as it stands, so that two
+// characters never meet as one.
+TEST(EntryIdentity, PathFoldedByTheSystemKeepsItsBytes) {
+    char lower[glim::kPathBuffer], upper[glim::kPathBuffer];
+    ASSERT_TRUE(glim::entryIdentityOf("C:\\\x83\x61.JPG", lower, true));
+    ASSERT_TRUE(glim::entryIdentityOf("C:\\\x83\x41.JPG", upper, true));
+    EXPECT_STREQ(lower, "C:\\\x83\x61");
+    EXPECT_STRNE(lower, upper);
+    ASSERT_TRUE(glim::entryIdentityOf("c:/pics/sun.jpg", lower, true));
+    EXPECT_STREQ(lower, "c:\\pics\\sun") << "separators are still made one";
+}
+
+TEST(EntryIdentity, DropsTheExtensionThatTheSplittingFinds) {
+    for (const IdentityCase& testCase : kIdentityCases) {
+        if (!testCase.identity) continue;
+        char ext[glim::kExtBuffer];
+        glim::fnsplitEx(testCase.path, nullptr, nullptr, nullptr, ext);
+        std::string expected(testCase.path, std::strlen(testCase.path) - std::strlen(ext));
+        for (char& ch : expected) ch = glim::isPathSeparator(ch) ? '\\' : glim::asciiUpperCased(ch);
+        EXPECT_EQ(identityOf(testCase.path), expected) << testCase.path;
+    }
+}
+
+TEST(EntryIdentity, PathOfMoreThan259CharactersGivesNone) {
+    std::string longest = "C:\\" + std::string(glim::kMaxPath - 7, 'P') + ".GLM";
+    ASSERT_EQ(longest.size(), glim::kMaxPath);
+    EXPECT_EQ(identityOf(longest), longest.substr(0, longest.size() - 4));
+
+    bool made = true;
+    EXPECT_EQ(identityOf(longest + "X", &made), "");
+    EXPECT_FALSE(made);
 }
 
 }  // namespace

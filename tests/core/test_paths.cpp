@@ -38,10 +38,10 @@ std::string baseName(const std::string& path) {
 }
 
 TEST(Paths, ThumbnailPathAndKeyOfEveryCase) {
-    for (const PathCase& c : kPathCases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(thumbnailPath(c.path), c.thumbnail);
-        EXPECT_EQ(baseName(c.path), c.key);
+    for (const PathCase& testCase : kPathCases) {
+        SCOPED_TRACE(testCase.path);
+        EXPECT_EQ(thumbnailPath(testCase.path), testCase.thumbnail);
+        EXPECT_EQ(baseName(testCase.path), testCase.key);
     }
 }
 
@@ -63,13 +63,13 @@ TEST(Paths, SplitsIntoFourParts) {
         {"C:", "C:", "", "", ""},
         {"", "", "", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        Parts parts = split(c.path);
-        EXPECT_STREQ(parts.drive.get(), c.drive);
-        EXPECT_STREQ(parts.dir.get(), c.dir);
-        EXPECT_STREQ(parts.name.get(), c.name);
-        EXPECT_STREQ(parts.ext.get(), c.ext);
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.path);
+        Parts parts = split(testCase.path);
+        EXPECT_STREQ(parts.drive.get(), testCase.drive);
+        EXPECT_STREQ(parts.dir.get(), testCase.dir);
+        EXPECT_STREQ(parts.name.get(), testCase.name);
+        EXPECT_STREQ(parts.ext.get(), testCase.ext);
     }
 }
 

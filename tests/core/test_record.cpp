@@ -29,7 +29,8 @@ TEST(Record, LayoutAddsUpToTheFileSize) {
 }
 
 TEST(Record, RemapTableIsTheDocumentedOne) {
-    for (int v = 0; v < 256; ++v) EXPECT_EQ(glim::oldthumbremap[v], kDocumentedRemap[v]) << "old value " << v;
+    for (int old = 0; old < 256; ++old)
+        EXPECT_EQ(glim::oldthumbremap[old], kDocumentedRemap[old]) << "old value " << old;
 }
 
 TEST(Record, PaletteIsTheRounded332Cube) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "files.h"
 #include "host.h"
 #include "imaging.h"
 #include "png.h"
@@ -29,7 +30,7 @@ namespace {
 
 Palette libraryPalette() {
     Palette palette{};
-    glim()->GLIMGetPalette(palette.data());
+    sharedLibrary()->GLIMGetPalette(palette.data());
     return palette;
 }
 
@@ -55,25 +56,48 @@ std::string utf8(const std::wstring& text) {
     return bytes;
 }
 
-std::vector<std::uint8_t> readFile(const std::string& path) {
+// The file calls for names that this program's code page may not hold.
+std::vector<std::uint8_t> readFileByUtf8Name(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
-    DWORD size = GetFileSize(file, nullptr), got = 0;
-    bytes.resize(size);
-    if (size) ReadFile(file, bytes.data(), size, &got, nullptr);
-    bytes.resize(got);
+    bytes.resize(GetFileSize(file, nullptr));
+    DWORD got = 0;
+    if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
     CloseHandle(file);
+    bytes.resize(got);
     return bytes;
 }
 
-void writeFile(const std::string& path, const void* data, std::size_t size) {
+void writeFileByUtf8Name(const std::string& path, const std::string& text) {
     HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
-    WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     CloseHandle(file);
-    ASSERT_EQ(written, size) << path;
+    ASSERT_EQ(written, text.size()) << path;
+}
+
+bool existsByUtf8Name(const std::string& path) {
+    return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void removeTreeByUtf8Name(const std::string& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide(path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = utf8(found.cFileName);
+            if (name == "." || name == "..") continue;
+            const std::string child = path + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                removeTreeByUtf8Name(child);
+            else
+                DeleteFileW(wide(child).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(wide(path).c_str());
 }
 
 void writeText(const std::string& path, const std::string& text) { writeFile(path, text.data(), text.size()); }
@@ -207,26 +231,6 @@ GlimRun runGlim(const std::string& arguments) {
     return run;
 }
 
-void removeTree(const std::string& path) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(wide(path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = utf8(found.cFileName);
-            if (name == "." || name == "..") continue;
-            std::string child = path + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(child);
-            } else {
-                SetFileAttributesW(wide(child).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(wide(child).c_str());
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(wide(path).c_str());
-}
-
 // Every file of a folder (not below it) with its bytes.
 std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& folder) {
     std::map<std::string, std::vector<std::uint8_t>> files;
@@ -240,8 +244,6 @@ std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& fol
     FindClose(search);
     return files;
 }
-
-bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::uint64_t writeTime(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -432,8 +434,8 @@ TEST_F(GlimCommand, UndecodablePictureIsNamedWithItsReasonAndSkipped) {
     EXPECT_EQ(run.status, 1u) << run.output;
     EXPECT_NE(run.output.find("broken.jpg: skipped, cannot be decoded: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("empty.png: skipped, cannot be decoded: "), std::string::npos) << run.output;
-    EXPECT_FALSE(exists(in("broken.GLM")));
-    EXPECT_FALSE(exists(in("empty.GLM")));
+    EXPECT_FALSE(fileExists(in("broken.GLM")));
+    EXPECT_FALSE(fileExists(in("empty.GLM")));
     expectSquare(record("good.GLM"), {0, 0, 96, 96}, 224, "the good picture");
 }
 
@@ -442,7 +444,7 @@ TEST_F(GlimCommand, MissingFolderIsAnError) {
     EXPECT_EQ(run.status, 2u);
     EXPECT_NE(run.output.find("no such folder"), std::string::npos) << run.output;
     EXPECT_EQ(runGlim("sheet " + folder_ + "\\nothing-here -o " + output()).status, 2u);
-    EXPECT_FALSE(exists(output()));
+    EXPECT_FALSE(fileExists(output()));
     EXPECT_EQ(runGlim("upgrade " + folder_ + "\\nothing-here").status, 2u);
 }
 
@@ -465,7 +467,7 @@ TEST_F(GlimCommand, MakeCreatesNothingButThumbnailsAndChangesNoPicture) {
     for (const auto& file : after)
         if (!before.count(file.first)) added.push_back(file.first);
     EXPECT_EQ(added, (std::vector<std::string>{"one.GLM", "two.GLM"}));
-    EXPECT_FALSE(exists(in("sub\\inner.GLM"))) << "subfolders are not entered";
+    EXPECT_FALSE(fileExists(in("sub\\inner.GLM"))) << "subfolders are not entered";
 }
 
 TEST_F(GlimCommand, GlmFileThatIsNoThumbnailIsNeverWrittenOver) {
@@ -534,7 +536,7 @@ TEST_F(GlimCommand, InfoAndShowNameAFileThatIsNoThumbnail) {
     GlimRun missing = runGlim("info " + in("none.GLM"));
     EXPECT_EQ(missing.status, 1u);
     EXPECT_NE(missing.output.find("no such file"), std::string::npos) << missing.output;
-    EXPECT_FALSE(exists(output()));
+    EXPECT_FALSE(fileExists(output()));
 }
 
 // ------------------------------------------------------------ info, upgrade, show
@@ -643,7 +645,7 @@ void expectCellImage(const Picture& sheet, int index, int columns, const std::ve
 
 std::vector<std::uint8_t> stockRecord(WORD type) {
     THUMBNAIL t;
-    glim()->GLIMGetStockThumbnail(&t, type);
+    sharedLibrary()->GLIMGetStockThumbnail(&t, type);
     const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(&t);
     return std::vector<std::uint8_t>(bytes, bytes + sizeof t);
 }
@@ -736,7 +738,7 @@ TEST_F(GlimCommand, SheetShowsEachPictureNotOneWithASimilarName) {
 const char kBackgrounds[] = "Z:\\usr\\share\\backgrounds\\mate\\nature";
 
 TEST_F(GlimCommand, PhotographsOfTheDesktopBackgrounds) {
-    if (!exists(kBackgrounds))
+    if (!fileExists(kBackgrounds))
         GTEST_SKIP() << "mate-backgrounds is not installed (apt-get install mate-backgrounds); "
                         "these photographs are its nature folder";
     const char* photographs[] = {"Aqua.jpg", "Dune.jpg", "LadyBird.jpg"};
@@ -866,7 +868,7 @@ TEST_F(GlimCommand, BigFolderSheetsAreCutIntoPagesThatViewersOpen) {
     } removed{first, second};
     GlimRun run = runGlim("sheet " + folder_ + " -o " + output());
     ASSERT_EQ(run.status, 0u) << run.output.substr(0, 2000);
-    EXPECT_FALSE(exists(output())) << "a sheet of two pages keeps no page under the plain name";
+    EXPECT_FALSE(fileExists(output())) << "a sheet of two pages keeps no page under the plain name";
     EXPECT_NE(run.output.find("contact sheet of " + std::to_string(cells) + " entries on 2 pages:"), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find(fullPathOf(first) + "  (" + std::to_string(perPage) + " entries)"), std::string::npos)
@@ -1000,6 +1002,10 @@ TEST_F(GlimCommand, PicturesWithNoDecoderHereAreNamedByKindAndShownWithoutThumbn
 // them in folders, writes beside them and prints them byte for byte.
 TEST_F(GlimCommand, NamesInAnyScript) {
     const std::string photos = in("Фото");
+    struct Removed {
+        std::string folder;
+        ~Removed() { removeTreeByUtf8Name(folder); }
+    } removed{folder_};
     ASSERT_TRUE(CreateDirectoryW(wide(photos).c_str(), nullptr));
     // Pictures are written under plain names and then given theirs, so that
     // only the system's UTF-16 calls ever see the names.
@@ -1017,7 +1023,7 @@ TEST_F(GlimCommand, NamesInAnyScript) {
         return letters;
     }() + ".png";
     picture(longName, 20, 20, 3);
-    writeText(photos + "\\café.svg", "some picture");
+    writeFileByUtf8Name(photos + "\\café.svg", "some picture");
 
     GlimRun made = runGlim("make \"" + photos + "\"");
     EXPECT_EQ(made.status, 1u) << made.output;
@@ -1026,9 +1032,9 @@ TEST_F(GlimCommand, NamesInAnyScript) {
                                fullPathOf(photos + "\\café.svg") + "\r\n"),
               std::string::npos)
         << made.output;
-    expectSquare(record("Фото\\日本語.GLM"), {28, 33, 40, 30}, 224, "日本語.png");
-    expectSquare(record("Фото\\été.GLM"), {33, 33, 30, 30}, 28, "été.png");
-    const std::vector<std::uint8_t> cut = record("Фото\\" + longName.substr(0, longName.size() - 4) + ".GLM");
+    expectSquare(readFileByUtf8Name(in("Фото\\日本語.GLM")), {28, 33, 40, 30}, 224, "日本語.png");
+    expectSquare(readFileByUtf8Name(in("Фото\\été.GLM")), {33, 33, 30, 30}, 28, "été.png");
+    const std::vector<std::uint8_t> cut = readFileByUtf8Name(in("Фото\\" + longName.substr(0, longName.size() - 4) + ".GLM"));
     ASSERT_EQ(cut.size(), 9480u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&cut[6])), longName.substr(0, 127))
         << "the comments end before the letter that does not fit";
@@ -1049,14 +1055,14 @@ TEST_F(GlimCommand, NamesInAnyScript) {
     const SheetGeometry geometry = sheetGeometry(4);
     ASSERT_EQ(contact.width, geometry.width);
     // By name: aж..., café, été, 日本語.
-    expectCellImage(contact, 2, geometry.columns, record("Фото\\été.GLM"), palette_, "été");
-    expectCellImage(contact, 3, geometry.columns, record("Фото\\日本語.GLM"), palette_, "日本語");
+    expectCellImage(contact, 2, geometry.columns, readFileByUtf8Name(in("Фото\\été.GLM")), palette_, "été");
+    expectCellImage(contact, 3, geometry.columns, readFileByUtf8Name(in("Фото\\日本語.GLM")), palette_, "日本語");
 
     const std::string shown = photos + "\\показ.png";
     GlimRun show = runGlim("show \"" + photos + "\\été.GLM\" -o \"" + shown + "\"");
     EXPECT_EQ(show.status, 0u) << show.output;
     EXPECT_NE(show.output.find(fullPathOf(shown) + "\r\n"), std::string::npos) << show.output;
-    EXPECT_TRUE(exists(shown));
+    EXPECT_TRUE(existsByUtf8Name(shown));
 }
 
 // ------------------------------------------------------------ messages
@@ -1141,9 +1147,9 @@ TEST_F(GlimCommand, MessagesSayWhatIsWrongAndStatusesSayHowMuchWasDone) {
     }
     // Where something was done, the summary says what.
     EXPECT_NE(runGlim("make " + in("good") + " " + in("nosuch")).output.find("made 0 thumbnails"), std::string::npos);
-    EXPECT_FALSE(exists(output()));
-    EXPECT_FALSE(exists(in("second.png")));
-    EXPECT_FALSE(exists(in("missing")));
+    EXPECT_FALSE(fileExists(output()));
+    EXPECT_FALSE(fileExists(in("second.png")));
+    EXPECT_FALSE(fileExists(in("missing")));
 }
 
 // Writes that the disk refuses say why.  The file systems come from
@@ -1177,9 +1183,9 @@ TEST_F(GlimCommand, WritesThatTheDiskRefusesSayWhy) {
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.said), std::string::npos) << c.arguments << "\n" << run.output;
     }
-    EXPECT_FALSE(exists("full\\tiny.GLM"));
-    EXPECT_FALSE(exists("full\\sheet.png")) << "a sheet that could not be written whole is removed";
-    EXPECT_FALSE(exists("writable\\tiny.GLM"));
+    EXPECT_FALSE(fileExists("full\\tiny.GLM"));
+    EXPECT_FALSE(fileExists("full\\sheet.png")) << "a sheet that could not be written whole is removed";
+    EXPECT_FALSE(fileExists("writable\\tiny.GLM"));
 }
 
 }  // namespace

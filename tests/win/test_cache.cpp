@@ -14,32 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "host.h"
 #include "pe.h"
+#include "records.h"
 
 namespace {
 
-THUMBNAIL recordOf(int seed) {
-    THUMBNAIL record;
-    BYTE* bytes = reinterpret_cast<BYTE*>(&record);
-    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<BYTE>(seed * 37 + i * 7 + i / 251);
-    std::memcpy(record.id, "GLIM", 4);
-    record.version = 0x0101;
-    return record;
-}
-
-bool sameRecord(const THUMBNAIL& a, const THUMBNAIL& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 std::string entryPath(const std::string& name) { return "missing\\" + name + ".GLM"; }
-
-void writeFileBytes(const char* path, const THUMBNAIL& record) {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, &record, sizeof record, &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, sizeof record);
-}
 
 std::string currentDirectory() {
     char directory[MAX_PATH];
@@ -49,16 +31,18 @@ std::string currentDirectory() {
 
 class Cache : public ::testing::Test {
 protected:
-    void TearDown() override { glim()->GLIMCloseDown(); }
+    void TearDown() override { sharedLibrary()->GLIMCloseDown(); }
 
     // Caches a record for path; the write itself cannot succeed.
     void cache(const std::string& path, int seed) {
-        THUMBNAIL record = recordOf(seed);
-        ASSERT_EQ(glim()->GLIMWriteThumbnail(&record, path.c_str()), 0) << path;
+        THUMBNAIL record = sampleRecord(seed);
+        ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&record, path.c_str()), 0) << path;
     }
-    int drop(const std::string& path) { return glim()->GLIMDeleteCacheThumbnail(path.c_str()); }
+    int drop(const std::string& path) { return sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str()); }
     // 1 and the record when the cache holds one for path.
-    int read(const std::string& path, THUMBNAIL* record) { return glim()->GLIMReadThumbnail(record, path.c_str()); }
+    int read(const std::string& path, THUMBNAIL* record) {
+        return sharedLibrary()->GLIMReadThumbnail(record, path.c_str());
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -100,37 +84,37 @@ const SlotScenario kSlotScenarios[] = {
 TEST_F(Cache, SlotsFillInTurnAndTheOldestKeyGoes) {
     for (const SlotScenario& scenario : kSlotScenarios) {
         SCOPED_TRACE(scenario.title);
-        ASSERT_EQ(glim()->GLIMInitialize(scenario.slots, 0, nullptr), 1);
+        ASSERT_EQ(sharedLibrary()->GLIMInitialize(scenario.slots, 0, nullptr), 1);
         for (const Step& step : scenario.steps) {
             if (step.action == 'W')
                 cache(entryPath(step.name), step.name[0] + step.name[1]);
             else
                 EXPECT_EQ(drop(entryPath(step.name)), step.slot) << "delete " << step.name;
         }
-        glim()->GLIMCloseDown();
+        sharedLibrary()->GLIMCloseDown();
     }
 }
 
 TEST_F(Cache, ReadFindsEachKeyWithItsOwnRecordAndAnEvictedOneNot) {
-    ASSERT_EQ(glim()->GLIMInitialize(3, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(3, 0, nullptr), 1);
     const char* keys[] = {"SUN", "MOON", "STAR", "SKY"};
     for (int i = 0; i < 4; ++i) cache(entryPath(keys[i]), i);
-    THUMBNAIL record = recordOf(99), untouched = record;
+    THUMBNAIL record = sampleRecord(99), untouched = record;
     EXPECT_EQ(read(entryPath("SUN"), &record), 0);
     EXPECT_TRUE(sameRecord(record, untouched));
     for (int i = 1; i < 4; ++i) {
         EXPECT_EQ(read(entryPath(keys[i]), &record), 1) << keys[i];
-        EXPECT_TRUE(sameRecord(record, recordOf(i))) << keys[i];
+        EXPECT_TRUE(sameRecord(record, sampleRecord(i))) << keys[i];
     }
 }
 
 TEST_F(Cache, RewrittenKeyHoldsTheNewRecord) {
-    ASSERT_EQ(glim()->GLIMInitialize(3, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(3, 0, nullptr), 1);
     cache(entryPath("MOON"), 1);
     cache(entryPath("MOON"), 2);
     THUMBNAIL record;
     ASSERT_EQ(read(entryPath("MOON"), &record), 1);
-    EXPECT_TRUE(sameRecord(record, recordOf(2)));
+    EXPECT_TRUE(sameRecord(record, sampleRecord(2)));
 }
 
 // The store keeps its documented shape: slot n at n x 9489 bytes, the record
@@ -152,10 +136,11 @@ TEST_F(Cache, SlotsHoldTheRecordAndAnEightCharacterName) {
     storeWatch = &watch;
     HGLOBAL store;
     {
-        ImportPatch alloc(glim().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(recordingGlobalAlloc));
+        ImportPatch alloc(sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
+                          reinterpret_cast<void*>(recordingGlobalAlloc));
         ASSERT_TRUE(alloc.applied());
         realGlobalAlloc = reinterpret_cast<decltype(realGlobalAlloc)>(alloc.original());
-        ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+        ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
         ASSERT_EQ(watch.blocks.size(), 1u);
         store = watch.blocks[0];
     }
@@ -170,10 +155,10 @@ TEST_F(Cache, SlotsHoldTheRecordAndAnEightCharacterName) {
     for (int slot = 0; slot < 4; ++slot) {
         const BYTE* at = bytes + slot * 9489;
         if (slot < 3) {
-            THUMBNAIL expected = recordOf(slot);
+            THUMBNAIL expected = sampleRecord(slot);
             EXPECT_EQ(std::memcmp(at, &expected, 9480), 0) << "record of slot " << slot;
         } else {
-            EXPECT_TRUE(std::all_of(at, at + 9480, [](BYTE b) { return b == 0; })) << "slot 3 never used";
+            EXPECT_TRUE(std::all_of(at, at + 9480, [](BYTE byte) { return byte == 0; })) << "slot 3 never used";
         }
         EXPECT_EQ(std::memcmp(at + 9480, names[slot], 9), 0) << "name of slot " << slot;
     }
@@ -198,9 +183,9 @@ TEST_F(Cache, ReadWritesTheRecordAndNothingBesideIt) {
         const char* path;
         ~RemovedAtTheEnd() { DeleteFileA(path); }
     } file{"GUARDED.GLM"};
-    const THUMBNAIL onDisk = recordOf(7);
-    writeFileBytes(file.path, onDisk);
-    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    const THUMBNAIL onDisk = sampleRecord(7);
+    writeFile(file.path, onDisk);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
     for (bool fromCache : {false, true}) {
         SCOPED_TRACE(fromCache ? "answered from the cache" : "answered from the file");
         // The read from the file cached the record: with the file gone, this
@@ -248,22 +233,22 @@ std::vector<Spelling> spellings() {
 }
 
 TEST_F(Cache, APictureItsThumbnailAndSpellingsOfOnePathShareOneEntry) {
-    for (const Spelling& s : spellings()) {
-        SCOPED_TRACE(s.cached + " against " + s.other);
-        ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
-        cache(s.cached, 5);
-        THUMBNAIL record = recordOf(6), untouched = record;
-        EXPECT_EQ(read(s.other, &record), s.meet ? 1 : 0);
-        EXPECT_TRUE(sameRecord(record, s.meet ? recordOf(5) : untouched));
-        EXPECT_EQ(drop(s.other), s.meet ? 0 : -1);
-        EXPECT_EQ(drop(s.cached), s.meet ? -1 : 0);
-        glim()->GLIMCloseDown();
+    for (const Spelling& spelling : spellings()) {
+        SCOPED_TRACE(spelling.cached + " against " + spelling.other);
+        ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
+        cache(spelling.cached, 5);
+        THUMBNAIL record = sampleRecord(6), untouched = record;
+        EXPECT_EQ(read(spelling.other, &record), spelling.meet ? 1 : 0);
+        EXPECT_TRUE(sameRecord(record, spelling.meet ? sampleRecord(5) : untouched));
+        EXPECT_EQ(drop(spelling.other), spelling.meet ? 0 : -1);
+        EXPECT_EQ(drop(spelling.cached), spelling.meet ? -1 : 0);
+        sharedLibrary()->GLIMCloseDown();
     }
 }
 
 TEST_F(Cache, EntryFollowsTheCurrentDirectoryOfEachCall) {
     std::string here = currentDirectory();
-    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
     cache("missing\\SUN.GLM", 1);
     ASSERT_TRUE(SetCurrentDirectoryA(".."));
     int elsewhere = drop("missing\\SUN.GLM");
@@ -281,14 +266,14 @@ TEST_F(Cache, PathMadeAbsoluteBeyond259CharactersIsNotCached) {
         SCOPED_TRACE(length);
         std::string path = "missing\\" + std::string(length - prefix.size() - 4, 'L') + ".GLM";
         ASSERT_EQ(prefix.size() + path.size() - 8, length);
-        ASSERT_EQ(glim()->GLIMInitialize(2, 0, nullptr), 1);
+        ASSERT_EQ(sharedLibrary()->GLIMInitialize(2, 0, nullptr), 1);
         cache(path, 3);
         THUMBNAIL record;
         EXPECT_EQ(read(path, &record), length <= 259 ? 1 : 0);
         EXPECT_EQ(drop(path), length <= 259 ? 0 : -1);
         cache(entryPath("SUN"), 4);  // the slot was not taken by the long path
         EXPECT_EQ(drop(entryPath("SUN")), length <= 259 ? 1 : 0);
-        glim()->GLIMCloseDown();
+        sharedLibrary()->GLIMCloseDown();
     }
 }
 
@@ -298,23 +283,23 @@ TEST_F(Cache, PathMadeAbsoluteBeyond259CharactersIsNotCached) {
 TEST_F(Cache, WithoutAStoreNothingIsCached) {
     for (WORD slots : {0, 3}) {
         SCOPED_TRACE(slots);
-        ASSERT_EQ(glim()->GLIMInitialize(slots, 0, nullptr), 1);
-        if (slots) glim()->GLIMCloseDown();  // closed down: no store either
+        ASSERT_EQ(sharedLibrary()->GLIMInitialize(slots, 0, nullptr), 1);
+        if (slots) sharedLibrary()->GLIMCloseDown();  // closed down: no store either
         cache(entryPath("SUN"), 1);
-        THUMBNAIL record = recordOf(2), untouched = record;
+        THUMBNAIL record = sampleRecord(2), untouched = record;
         EXPECT_EQ(read(entryPath("SUN"), &record), 0);
         EXPECT_TRUE(sameRecord(record, untouched));
         EXPECT_EQ(drop(entryPath("SUN")), -1);
-        glim()->GLIMCloseDown();
+        sharedLibrary()->GLIMCloseDown();
     }
 }
 
 TEST_F(Cache, BeforeAnyInitialiseNothingIsCached) {
     GlimModule fresh(freshLibraryCopy("cache_fresh").c_str());
     ASSERT_NE(fresh.module(), nullptr);
-    THUMBNAIL record = recordOf(1), untouched = record;
+    THUMBNAIL record = sampleRecord(1), untouched = record;
     EXPECT_EQ(fresh->GLIMWriteThumbnail(&record, entryPath("SUN").c_str()), 0);
-    record = recordOf(2);
+    record = sampleRecord(2);
     untouched = record;
     EXPECT_EQ(fresh->GLIMReadThumbnail(&record, entryPath("SUN").c_str()), 0);
     EXPECT_TRUE(sameRecord(record, untouched));
@@ -369,77 +354,80 @@ HFILE WINAPI countingOpen(LPCSTR path, int mode) {
 class CacheRefusals : public Cache {
 protected:
     void SetUp() override {
-        refusals = &r;
+        refusals = &refused;
         ASSERT_TRUE(heap.applied());
         ASSERT_TRUE(lock.applied());
         ASSERT_TRUE(open.applied());
         ASSERT_TRUE(alloc.applied());
         ASSERT_TRUE(free.applied());
-        r.realGlobalAlloc = reinterpret_cast<decltype(r.realGlobalAlloc)>(alloc.original());
-        r.realGlobalFree = reinterpret_cast<decltype(r.realGlobalFree)>(free.original());
-        r.realHeapAlloc = reinterpret_cast<decltype(r.realHeapAlloc)>(heap.original());
-        r.realGlobalLock = reinterpret_cast<decltype(r.realGlobalLock)>(lock.original());
-        r.realOpen = reinterpret_cast<decltype(r.realOpen)>(open.original());
+        refused.realGlobalAlloc = reinterpret_cast<decltype(refused.realGlobalAlloc)>(alloc.original());
+        refused.realGlobalFree = reinterpret_cast<decltype(refused.realGlobalFree)>(free.original());
+        refused.realHeapAlloc = reinterpret_cast<decltype(refused.realHeapAlloc)>(heap.original());
+        refused.realGlobalLock = reinterpret_cast<decltype(refused.realGlobalLock)>(lock.original());
+        refused.realOpen = reinterpret_cast<decltype(refused.realOpen)>(open.original());
     }
     void TearDown() override {
         Cache::TearDown();
         DeleteFileA("LOCKED.GLM");
     }
 
-    Refusals r;
-    ImportPatch heap{glim().module(), "KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(refusingHeapAlloc)};
-    ImportPatch lock{glim().module(), "KERNEL32.dll", "GlobalLock", reinterpret_cast<void*>(refusingGlobalLock)};
-    ImportPatch open{glim().module(), "KERNEL32.dll", "_lopen", reinterpret_cast<void*>(countingOpen)};
-    ImportPatch alloc{glim().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(countingGlobalAlloc)};
-    ImportPatch free{glim().module(), "KERNEL32.dll", "GlobalFree", reinterpret_cast<void*>(countingGlobalFree)};
+    Refusals refused;
+    ImportPatch heap{sharedLibrary().module(), "KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(refusingHeapAlloc)};
+    ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "GlobalLock",
+                     reinterpret_cast<void*>(refusingGlobalLock)};
+    ImportPatch open{sharedLibrary().module(), "KERNEL32.dll", "_lopen", reinterpret_cast<void*>(countingOpen)};
+    ImportPatch alloc{sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
+                      reinterpret_cast<void*>(countingGlobalAlloc)};
+    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "GlobalFree",
+                     reinterpret_cast<void*>(countingGlobalFree)};
 };
 
 // A store without its index could not be searched: both go, and the
 // library runs uncached as it does when the store itself is refused.
 TEST_F(CacheRefusals, RefusedIndexMemoryLeavesNoStore) {
-    r.heap = true;
-    EXPECT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 0);
-    r.heap = false;
-    EXPECT_EQ(r.globalAllocs, 1);
-    EXPECT_EQ(r.globalFrees, 1) << "the store went with its index";
+    refused.heap = true;
+    EXPECT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 0);
+    refused.heap = false;
+    EXPECT_EQ(refused.globalAllocs, 1);
+    EXPECT_EQ(refused.globalFrees, 1) << "the store went with its index";
     cache(entryPath("SUN"), 1);
     THUMBNAIL record;
     EXPECT_EQ(read(entryPath("SUN"), &record), 0);
     EXPECT_EQ(drop(entryPath("SUN")), -1);
-    EXPECT_EQ(r.locks, 0) << "no store to lock";
+    EXPECT_EQ(refused.locks, 0) << "no store to lock";
 
-    glim()->GLIMClearCache(0);  // tried again with the kept settings
+    sharedLibrary()->GLIMClearCache(0);  // tried again with the kept settings
     cache(entryPath("SUN"), 1);
     EXPECT_EQ(drop(entryPath("SUN")), 0);
 }
 
 TEST_F(CacheRefusals, HitLocksTheStoreOnceAndOpensNoFile) {
-    ASSERT_EQ(glim()->GLIMInitialize(16, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(16, 0, nullptr), 1);
     for (int i = 0; i < 10; ++i) cache(entryPath("K" + std::to_string(i)), i);
-    r.locks = 0;
-    r.lockedBlocks.clear();
+    refused.locks = 0;
+    refused.lockedBlocks.clear();
     THUMBNAIL record;
     ASSERT_EQ(read(entryPath("K7"), &record), 1);
-    EXPECT_TRUE(sameRecord(record, recordOf(7)));
-    EXPECT_EQ(r.locks, 1);
-    EXPECT_EQ(r.opens, 0);
-    ASSERT_EQ(r.lockedBlocks.size(), 1u);
-    EXPECT_EQ(GlobalFlags(r.lockedBlocks[0]) & GMEM_LOCKCOUNT, 0u) << "unlocked again";
+    EXPECT_TRUE(sameRecord(record, sampleRecord(7)));
+    EXPECT_EQ(refused.locks, 1);
+    EXPECT_EQ(refused.opens, 0);
+    ASSERT_EQ(refused.lockedBlocks.size(), 1u);
+    EXPECT_EQ(GlobalFlags(refused.lockedBlocks[0]) & GMEM_LOCKCOUNT, 0u) << "unlocked again";
 
-    r.locks = 0;  // a miss touches the store not at all
+    refused.locks = 0;  // a miss touches the store not at all
     EXPECT_EQ(read(entryPath("K99"), &record), 0);
-    EXPECT_EQ(r.locks, 0);
-    EXPECT_EQ(r.opens, 1);
+    EXPECT_EQ(refused.locks, 0);
+    EXPECT_EQ(refused.opens, 1);
 }
 
 TEST_F(CacheRefusals, RecordThatCannotBeStoredIsNotFound) {
-    ASSERT_EQ(glim()->GLIMInitialize(3, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(3, 0, nullptr), 1);
     cache(entryPath("SUN"), 1);
-    r.lock = true;
+    refused.lock = true;
     cache(entryPath("SUN"), 2);   // known key: the slot keeps the old record
     cache(entryPath("MOON"), 3);  // new key: slot 1 keeps nothing of MOON
-    r.lock = false;
-    THUMBNAIL record = recordOf(9), untouched = record;
+    refused.lock = false;
+    THUMBNAIL record = sampleRecord(9), untouched = record;
     EXPECT_EQ(read(entryPath("SUN"), &record), 0) << "the old record is not this write's";
     EXPECT_EQ(read(entryPath("MOON"), &record), 0);
     EXPECT_TRUE(sameRecord(record, untouched));
@@ -448,27 +436,27 @@ TEST_F(CacheRefusals, RecordThatCannotBeStoredIsNotFound) {
 }
 
 TEST_F(CacheRefusals, CachedRecordThatCannotBeCopiedOutIsReadFromTheFile) {
-    ASSERT_EQ(glim()->GLIMInitialize(3, 0, nullptr), 1);
-    THUMBNAIL cached = recordOf(1);
-    ASSERT_EQ(glim()->GLIMWriteThumbnail(&cached, "LOCKED.GLM"), 1);
-    writeFileBytes("LOCKED.GLM", recordOf(2));
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(3, 0, nullptr), 1);
+    THUMBNAIL cached = sampleRecord(1);
+    ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&cached, "LOCKED.GLM"), 1);
+    writeFile("LOCKED.GLM", sampleRecord(2));
     THUMBNAIL record;
     ASSERT_EQ(read("LOCKED.GLM", &record), 1);
     ASSERT_TRUE(sameRecord(record, cached));
-    EXPECT_EQ(r.opens, 0);
-    r.lock = true;
+    EXPECT_EQ(refused.opens, 0);
+    refused.lock = true;
     EXPECT_EQ(read("LOCKED.GLM", &record), 1);
-    EXPECT_TRUE(sameRecord(record, recordOf(2)));
-    EXPECT_EQ(r.opens, 1);
+    EXPECT_TRUE(sameRecord(record, sampleRecord(2)));
+    EXPECT_EQ(refused.opens, 1);
 }
 
 TEST_F(CacheRefusals, DeleteWithoutALockStillDropsTheEntry) {
-    ASSERT_EQ(glim()->GLIMInitialize(3, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(3, 0, nullptr), 1);
     cache(entryPath("SUN"), 1);
     cache(entryPath("MOON"), 2);
-    r.lock = true;
+    refused.lock = true;
     EXPECT_EQ(drop(entryPath("MOON")), 1);
-    r.lock = false;
+    refused.lock = false;
     THUMBNAIL record;
     EXPECT_EQ(read(entryPath("MOON"), &record), 0);
     EXPECT_EQ(read(entryPath("SUN"), &record), 1);

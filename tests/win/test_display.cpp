@@ -18,37 +18,20 @@
 #include <vector>
 
 #include "canvas.h"
+#include "faults.h"
 #include "host.h"
-#include "pe.h"
+#include "records.h"
 
 namespace {
 
 // ----------------------------------------------------------------------------
-// The palette as its rule gives it: a 3-3-2 cube, red and green rounded.
-
-std::array<BYTE, 768> ruleTable() {
-    std::array<BYTE, 768> table{};
-    for (int i = 0; i < 256; ++i) {
-        int r = i >> 5, g = (i >> 2) & 7, b = i & 3;
-        table[3 * i] = static_cast<BYTE>((510 * r + 7) / 14);  // 255 r / 7 to the nearest
-        table[3 * i + 1] = static_cast<BYTE>((510 * g + 7) / 14);
-        table[3 * i + 2] = static_cast<BYTE>(85 * b);
-    }
-    return table;
-}
-
-const std::array<BYTE, 768>& rule() {
-    static const std::array<BYTE, 768> table = ruleTable();
-    return table;
-}
-
-COLORREF ruleColour(int v) { return RGB(rule()[3 * v], rule()[3 * v + 1], rule()[3 * v + 2]); }
+// The palette as its rule gives it, an entry's colour for each pixel value.
 
 using Colours = std::array<COLORREF, 256>;
 
 Colours ruleColours() {
     Colours colours;
-    for (int v = 0; v < 256; ++v) colours[v] = ruleColour(v);
+    for (int index = 0; index < 256; ++index) colours[index] = ruleColour(index);
     return colours;
 }
 
@@ -127,155 +110,156 @@ struct Recorder {
 
 Recorder* recorder;
 
-#define GLIM_WATCHED_CALLS(X)         \
-    X("GDI32.dll", CreatePen)         \
-    X("GDI32.dll", SelectObject)      \
-    X("GDI32.dll", DeleteObject)      \
-    X("GDI32.dll", GetStockObject)    \
-    X("GDI32.dll", MoveToEx)          \
-    X("GDI32.dll", LineTo)            \
-    X("GDI32.dll", Rectangle)         \
-    X("GDI32.dll", CreateDIBitmap)    \
-    X("GDI32.dll", CreateCompatibleDC) \
-    X("GDI32.dll", DeleteDC)          \
-    X("GDI32.dll", BitBlt)            \
-    X("GDI32.dll", CreatePalette)     \
-    X("GDI32.dll", SelectPalette)     \
-    X("GDI32.dll", RealizePalette)    \
-    X("USER32.dll", GetSysColor)      \
-    X("KERNEL32.dll", HeapAlloc)      \
-    X("KERNEL32.dll", HeapFree)
+#define GLIM_WATCHED_CALLS(X) \
+    X(CreatePen)              \
+    X(SelectObject)           \
+    X(DeleteObject)           \
+    X(GetStockObject)         \
+    X(MoveToEx)               \
+    X(LineTo)                 \
+    X(Rectangle)              \
+    X(CreateDIBitmap)         \
+    X(CreateCompatibleDC)     \
+    X(DeleteDC)               \
+    X(BitBlt)                 \
+    X(CreatePalette)          \
+    X(SelectPalette)          \
+    X(RealizePalette)         \
+    X(GetSysColor)            \
+    X(HeapAlloc)              \
+    X(HeapFree)
 
 struct SystemCalls {
-#define GLIM_DECLARE_REAL(dll, function) decltype(&::function) function;
+#define GLIM_DECLARE_REAL(function) decltype(&::function) function;
     GLIM_WATCHED_CALLS(GLIM_DECLARE_REAL)
 #undef GLIM_DECLARE_REAL
 };
 SystemCalls real;
 
-Recorder& r() { return *recorder; }
-std::string L(const void* handle) { return r().label(handle); }
+Recorder& recording() { return *recorder; }
+std::string labelOf(const void* handle) { return recording().label(handle); }
 
 HPEN WINAPI watchCreatePen(int style, int width, COLORREF colour) {
     std::string text = format("CreatePen(%d,%d,%06lX)", style, width, static_cast<unsigned long>(colour));
-    HPEN pen = r().refuses(text) ? nullptr : real.CreatePen(style, width, colour);
-    if (pen) r().liveObjects.insert(reinterpret_cast<UINT_PTR>(pen));
-    r().note(text, r().fresh(pen, "pen"));
+    HPEN pen = recording().refuses(text) ? nullptr : real.CreatePen(style, width, colour);
+    if (pen) recording().liveObjects.insert(reinterpret_cast<UINT_PTR>(pen));
+    recording().note(text, recording().fresh(pen, "pen"));
     return pen;
 }
 
 HGDIOBJ WINAPI watchSelectObject(HDC dc, HGDIOBJ object) {
-    std::string text = "SelectObject(" + L(dc) + "," + L(object) + ")";
-    HGDIOBJ displaced = r().refuses(text) ? nullptr : real.SelectObject(dc, object);
-    r().note(text, L(displaced));
+    std::string text = "SelectObject(" + labelOf(dc) + "," + labelOf(object) + ")";
+    HGDIOBJ displaced = recording().refuses(text) ? nullptr : real.SelectObject(dc, object);
+    recording().note(text, labelOf(displaced));
     return displaced;
 }
 
 BOOL WINAPI watchDeleteObject(HGDIOBJ object) {
-    r().note("DeleteObject(" + L(object) + ")");
-    r().release(r().liveObjects, object);
+    recording().note("DeleteObject(" + labelOf(object) + ")");
+    recording().release(recording().liveObjects, object);
     return real.DeleteObject(object);
 }
 
 HGDIOBJ WINAPI watchGetStockObject(int which) {
     HGDIOBJ object = real.GetStockObject(which);
-    r().note(format("GetStockObject(%d)", which), L(object));
+    recording().note(format("GetStockObject(%d)", which), labelOf(object));
     return object;
 }
 
-BOOL WINAPI watchMoveToEx(HDC dc, int x, int y, LPPOINT old) {
-    r().note(format("MoveToEx(%s,%d,%d,%s)", L(dc).c_str(), x, y, L(old).c_str()));
-    return real.MoveToEx(dc, x, y, old);
+BOOL WINAPI watchMoveToEx(HDC dc, int column, int row, LPPOINT old) {
+    recording().note(format("MoveToEx(%s,%d,%d,%s)", labelOf(dc).c_str(), column, row, labelOf(old).c_str()));
+    return real.MoveToEx(dc, column, row, old);
 }
 
-BOOL WINAPI watchLineTo(HDC dc, int x, int y) {
-    r().note(format("LineTo(%s,%d,%d)", L(dc).c_str(), x, y));
-    return real.LineTo(dc, x, y);
+BOOL WINAPI watchLineTo(HDC dc, int column, int row) {
+    recording().note(format("LineTo(%s,%d,%d)", labelOf(dc).c_str(), column, row));
+    return real.LineTo(dc, column, row);
 }
 
 BOOL WINAPI watchRectangle(HDC dc, int left, int top, int right, int bottom) {
-    r().note(format("Rectangle(%s,%d,%d,%d,%d)", L(dc).c_str(), left, top, right, bottom));
+    recording().note(format("Rectangle(%s,%d,%d,%d,%d)", labelOf(dc).c_str(), left, top, right, bottom));
     return real.Rectangle(dc, left, top, right, bottom);
 }
 
 HBITMAP WINAPI watchCreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                                    const BITMAPINFO* info, UINT usage) {
-    std::string text = format("CreateDIBitmap(%s,%s,%lu,%s,%s,%u)", L(dc).c_str(), L(header).c_str(),
-                              static_cast<unsigned long>(init), L(bits).c_str(), L(info).c_str(), usage);
-    if (r().tracing) {
-        auto size = r().blockSizes.find(reinterpret_cast<UINT_PTR>(info));
-        SIZE_T bytes = size != r().blockSizes.end() ? size->second : sizeof(BITMAPINFOHEADER);
+    std::string text = format("CreateDIBitmap(%s,%s,%lu,%s,%s,%u)", labelOf(dc).c_str(), labelOf(header).c_str(),
+                              static_cast<unsigned long>(init), labelOf(bits).c_str(), labelOf(info).c_str(), usage);
+    if (recording().tracing) {
+        auto size = recording().blockSizes.find(reinterpret_cast<UINT_PTR>(info));
+        SIZE_T bytes = size != recording().blockSizes.end() ? size->second : sizeof(BITMAPINFOHEADER);
         const BYTE* from = reinterpret_cast<const BYTE*>(info);
-        r().lastHeader.assign(from, from + bytes);
+        recording().lastHeader.assign(from, from + bytes);
     }
-    HBITMAP bitmap = r().refuses(text) ? nullptr : real.CreateDIBitmap(dc, header, init, bits, info, usage);
-    if (bitmap) r().liveObjects.insert(reinterpret_cast<UINT_PTR>(bitmap));
-    r().note(text, r().fresh(bitmap, "bitmap"));
+    HBITMAP bitmap = recording().refuses(text) ? nullptr : real.CreateDIBitmap(dc, header, init, bits, info, usage);
+    if (bitmap) recording().liveObjects.insert(reinterpret_cast<UINT_PTR>(bitmap));
+    recording().note(text, recording().fresh(bitmap, "bitmap"));
     return bitmap;
 }
 
 HDC WINAPI watchCreateCompatibleDC(HDC like) {
-    std::string text = "CreateCompatibleDC(" + L(like) + ")";
-    HDC dc = r().refuses(text) ? nullptr : real.CreateCompatibleDC(like);
-    if (dc) r().liveContexts.insert(reinterpret_cast<UINT_PTR>(dc));
-    r().note(text, r().fresh(dc, "memdc"));
+    std::string text = "CreateCompatibleDC(" + labelOf(like) + ")";
+    HDC dc = recording().refuses(text) ? nullptr : real.CreateCompatibleDC(like);
+    if (dc) recording().liveContexts.insert(reinterpret_cast<UINT_PTR>(dc));
+    recording().note(text, recording().fresh(dc, "memdc"));
     return dc;
 }
 
 BOOL WINAPI watchDeleteDC(HDC dc) {
-    r().note("DeleteDC(" + L(dc) + ")");
-    r().release(r().liveContexts, dc);
+    recording().note("DeleteDC(" + labelOf(dc) + ")");
+    recording().release(recording().liveContexts, dc);
     return real.DeleteDC(dc);
 }
 
-BOOL WINAPI watchBitBlt(HDC to, int x, int y, int width, int height, HDC from, int fromX, int fromY, DWORD rop) {
-    r().note(format("BitBlt(%s,%d,%d,%d,%d,%s,%d,%d,%lX)", L(to).c_str(), x, y, width, height, L(from).c_str(), fromX,
-                    fromY, static_cast<unsigned long>(rop)));
-    return real.BitBlt(to, x, y, width, height, from, fromX, fromY, rop);
+BOOL WINAPI watchBitBlt(HDC to, int left, int top, int width, int height, HDC from, int fromX, int fromY, DWORD rop) {
+    recording().note(format("BitBlt(%s,%d,%d,%d,%d,%s,%d,%d,%lX)", labelOf(to).c_str(), left, top, width, height,
+                            labelOf(from).c_str(), fromX, fromY, static_cast<unsigned long>(rop)));
+    return real.BitBlt(to, left, top, width, height, from, fromX, fromY, rop);
 }
 
 HPALETTE WINAPI watchCreatePalette(const LOGPALETTE* block) {
-    std::string text = "CreatePalette(" + L(block) + ")";
-    HPALETTE palette = r().refuses(text) ? nullptr : real.CreatePalette(block);
-    if (palette) r().liveObjects.insert(reinterpret_cast<UINT_PTR>(palette));
-    r().note(text, r().fresh(palette, "palette"));
+    std::string text = "CreatePalette(" + labelOf(block) + ")";
+    HPALETTE palette = recording().refuses(text) ? nullptr : real.CreatePalette(block);
+    if (palette) recording().liveObjects.insert(reinterpret_cast<UINT_PTR>(palette));
+    recording().note(text, recording().fresh(palette, "palette"));
     return palette;
 }
 
 HPALETTE WINAPI watchSelectPalette(HDC dc, HPALETTE palette, BOOL background) {
-    std::string text = format("SelectPalette(%s,%s,%d)", L(dc).c_str(), L(palette).c_str(), background);
-    HPALETTE displaced = r().refuses(text) ? nullptr : real.SelectPalette(dc, palette, background);
-    r().note(text, L(displaced));
+    std::string text = format("SelectPalette(%s,%s,%d)", labelOf(dc).c_str(), labelOf(palette).c_str(), background);
+    HPALETTE displaced = recording().refuses(text) ? nullptr : real.SelectPalette(dc, palette, background);
+    recording().note(text, labelOf(displaced));
     return displaced;
 }
 
 UINT WINAPI watchRealizePalette(HDC dc) {
-    r().note("RealizePalette(" + L(dc) + ")");
+    recording().note("RealizePalette(" + labelOf(dc) + ")");
     return real.RealizePalette(dc);
 }
 
 DWORD WINAPI watchGetSysColor(int index) {
     DWORD colour = real.GetSysColor(index);
-    r().note(format("GetSysColor(%d)", index), format("%06lX", static_cast<unsigned long>(colour)));
+    recording().note(format("GetSysColor(%d)", index), format("%06lX", static_cast<unsigned long>(colour)));
     return colour;
 }
 
 LPVOID WINAPI watchHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
-    std::string text = format("HeapAlloc(%s,%lu,%lu)", L(heap).c_str(), static_cast<unsigned long>(flags),
+    std::string text = format("HeapAlloc(%s,%lu,%lu)", labelOf(heap).c_str(), static_cast<unsigned long>(flags),
                               static_cast<unsigned long>(bytes));
-    LPVOID block = r().refuses(text) ? nullptr : real.HeapAlloc(heap, flags, bytes);
+    LPVOID block = recording().refuses(text) ? nullptr : real.HeapAlloc(heap, flags, bytes);
     if (block) {
-        r().liveBlocks.insert(reinterpret_cast<UINT_PTR>(block));
-        r().blockSizes[reinterpret_cast<UINT_PTR>(block)] = bytes;
+        recording().liveBlocks.insert(reinterpret_cast<UINT_PTR>(block));
+        recording().blockSizes[reinterpret_cast<UINT_PTR>(block)] = bytes;
     }
-    r().note(text, r().fresh(block, "block"));
+    recording().note(text, recording().fresh(block, "block"));
     return block;
 }
 
 BOOL WINAPI watchHeapFree(HANDLE heap, DWORD flags, LPVOID block) {
-    r().note(format("HeapFree(%s,%lu,%s)", L(heap).c_str(), static_cast<unsigned long>(flags), L(block).c_str()));
-    r().release(r().liveBlocks, block);
-    r().blockSizes.erase(reinterpret_cast<UINT_PTR>(block));
+    recording().note(format("HeapFree(%s,%lu,%s)", labelOf(heap).c_str(), static_cast<unsigned long>(flags),
+                            labelOf(block).c_str()));
+    recording().release(recording().liveBlocks, block);
+    recording().blockSizes.erase(reinterpret_cast<UINT_PTR>(block));
     return real.HeapFree(heap, flags, block);
 }
 
@@ -287,7 +271,7 @@ BOOL WINAPI watchHeapFree(HANDLE heap, DWORD flags, LPVOID block) {
 // the host's would draw.
 
 imaging::Canvas canvasOf(int width, int height, WORD bits) {
-    if (bits == 8) return imaging::Canvas(width, height, rule());
+    if (bits == 8) return imaging::Canvas(width, height, paletteByRule());
     return imaging::Canvas(width, height);
 }
 
@@ -358,8 +342,8 @@ const WORD kDepths[] = {8, 32};
 // What a context holds; a call must leave it as it found it.
 struct DcObjects {
     HGDIOBJ pen, brush, bitmap, palette;
-    bool operator==(const DcObjects& o) const {
-        return pen == o.pen && brush == o.brush && bitmap == o.bitmap && palette == o.palette;
+    bool operator==(const DcObjects& objects) const {
+        return pen == objects.pen && brush == objects.brush && bitmap == objects.bitmap && palette == objects.palette;
     }
 };
 
@@ -378,9 +362,9 @@ DcObjects objectsOf(HDC dc) {
     } while (0)
 
 POINT positionOf(HDC dc) {
-    POINT p{-1, -1};
-    GetCurrentPositionEx(dc, &p);
-    return p;
+    POINT point{-1, -1};
+    GetCurrentPositionEx(dc, &point);
+    return point;
 }
 
 // ----------------------------------------------------------------------------
@@ -391,65 +375,68 @@ constexpr COLORREF kUnpainted = 0xFFFFFFFF;
 
 class Scene {
 public:
-    Scene(const Surface& s, int originX = 0, int originY = 0)
-        : width_(s.width()), height_(s.height()), originX_(originX), originY_(originY),
+    Scene(const Surface& surface, int originX = 0, int originY = 0)
+        : width_(surface.width()),
+          height_(surface.height()),
+          originX_(originX),
+          originY_(originY),
           pixels_(static_cast<std::size_t>(width_) * height_, kUnpainted) {}
 
-    void put(long long x, long long y, COLORREF colour) {
-        long long dx = x - originX_, dy = y - originY_;
+    void put(long long column, long long row, COLORREF colour) {
+        long long dx = column - originX_, dy = row - originY_;
         if (dx >= 0 && dy >= 0 && dx < width_ && dy < height_) pixels_[dy * width_ + dx] = colour;
     }
 
     void frame(long long left, long long top, COLORREF shadow, COLORREF highlight) {
-        for (long long x = left - 7; x <= left + 104; ++x) put(x, top - 8, shadow);
-        for (long long y = top - 8; y <= top + 103; ++y) put(left - 8, y, shadow);
-        for (long long x = left - 8; x <= left + 103; ++x) put(x, top + 104, highlight);
-        for (long long y = top - 7; y <= top + 104; ++y) put(left + 104, y, highlight);
+        for (long long column = left - 7; column <= left + 104; ++column) put(column, top - 8, shadow);
+        for (long long row = top - 8; row <= top + 103; ++row) put(left - 8, row, shadow);
+        for (long long column = left - 8; column <= left + 103; ++column) put(column, top + 104, highlight);
+        for (long long row = top - 7; row <= top + 104; ++row) put(left + 104, row, highlight);
     }
 
     void border(long long left, long long top, COLORREF inside) {
-        for (long long x = left - 1; x <= left + 96; ++x) {
-            put(x, top - 1, RGB(0, 0, 0));
-            put(x, top + 96, RGB(0, 0, 0));
+        for (long long column = left - 1; column <= left + 96; ++column) {
+            put(column, top - 1, RGB(0, 0, 0));
+            put(column, top + 96, RGB(0, 0, 0));
         }
-        for (long long y = top - 1; y <= top + 96; ++y) {
-            put(left - 1, y, RGB(0, 0, 0));
-            put(left + 96, y, RGB(0, 0, 0));
+        for (long long row = top - 1; row <= top + 96; ++row) {
+            put(left - 1, row, RGB(0, 0, 0));
+            put(left + 96, row, RGB(0, 0, 0));
         }
-        for (long long y = top; y < top + 96; ++y)
-            for (long long x = left; x < left + 96; ++x) put(x, y, inside);
+        for (long long row = top; row < top + 96; ++row)
+            for (long long column = left; column < left + 96; ++column) put(column, row, inside);
     }
 
     // Byte 96 r + c lands at column c, row 95 - r: bottom row first.
-    void image(long long left, long long top, const THUMBNAIL& t, const Colours& colours) {
+    void image(long long left, long long top, const THUMBNAIL& record, const Colours& colours) {
         for (int row = 0; row < 96; ++row)
             for (int column = 0; column < 96; ++column)
-                put(left + column, top + 95 - row, colours[t.bitmap[96 * row + column]]);
+                put(left + column, top + 95 - row, colours[record.bitmap[96 * row + column]]);
     }
 
     // The whole of a framed draw that went through.
-    void framedDraw(long long left, long long top, const THUMBNAIL& t, const Colours& colours) {
+    void framedDraw(long long left, long long top, const THUMBNAIL& record, const Colours& colours) {
         frame(left, top, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         border(left, top, kHostBrushColour);
-        image(left, top, t, colours);
+        image(left, top, record, colours);
     }
 
     // Every pixel of the surface against the scene: the first few
     // differences by position, and how many there are.
-    void check(const Surface& s) const {
+    void check(const Surface& surface) const {
         int wrong = 0;
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                COLORREF colour = pixels_[y * width_ + x];
-                DWORD expected = colour == kUnpainted ? s.background() : s.valueOf(colour);
-                DWORD actual = s.at(x, y);
+        for (int row = 0; row < height_; ++row)
+            for (int column = 0; column < width_; ++column) {
+                COLORREF colour = pixels_[row * width_ + column];
+                DWORD expected = colour == kUnpainted ? surface.background() : surface.valueOf(colour);
+                DWORD actual = surface.at(column, row);
                 if (actual == expected) continue;
                 if (++wrong <= 8)
-                    ADD_FAILURE() << "pixel at logical (" << x + originX_ << ", " << y + originY_ << "): " << std::hex
-                                  << actual << " instead of " << expected
+                    ADD_FAILURE() << "pixel at logical (" << column + originX_ << ", " << row + originY_
+                                  << "): " << std::hex << actual << " instead of " << expected
                                   << (colour == kUnpainted ? " (unpainted)" : "");
             }
-        EXPECT_EQ(wrong, 0) << "pixels that differ on the " << s.bits() << "-bit surface";
+        EXPECT_EQ(wrong, 0) << "pixels that differ on the " << surface.bits() << "-bit surface";
     }
 
 private:
@@ -461,13 +448,13 @@ private:
 // Every value at many places, none of its rows like another, and
 // bottom-left and top-right corners of their own.
 THUMBNAIL patternRecord() {
-    THUMBNAIL t{};
-    std::memcpy(t.id, "GLIM", 4);
-    t.version = GLIM_VERSION;
-    for (int i = 0; i < 9216; ++i) t.bitmap[i] = static_cast<BYTE>(i * 37 + (i / 96) * 11);
-    t.bitmap[0] = 0xE0;
-    t.bitmap[9215] = 0x03;
-    return t;
+    THUMBNAIL record{};
+    std::memcpy(record.id, "GLIM", 4);
+    record.version = GLIM_VERSION;
+    for (int i = 0; i < 9216; ++i) record.bitmap[i] = static_cast<BYTE>(i * 37 + (i / 96) * 11);
+    record.bitmap[0] = 0xE0;
+    record.bitmap[9215] = 0x03;
+    return record;
 }
 
 // ----------------------------------------------------------------------------
@@ -478,18 +465,19 @@ class Display : public ::testing::Test {
 protected:
     void SetUp() override {
         recorder = &calls;
-        HMODULE module = glim().module();
+        HMODULE module = sharedLibrary().module();
         ASSERT_NE(module, nullptr);
-#define GLIM_PATCH(dll, function)                                                                             \
-    patches.push_back(std::make_unique<ImportPatch>(module, dll, #function, reinterpret_cast<void*>(watch##function))); \
-    ASSERT_TRUE(patches.back()->applied()) << #function;                                                      \
-    real.function = reinterpret_cast<decltype(real.function)>(patches.back()->original());
-        GLIM_WATCHED_CALLS(GLIM_PATCH)
-#undef GLIM_PATCH
+        facility = std::make_unique<faults::Facility>(module);
+#define GLIM_REDIRECT(function)                                                   \
+    real.function = reinterpret_cast<decltype(real.function)>(                    \
+        facility->redirect(#function, reinterpret_cast<void*>(watch##function))); \
+    ASSERT_NE(real.function, nullptr) << #function;
+        GLIM_WATCHED_CALLS(GLIM_REDIRECT)
+#undef GLIM_REDIRECT
         relabel();
     }
     void TearDown() override {
-        patches.clear();
+        facility.reset();
         EXPECT_TRUE(calls.liveObjects.empty()) << calls.liveObjects.size() << " graphics objects left";
         EXPECT_TRUE(calls.liveContexts.empty()) << calls.liveContexts.size() << " memory contexts left";
         EXPECT_TRUE(calls.liveBlocks.empty()) << calls.liveBlocks.size() << " heap blocks left";
@@ -507,13 +495,13 @@ protected:
     }
 
     // Names a surface's context and what it holds, for the trace.
-    void watch(const Surface& s, const char* name = "hdc") {
+    void watch(const Surface& surface, const char* name = "hdc") {
         std::string n = name;
-        calls.name(s.dc(), n);
-        DcObjects o = objectsOf(s.dc());
-        calls.name(o.pen, n + ".pen");
-        calls.name(o.palette, n + ".palette");
-        calls.name(o.bitmap, n + ".bitmap");
+        calls.name(surface.dc(), n);
+        DcObjects objects = objectsOf(surface.dc());
+        calls.name(objects.pen, n + ".pen");
+        calls.name(objects.palette, n + ".palette");
+        calls.name(objects.bitmap, n + ".bitmap");
     }
 
     std::vector<std::string> takeTrace() {
@@ -523,7 +511,7 @@ protected:
     }
 
     Recorder calls;
-    std::vector<std::unique_ptr<ImportPatch>> patches;
+    std::unique_ptr<faults::Facility> facility;
 };
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -592,8 +580,8 @@ std::vector<std::string> imageCalls(int left, int top) {
 TEST(Palette, CopyFollowsTheColourCubeByteForByte) {
     BYTE copy[800];
     std::memset(copy, 0xA5, sizeof copy);
-    glim()->GLIMGetPalette(copy);
-    EXPECT_EQ(std::memcmp(copy, rule().data(), 768), 0);
+    sharedLibrary()->GLIMGetPalette(copy);
+    EXPECT_EQ(std::memcmp(copy, paletteByRule().data(), 768), 0);
     for (int i = 768; i < 800; ++i) EXPECT_EQ(copy[i], 0xA5) << "byte " << i << " lies beyond the table";
 
     struct Entry {
@@ -604,25 +592,25 @@ TEST(Palette, CopyFollowsTheColourCubeByteForByte) {
         {73, 73, 73, 85}, {146, 146, 146, 170}, {224, 255, 0, 0}, {255, 255, 255, 255},
         {0x40, 73, 0, 0}, {0x80, 146, 0, 0},   {0xC0, 219, 0, 0},  // rounded, not truncated
     };
-    for (const Entry& e : entries) {
-        SCOPED_TRACE(e.index);
-        EXPECT_EQ(copy[3 * e.index], e.red);
-        EXPECT_EQ(copy[3 * e.index + 1], e.green);
-        EXPECT_EQ(copy[3 * e.index + 2], e.blue);
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.index);
+        EXPECT_EQ(copy[3 * entry.index], entry.red);
+        EXPECT_EQ(copy[3 * entry.index + 1], entry.green);
+        EXPECT_EQ(copy[3 * entry.index + 2], entry.blue);
     }
 }
 
 TEST(Palette, EveryCallReturnsTheLibrarysOwnTable) {
-    const BYTE* table = glim()->GLIMGetPalette(nullptr);
+    const BYTE* table = sharedLibrary()->GLIMGetPalette(nullptr);
     ASSERT_NE(table, nullptr);
     BYTE copy[768];
-    EXPECT_EQ(glim()->GLIMGetPalette(copy), table);
-    EXPECT_EQ(glim()->GLIMGetPalette(nullptr), table);
+    EXPECT_EQ(sharedLibrary()->GLIMGetPalette(copy), table);
+    EXPECT_EQ(sharedLibrary()->GLIMGetPalette(nullptr), table);
     EXPECT_NE(static_cast<const void*>(table), static_cast<const void*>(copy));
-    EXPECT_EQ(std::memcmp(table, rule().data(), 768), 0);
+    EXPECT_EQ(std::memcmp(table, paletteByRule().data(), 768), 0);
 
     // Inside the module's image: its own data, not a copy made for the caller.
-    auto base = reinterpret_cast<const BYTE*>(glim().module());
+    auto base = reinterpret_cast<const BYTE*>(sharedLibrary().module());
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
     EXPECT_GE(table, base);
     EXPECT_LE(table + 768, base + nt->OptionalHeader.SizeOfImage);
@@ -635,71 +623,73 @@ using Sessions = Display;
 
 // Leftovers of every kind a record may carry into a start.
 GLIMUPDATE leftovers() {
-    GLIMUPDATE u;
-    std::memset(&u, 0xA5, sizeof u);
-    return u;
+    GLIMUPDATE update;
+    std::memset(&update, 0xA5, sizeof update);
+    return update;
 }
 
 TEST_F(Sessions, StartSelectsAndRealisesTheThumbnailPalette) {
-    Surface s(4, 4, 8);
-    ASSERT_TRUE(s.ready());
-    watch(s);
-    DcObjects before = objectsOf(s.dc());
-    GLIMUPDATE u = leftovers();
-    EXPECT_EQ(glim()->GLIMStartUpdate(s.dc(), &u), 1);
+    Surface surface(4, 4, 8);
+    ASSERT_TRUE(surface.ready());
+    watch(surface);
+    DcObjects before = objectsOf(surface.dc());
+    GLIMUPDATE update = leftovers();
+    EXPECT_EQ(sharedLibrary()->GLIMStartUpdate(surface.dc(), &update), 1);
     EXPECT_TRACE(takeTrace(), (std::vector<std::string>{
                                   "HeapAlloc(heap,8,1032)=block1",
                                   "CreatePalette(block1)=palette1",
                                   "SelectPalette(hdc,palette1,0)=hdc.palette",
                                   "RealizePalette(hdc)",
                               }));
-    EXPECT_EQ(u.hdc, s.dc());
-    ASSERT_NE(u.hPal, nullptr);
-    ASSERT_NE(u.pLogPal, nullptr);
-    EXPECT_EQ(u.oldPal, before.palette);
-    EXPECT_EQ(GetCurrentObject(s.dc(), OBJ_PAL), u.hPal);
-    EXPECT_EQ(GetObjectType(u.hPal), static_cast<DWORD>(OBJ_PAL));
+    EXPECT_EQ(update.hdc, surface.dc());
+    ASSERT_NE(update.hPal, nullptr);
+    ASSERT_NE(update.pLogPal, nullptr);
+    EXPECT_EQ(update.oldPal, before.palette);
+    EXPECT_EQ(GetCurrentObject(surface.dc(), OBJ_PAL), update.hPal);
+    EXPECT_EQ(GetObjectType(update.hPal), static_cast<DWORD>(OBJ_PAL));
 
     // The block: version, count, the table with every flag zero, and its
     // last 4 bytes untouched.
-    EXPECT_EQ(HeapSize(GetProcessHeap(), 0, u.pLogPal), 1032u);
-    const BYTE* block = reinterpret_cast<const BYTE*>(u.pLogPal);
-    EXPECT_EQ(u.pLogPal->palVersion, 0x300);
-    EXPECT_EQ(u.pLogPal->palNumEntries, 256);
+    EXPECT_EQ(HeapSize(GetProcessHeap(), 0, update.pLogPal), 1032u);
+    const BYTE* block = reinterpret_cast<const BYTE*>(update.pLogPal);
+    EXPECT_EQ(update.pLogPal->palVersion, 0x300);
+    EXPECT_EQ(update.pLogPal->palNumEntries, 256);
+    const std::array<BYTE, 768>& rule = paletteByRule();
     for (int i = 0; i < 256; ++i) {
-        const BYTE* e = block + 4 + 4 * i;
-        ASSERT_TRUE(e[0] == rule()[3 * i] && e[1] == rule()[3 * i + 1] && e[2] == rule()[3 * i + 2] && e[3] == 0)
+        const BYTE* entry = block + 4 + 4 * i;
+        ASSERT_TRUE(entry[0] == rule[3 * i] && entry[1] == rule[3 * i + 1] && entry[2] == rule[3 * i + 2] &&
+                    entry[3] == 0)
             << "entry " << i;
     }
     for (int i = 1028; i < 1032; ++i) EXPECT_EQ(block[i], 0) << "byte " << i;
 
     PALETTEENTRY entries[257] = {};
-    EXPECT_EQ(GetPaletteEntries(u.hPal, 0, 257, entries), 256u);
+    EXPECT_EQ(GetPaletteEntries(update.hPal, 0, 257, entries), 256u);
     EXPECT_EQ(std::memcmp(entries, block + 4, 1024), 0);
 
-    EXPECT_EQ(glim()->GLIMEndUpdate(s.dc(), &u), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(surface.dc(), &update), 1);
     takeTrace();
 }
 
 TEST_F(Sessions, EndSelectsThePreviousPaletteBackAndReleasesBoth) {
-    Surface s(4, 4, 32);
-    ASSERT_TRUE(s.ready());
-    watch(s);
-    DcObjects before = objectsOf(s.dc());
-    GLIMUPDATE u;
-    glim()->GLIMStartUpdate(s.dc(), &u);
-    HPALETTE made = u.hPal;
+    Surface surface(4, 4, 32);
+    ASSERT_TRUE(surface.ready());
+    watch(surface);
+    DcObjects before = objectsOf(surface.dc());
+    GLIMUPDATE update;
+    sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+    HPALETTE made = update.hPal;
     takeTrace();
-    EXPECT_EQ(glim()->GLIMEndUpdate(s.dc(), &u), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(surface.dc(), &update), 1);
     EXPECT_TRACE(takeTrace(), (std::vector<std::string>{
                                   "SelectPalette(hdc,hdc.palette,0)=palette1",
                                   "DeleteObject(palette1)",
                                   "HeapFree(heap,0,block1)",
                               }));
-    EXPECT_SAME_OBJECTS(s.dc(), before);
+    EXPECT_SAME_OBJECTS(surface.dc(), before);
     EXPECT_EQ(GetObjectType(made), 0u) << "the session's palette is gone";
     GLIMUPDATE zero{};
-    EXPECT_EQ(std::memcmp(&u, &zero, sizeof u), 0);
+    EXPECT_EQ(std::memcmp(&update, &zero, sizeof update), 0);
 }
 
 // Each start from leftovers, with one of the system's calls refused: the
@@ -729,82 +719,83 @@ TEST_F(Sessions, EveryFailureRowLeavesItsStateAndEndsClean) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("refused: ") + row.refused);
-        Surface s(4, 4, 8);
-        ASSERT_TRUE(s.ready());
+        Surface surface(4, 4, 8);
+        ASSERT_TRUE(surface.ready());
         relabel();
-        watch(s);
+        watch(surface);
         calls.refused = {row.refused};
         if (!*row.refused) calls.refused.clear();
-        DcObjects before = objectsOf(s.dc());
+        DcObjects before = objectsOf(surface.dc());
 
-        GLIMUPDATE u = leftovers();
-        EXPECT_EQ(glim()->GLIMStartUpdate(s.dc(), &u), 1);
+        GLIMUPDATE update = leftovers();
+        EXPECT_EQ(sharedLibrary()->GLIMStartUpdate(surface.dc(), &update), 1);
         EXPECT_TRACE(takeTrace(), row.start);
-        EXPECT_EQ(u.hdc, s.dc());
-        EXPECT_EQ(u.hPal != nullptr, row.hasPalette);
-        EXPECT_EQ(u.oldPal != nullptr, row.selected);
-        EXPECT_EQ(u.pLogPal != nullptr, row.hasBlock);
+        EXPECT_EQ(update.hdc, surface.dc());
+        EXPECT_EQ(update.hPal != nullptr, row.hasPalette);
+        EXPECT_EQ(update.oldPal != nullptr, row.selected);
+        EXPECT_EQ(update.pLogPal != nullptr, row.hasBlock);
         if (row.selected) {
-            EXPECT_EQ(u.oldPal, before.palette);
+            EXPECT_EQ(update.oldPal, before.palette);
         }
-        EXPECT_EQ(GetCurrentObject(s.dc(), OBJ_PAL), row.selected ? static_cast<HGDIOBJ>(u.hPal) : before.palette);
+        EXPECT_EQ(GetCurrentObject(surface.dc(), OBJ_PAL),
+                  row.selected ? static_cast<HGDIOBJ>(update.hPal) : before.palette);
 
         calls.refused.clear();
-        EXPECT_EQ(glim()->GLIMEndUpdate(s.dc(), &u), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(surface.dc(), &update), 1);
         EXPECT_TRACE(takeTrace(), row.end);
         GLIMUPDATE zero{};
-        EXPECT_EQ(std::memcmp(&u, &zero, sizeof u), 0);
-        EXPECT_SAME_OBJECTS(s.dc(), before);
+        EXPECT_EQ(std::memcmp(&update, &zero, sizeof update), 0);
+        EXPECT_SAME_OBJECTS(surface.dc(), before);
         EXPECT_TRUE(calls.clean());
     }
 }
 
 TEST_F(Sessions, EndOnAClearedRecordOnlyClearsItAgain) {
-    Surface s(4, 4, 8);
-    ASSERT_TRUE(s.ready());
-    watch(s);
-    DcObjects before = objectsOf(s.dc());
-    GLIMUPDATE u{};
+    Surface surface(4, 4, 8);
+    ASSERT_TRUE(surface.ready());
+    watch(surface);
+    DcObjects before = objectsOf(surface.dc());
+    GLIMUPDATE update{};
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(glim()->GLIMEndUpdate(s.dc(), &u), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(surface.dc(), &update), 1);
         EXPECT_TRACE(takeTrace(), std::vector<std::string>{});
         GLIMUPDATE zero{};
-        EXPECT_EQ(std::memcmp(&u, &zero, sizeof u), 0);
+        EXPECT_EQ(std::memcmp(&update, &zero, sizeof update), 0);
     }
     // And the same right after a real end.
-    glim()->GLIMStartUpdate(s.dc(), &u);
-    glim()->GLIMEndUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+    sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
     takeTrace();
-    EXPECT_EQ(glim()->GLIMEndUpdate(s.dc(), &u), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(surface.dc(), &update), 1);
     EXPECT_TRACE(takeTrace(), std::vector<std::string>{});
-    EXPECT_SAME_OBJECTS(s.dc(), before);
+    EXPECT_SAME_OBJECTS(surface.dc(), before);
 }
 
 // The previous palette goes back into the record's context; the context
 // named by the argument is not touched, whatever it is.
 TEST_F(Sessions, EndUsesTheRecordsContextNotTheArgument) {
-    Surface s(4, 4, 8), other(4, 4, 8);
-    ASSERT_TRUE(s.ready() && other.ready());
+    Surface surface(4, 4, 8), other(4, 4, 8);
+    ASSERT_TRUE(surface.ready() && other.ready());
     LOGPALETTE hostBlock{0x300, 1, {{1, 2, 3, 0}}};
     HPALETTE hostPalette = CreatePalette(&hostBlock);
     HPALETTE otherPrevious = SelectPalette(other.dc(), hostPalette, FALSE);
-    watch(s);
+    watch(surface);
     watch(other, "other");
-    DcObjects before = objectsOf(s.dc()), otherBefore = objectsOf(other.dc());
+    DcObjects before = objectsOf(surface.dc()), otherBefore = objectsOf(other.dc());
 
     for (HDC argument : {other.dc(), static_cast<HDC>(nullptr)}) {
         SCOPED_TRACE(argument ? "another context" : "NULL");
-        GLIMUPDATE u;
-        glim()->GLIMStartUpdate(s.dc(), &u);
+        GLIMUPDATE update;
+        sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
         takeTrace();
-        EXPECT_EQ(glim()->GLIMEndUpdate(argument, &u), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(argument, &update), 1);
         EXPECT_TRACE(takeTrace(), (std::vector<std::string>{
                                       "SelectPalette(hdc,hdc.palette,0)=palette1",
                                       "DeleteObject(palette1)",
                                       "HeapFree(heap,0,block1)",
                                   }));
-        EXPECT_SAME_OBJECTS(s.dc(), before);
+        EXPECT_SAME_OBJECTS(surface.dc(), before);
         EXPECT_SAME_OBJECTS(other.dc(), otherBefore);
         calls.counters.clear();
     }
@@ -819,32 +810,32 @@ using Drawing = Display;
 
 // The whole image inside a session, on both depths, and nothing around it.
 TEST_F(Drawing, EveryPixelOfTheImageInsideASession) {
-    THUMBNAIL t = patternRecord();
+    THUMBNAIL record = patternRecord();
     for (WORD bits : kDepths) {
         SCOPED_TRACE(bits);
-        Surface s(110, 104, bits);
-        ASSERT_TRUE(s.ready());
-        s.fill(s.background());
-        MoveToEx(s.dc(), 3, 5, nullptr);
-        DcObjects before = objectsOf(s.dc());
-        GLIMUPDATE u;
-        glim()->GLIMStartUpdate(s.dc(), &u);
-        ASSERT_NE(u.hPal, nullptr);
-        DcObjects inSession = objectsOf(s.dc());
+        Surface surface(110, 104, bits);
+        ASSERT_TRUE(surface.ready());
+        surface.fill(surface.background());
+        MoveToEx(surface.dc(), 3, 5, nullptr);
+        DcObjects before = objectsOf(surface.dc());
+        GLIMUPDATE update;
+        sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+        ASSERT_NE(update.hPal, nullptr);
+        DcObjects inSession = objectsOf(surface.dc());
 
-        EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 7, 4, 0), 1);
-        EXPECT_SAME_OBJECTS(s.dc(), inSession);
-        Scene scene(s);
-        scene.image(7, 4, t, ruleColours());
-        scene.check(s);
+        EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, 7, 4, 0), 1);
+        EXPECT_SAME_OBJECTS(surface.dc(), inSession);
+        Scene scene(surface);
+        scene.image(7, 4, record, ruleColours());
+        scene.check(surface);
         // Byte 0 at the bottom-left, byte 9215 at the top-right.
-        EXPECT_EQ(s.at(7, 99), s.valueOf(RGB(255, 0, 0)));
-        EXPECT_EQ(s.at(102, 4), s.valueOf(RGB(0, 0, 255)));
-        EXPECT_EQ(positionOf(s.dc()).x, 3);
-        EXPECT_EQ(positionOf(s.dc()).y, 5);
+        EXPECT_EQ(surface.at(7, 99), surface.valueOf(RGB(255, 0, 0)));
+        EXPECT_EQ(surface.at(102, 4), surface.valueOf(RGB(0, 0, 255)));
+        EXPECT_EQ(positionOf(surface.dc()).x, 3);
+        EXPECT_EQ(positionOf(surface.dc()).y, 5);
 
-        glim()->GLIMEndUpdate(s.dc(), &u);
-        EXPECT_SAME_OBJECTS(s.dc(), before);
+        sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
+        EXPECT_SAME_OBJECTS(surface.dc(), before);
     }
 }
 
@@ -854,22 +845,23 @@ TEST_F(Drawing, UniformRecordsDrawUniformSquares) {
         COLORREF colour;
     } cases[] = {{0, RGB(0, 0, 0)}, {255, RGB(255, 255, 255)}, {146, RGB(146, 146, 170)}};
     for (WORD bits : kDepths) {
-        Surface s(96, 96, bits);
-        ASSERT_TRUE(s.ready());
-        GLIMUPDATE u;
-        glim()->GLIMStartUpdate(s.dc(), &u);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << bits << " bits, value " << int(c.value));
-            THUMBNAIL t{};
-            std::memset(t.bitmap, c.value, sizeof t.bitmap);
-            s.fill(s.background());
-            EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0), 1);
+        Surface surface(96, 96, bits);
+        ASSERT_TRUE(surface.ready());
+        GLIMUPDATE update;
+        sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+        for (const Case& testCase : cases) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, value " << int(testCase.value));
+            THUMBNAIL record{};
+            std::memset(record.bitmap, testCase.value, sizeof record.bitmap);
+            surface.fill(surface.background());
+            EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, 0, 0, 0), 1);
             int wrong = 0;
-            for (int y = 0; y < 96; ++y)
-                for (int x = 0; x < 96; ++x) wrong += s.at(x, y) != s.valueOf(c.colour);
+            for (int row = 0; row < 96; ++row)
+                for (int column = 0; column < 96; ++column)
+                    wrong += surface.at(column, row) != surface.valueOf(testCase.colour);
             EXPECT_EQ(wrong, 0);
         }
-        glim()->GLIMEndUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
     }
 }
 
@@ -890,65 +882,66 @@ TEST_F(Drawing, FramedDrawPointByPoint) {
         {65535, 30, 65500, 0},
         {30, 65535, 0, 65520},
     };
-    THUMBNAIL t = patternRecord();
+    THUMBNAIL record = patternRecord();
     for (WORD bits : kDepths)
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << bits << " bits at (" << c.left << ", " << c.top << ")");
-            Surface s(150, 140, bits);
-            ASSERT_TRUE(s.ready());
-            s.fill(s.background());
+        for (const Case& testCase : cases) {
+            SCOPED_TRACE(testing::Message() << bits << " bits at (" << testCase.left << ", " << testCase.top << ")");
+            Surface surface(150, 140, bits);
+            ASSERT_TRUE(surface.ready());
+            surface.fill(surface.background());
             POINT oldOrigin;
-            SetWindowOrgEx(s.dc(), c.originX, c.originY, &oldOrigin);
-            GLIMUPDATE u;
-            glim()->GLIMStartUpdate(s.dc(), &u);
-            DcObjects inSession = objectsOf(s.dc());
+            SetWindowOrgEx(surface.dc(), testCase.originX, testCase.originY, &oldOrigin);
+            GLIMUPDATE update;
+            sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+            DcObjects inSession = objectsOf(surface.dc());
 
-            EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, c.left, c.top, GLIM_FRAME), 1);
-            EXPECT_SAME_OBJECTS(s.dc(), inSession);
-            POINT at = positionOf(s.dc());
-            EXPECT_EQ(at.x, c.left + 104);
-            EXPECT_EQ(at.y, c.top - 8);
-            Scene scene(s, c.originX, c.originY);
-            scene.framedDraw(c.left, c.top, t, ruleColours());
-            scene.check(s);
+            EXPECT_EQ(
+                sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, testCase.left, testCase.top, GLIM_FRAME), 1);
+            EXPECT_SAME_OBJECTS(surface.dc(), inSession);
+            POINT at = positionOf(surface.dc());
+            EXPECT_EQ(at.x, testCase.left + 104);
+            EXPECT_EQ(at.y, testCase.top - 8);
+            Scene scene(surface, testCase.originX, testCase.originY);
+            scene.framedDraw(testCase.left, testCase.top, record, ruleColours());
+            scene.check(surface);
 
-            glim()->GLIMEndUpdate(s.dc(), &u);
-            SetWindowOrgEx(s.dc(), oldOrigin.x, oldOrigin.y, nullptr);
+            sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
+            SetWindowOrgEx(surface.dc(), oldOrigin.x, oldOrigin.y, nullptr);
         }
 }
 
 // Only bit 0 asks for the frame; without it the position stays put.
 TEST_F(Drawing, FlagsChooseTheFrameByBitZeroAlone) {
     const WORD flags[] = {0, 1, 2, 3, 0xFFFE, 0xFFFF};
-    THUMBNAIL t = patternRecord();
-    Surface s(140, 140, 32);
-    ASSERT_TRUE(s.ready());
-    GLIMUPDATE u;
-    glim()->GLIMStartUpdate(s.dc(), &u);
-    for (WORD f : flags) {
-        SCOPED_TRACE(f);
-        s.fill(s.background());
-        MoveToEx(s.dc(), 1, 2, nullptr);
-        EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 12, 14, f), 1);
-        Scene scene(s);
-        bool framed = f & 1;
+    THUMBNAIL record = patternRecord();
+    Surface surface(140, 140, 32);
+    ASSERT_TRUE(surface.ready());
+    GLIMUPDATE update;
+    sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+    for (WORD flag : flags) {
+        SCOPED_TRACE(flag);
+        surface.fill(surface.background());
+        MoveToEx(surface.dc(), 1, 2, nullptr);
+        EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, 12, 14, flag), 1);
+        Scene scene(surface);
+        bool framed = flag & 1;
         if (framed)
-            scene.framedDraw(12, 14, t, ruleColours());
+            scene.framedDraw(12, 14, record, ruleColours());
         else
-            scene.image(12, 14, t, ruleColours());
-        scene.check(s);
-        POINT at = positionOf(s.dc());
+            scene.image(12, 14, record, ruleColours());
+        scene.check(surface);
+        POINT at = positionOf(surface.dc());
         EXPECT_EQ(at.x, framed ? 116 : 1);
         EXPECT_EQ(at.y, framed ? 6 : 2);
     }
-    glim()->GLIMEndUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
 }
 
 // Each of left, top and flags counts by the low half of its slot only.
 TEST_F(Drawing, OnlyTheLowHalfOfEachArgumentSlotCounts) {
     using WideDraw = int(WINAPI*)(HDC, LPTHUMBNAIL, DWORD, DWORD, DWORD);
-    auto draw = reinterpret_cast<WideDraw>(reinterpret_cast<void*>(glim()->GLIMDrawThumbnail));
-    THUMBNAIL t = patternRecord();
+    auto draw = reinterpret_cast<WideDraw>(reinterpret_cast<void*>(sharedLibrary()->GLIMDrawThumbnail));
+    THUMBNAIL record = patternRecord();
     struct Case {
         DWORD left, top, flags;
         bool framed;
@@ -956,61 +949,62 @@ TEST_F(Drawing, OnlyTheLowHalfOfEachArgumentSlotCounts) {
         {0xABCD0000u | 12, 0x00010000u | 14, 0x00010000u, false},
         {0xFFFF0000u | 12, 0x80000000u | 14, 0xFFFE0001u, true},
     };
-    Surface s(140, 140, 32);
-    ASSERT_TRUE(s.ready());
-    GLIMUPDATE u;
-    glim()->GLIMStartUpdate(s.dc(), &u);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.flags);
-        s.fill(s.background());
-        EXPECT_EQ(draw(s.dc(), &t, c.left, c.top, c.flags), 1);
-        Scene scene(s);
-        if (c.framed)
-            scene.framedDraw(12, 14, t, ruleColours());
+    Surface surface(140, 140, 32);
+    ASSERT_TRUE(surface.ready());
+    GLIMUPDATE update;
+    sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.flags);
+        surface.fill(surface.background());
+        EXPECT_EQ(draw(surface.dc(), &record, testCase.left, testCase.top, testCase.flags), 1);
+        Scene scene(surface);
+        if (testCase.framed)
+            scene.framedDraw(12, 14, record, ruleColours());
         else
-            scene.image(12, 14, t, ruleColours());
-        scene.check(s);
+            scene.image(12, 14, record, ruleColours());
+        scene.check(surface);
     }
-    glim()->GLIMEndUpdate(s.dc(), &u);
+    sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
 }
 
 // Without a session the colours come from whatever palette the context
 // holds, and the call returns 1 all the same.
 TEST_F(Drawing, OutsideASessionTheContextsPaletteColoursThePixels) {
-    THUMBNAIL t = patternRecord();
+    THUMBNAIL record = patternRecord();
     Colours same = ruleColours(), reversed;
-    for (int v = 0; v < 256; ++v) reversed[v] = same[255 - v];
+    for (int index = 0; index < 256; ++index) reversed[index] = same[255 - index];
     struct Case {
         const char* name;
         const Colours* colours;  // NULL: the context's default palette
     } cases[] = {{"the same colours", &same}, {"the colours reversed", &reversed}, {"the default palette", nullptr}};
     for (WORD bits : kDepths)
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << bits << " bits, " << c.name);
-            Surface s(96, 96, bits);
-            ASSERT_TRUE(s.ready());
-            s.fill(s.background());
+        for (const Case& testCase : cases) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << testCase.name);
+            Surface surface(96, 96, bits);
+            ASSERT_TRUE(surface.ready());
+            surface.fill(surface.background());
             HPALETTE host = nullptr, previous = nullptr;
-            if (c.colours) {
+            if (testCase.colours) {
                 std::vector<BYTE> block(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
                 auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
                 lp->palVersion = 0x300;
                 lp->palNumEntries = 256;
-                for (int v = 0; v < 256; ++v)
-                    lp->palPalEntry[v] = {GetRValue((*c.colours)[v]), GetGValue((*c.colours)[v]),
-                                          GetBValue((*c.colours)[v]), 0};
+                for (int index = 0; index < 256; ++index)
+                    lp->palPalEntry[index] = {GetRValue((*testCase.colours)[index]),
+                                              GetGValue((*testCase.colours)[index]),
+                                              GetBValue((*testCase.colours)[index]), 0};
                 host = CreatePalette(lp);
-                previous = SelectPalette(s.dc(), host, FALSE);
-                RealizePalette(s.dc());
+                previous = SelectPalette(surface.dc(), host, FALSE);
+                RealizePalette(surface.dc());
             }
-            DcObjects before = objectsOf(s.dc());
-            EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0), 1);
-            EXPECT_SAME_OBJECTS(s.dc(), before);
-            if (c.colours) {
-                Scene scene(s);
-                scene.image(0, 0, t, *c.colours);
-                scene.check(s);
-                SelectPalette(s.dc(), previous, FALSE);
+            DcObjects before = objectsOf(surface.dc());
+            EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, 0, 0, 0), 1);
+            EXPECT_SAME_OBJECTS(surface.dc(), before);
+            if (testCase.colours) {
+                Scene scene(surface);
+                scene.image(0, 0, record, *testCase.colours);
+                scene.check(surface);
+                SelectPalette(surface.dc(), previous, FALSE);
                 DeleteObject(host);
             }
         }
@@ -1019,76 +1013,76 @@ TEST_F(Drawing, OutsideASessionTheContextsPaletteColoursThePixels) {
 // Only the pixels are read: any identifier and version draw the same, and
 // the record comes back unchanged.
 TEST_F(Drawing, RecordIsOnlyReadAndItsIdentifierIgnored) {
-    THUMBNAIL t = patternRecord();
-    std::memcpy(t.id, "XY\0Z", 4);
-    t.version = 0x7777;
-    std::memset(t.comments, 'c', sizeof t.comments);
-    std::memset(t.keywords, 'k', sizeof t.keywords);
-    THUMBNAIL copy = t;
-    Surface s(96, 96, 8);
-    ASSERT_TRUE(s.ready());
-    GLIMUPDATE u;
-    glim()->GLIMStartUpdate(s.dc(), &u);
-    EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0), 1);
-    glim()->GLIMEndUpdate(s.dc(), &u);
-    Scene scene(s);
-    scene.image(0, 0, t, ruleColours());
-    scene.check(s);
-    EXPECT_EQ(std::memcmp(&t, &copy, sizeof t), 0);
+    THUMBNAIL record = patternRecord();
+    std::memcpy(record.id, "XY\0Z", 4);
+    record.version = 0x7777;
+    std::memset(record.comments, 'c', sizeof record.comments);
+    std::memset(record.keywords, 'k', sizeof record.keywords);
+    THUMBNAIL copy = record;
+    Surface surface(96, 96, 8);
+    ASSERT_TRUE(surface.ready());
+    GLIMUPDATE update;
+    sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+    EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, 0, 0, 0), 1);
+    sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
+    Scene scene(surface);
+    scene.image(0, 0, record, ruleColours());
+    scene.check(surface);
+    EXPECT_EQ(std::memcmp(&record, &copy, sizeof record), 0);
 }
 
 // ----------------------------------------------------------------------------
 // Drawing, call by call.
 
 TEST_F(Drawing, FramedDrawMakesSelectsAndReleasesInOrder) {
-    THUMBNAIL t = patternRecord();
-    Surface s(140, 140, 8);
-    ASSERT_TRUE(s.ready());
-    watch(s);
-    calls.name(t.bitmap, "pixels");
-    DcObjects before = objectsOf(s.dc());
-    EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 10, 9, GLIM_FRAME), 1);
+    THUMBNAIL record = patternRecord();
+    Surface surface(140, 140, 8);
+    ASSERT_TRUE(surface.ready());
+    watch(surface);
+    calls.name(record.bitmap, "pixels");
+    DcObjects before = objectsOf(surface.dc());
+    EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, 10, 9, GLIM_FRAME), 1);
     EXPECT_TRACE(takeTrace(), frameCalls(10, 9) + imageCalls(10, 9));
-    EXPECT_SAME_OBJECTS(s.dc(), before);
+    EXPECT_SAME_OBJECTS(surface.dc(), before);
 }
 
 TEST_F(Drawing, UnframedDrawMakesOnlyTheImage) {
-    THUMBNAIL t = patternRecord();
-    Surface s(140, 140, 32);
-    ASSERT_TRUE(s.ready());
-    watch(s);
-    calls.name(t.bitmap, "pixels");
+    THUMBNAIL record = patternRecord();
+    Surface surface(140, 140, 32);
+    ASSERT_TRUE(surface.ready());
+    watch(surface);
+    calls.name(record.bitmap, "pixels");
     for (WORD flags : {0, 2}) {
         SCOPED_TRACE(flags);
-        EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 33, 44, flags), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, 33, 44, flags), 1);
         EXPECT_TRACE(takeTrace(), imageCalls(33, 44));
         relabel();
-        calls.name(t.bitmap, "pixels");
-        watch(s);
+        calls.name(record.bitmap, "pixels");
+        watch(surface);
     }
 }
 
 // The header block: a positive height for bottom-up rows, 256 colours used
 // and an identity table of 16-bit palette indices, the rest zero.
 TEST_F(Drawing, HeaderBlockDescribesTheImageInPaletteIndices) {
-    THUMBNAIL t = patternRecord();
-    Surface s(96, 96, 32);
-    ASSERT_TRUE(s.ready());
-    glim()->GLIMDrawThumbnail(s.dc(), &t, 0, 0, 0);
+    THUMBNAIL record = patternRecord();
+    Surface surface(96, 96, 32);
+    ASSERT_TRUE(surface.ready());
+    sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, 0, 0, 0);
     ASSERT_EQ(calls.lastHeader.size(), 1064u);
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, calls.lastHeader.data(), sizeof h);
-    EXPECT_EQ(h.biSize, 40u);
-    EXPECT_EQ(h.biWidth, 96);
-    EXPECT_EQ(h.biHeight, 96);
-    EXPECT_EQ(h.biPlanes, 1);
-    EXPECT_EQ(h.biBitCount, 8);
-    EXPECT_EQ(h.biCompression, static_cast<DWORD>(BI_RGB));
-    EXPECT_EQ(h.biSizeImage, 9216u);
-    EXPECT_EQ(h.biXPelsPerMeter, 0);
-    EXPECT_EQ(h.biYPelsPerMeter, 0);
-    EXPECT_EQ(h.biClrUsed, 256u);
-    EXPECT_EQ(h.biClrImportant, 0u);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, calls.lastHeader.data(), sizeof header);
+    EXPECT_EQ(header.biSize, 40u);
+    EXPECT_EQ(header.biWidth, 96);
+    EXPECT_EQ(header.biHeight, 96);
+    EXPECT_EQ(header.biPlanes, 1);
+    EXPECT_EQ(header.biBitCount, 8);
+    EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_EQ(header.biSizeImage, 9216u);
+    EXPECT_EQ(header.biXPelsPerMeter, 0);
+    EXPECT_EQ(header.biYPelsPerMeter, 0);
+    EXPECT_EQ(header.biClrUsed, 256u);
+    EXPECT_EQ(header.biClrImportant, 0u);
     for (int i = 0; i < 256; ++i) {
         WORD index;
         std::memcpy(&index, calls.lastHeader.data() + 40 + 2 * i, 2);
@@ -1115,32 +1109,32 @@ TEST_F(Drawing, EachRefusedStepReportsZeroAndReleasesWhatItMade) {
           "CreateCompatibleDC(hdc)=memdc1", "SelectObject(memdc1,bitmap1)=0", "DeleteDC(memdc1)",
           "DeleteObject(bitmap1)", "HeapFree(heap,0,block1)"}},
     };
-    THUMBNAIL t = patternRecord();
+    THUMBNAIL record = patternRecord();
     for (WORD bits : kDepths)
         for (const Row& row : rows) {
             SCOPED_TRACE(testing::Message() << bits << " bits, refused " << row.refused);
-            Surface s(140, 140, bits);
-            ASSERT_TRUE(s.ready());
-            s.fill(s.background());
-            GLIMUPDATE u;
-            glim()->GLIMStartUpdate(s.dc(), &u);
-            DcObjects inSession = objectsOf(s.dc());
+            Surface surface(140, 140, bits);
+            ASSERT_TRUE(surface.ready());
+            surface.fill(surface.background());
+            GLIMUPDATE update;
+            sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+            DcObjects inSession = objectsOf(surface.dc());
             takeTrace();
             relabel();
-            calls.name(t.bitmap, "pixels");
-            watch(s);
+            calls.name(record.bitmap, "pixels");
+            watch(surface);
             calls.refused = {row.refused};
 
-            EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 15, 16, GLIM_FRAME), 0);
+            EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, 15, 16, GLIM_FRAME), 0);
             EXPECT_TRACE(takeTrace(), frameCalls(15, 16) + row.calls);
-            EXPECT_SAME_OBJECTS(s.dc(), inSession);
-            Scene scene(s);
+            EXPECT_SAME_OBJECTS(surface.dc(), inSession);
+            Scene scene(surface);
             scene.frame(15, 16, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
             scene.border(15, 16, kHostBrushColour);
-            scene.check(s);
+            scene.check(surface);
 
             calls.refused.clear();
-            glim()->GLIMEndUpdate(s.dc(), &u);
+            sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
             EXPECT_TRUE(calls.clean());
         }
 }
@@ -1149,32 +1143,32 @@ TEST_F(Drawing, EachRefusedStepReportsZeroAndReleasesWhatItMade) {
 // lines then come in the host's pen, and whatever was made is deleted.
 TEST_F(Drawing, RefusedFramePensLeaveTheResultAlone) {
     const char* refusals[] = {"CreatePen(", "SelectObject(hdc,pen"};
-    THUMBNAIL t = patternRecord();
+    THUMBNAIL record = patternRecord();
     for (const char* refused : refusals) {
         SCOPED_TRACE(refused);
-        Surface s(140, 140, 32);
-        ASSERT_TRUE(s.ready());
-        s.fill(s.background());
+        Surface surface(140, 140, 32);
+        ASSERT_TRUE(surface.ready());
+        surface.fill(surface.background());
         calls.counters.clear();
-        watch(s);
+        watch(surface);
         calls.refused = {refused};
-        GLIMUPDATE u;
-        glim()->GLIMStartUpdate(s.dc(), &u);
-        DcObjects inSession = objectsOf(s.dc());
+        GLIMUPDATE update;
+        sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+        DcObjects inSession = objectsOf(surface.dc());
 
-        EXPECT_EQ(glim()->GLIMDrawThumbnail(s.dc(), &t, 15, 16, GLIM_FRAME), 1);
-        EXPECT_SAME_OBJECTS(s.dc(), inSession);
-        Scene scene(s);
+        EXPECT_EQ(sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, 15, 16, GLIM_FRAME), 1);
+        EXPECT_SAME_OBJECTS(surface.dc(), inSession);
+        Scene scene(surface);
         scene.frame(15, 16, kHostPenColour, kHostPenColour);
         scene.border(15, 16, kHostBrushColour);
-        scene.image(15, 16, t, ruleColours());
-        scene.check(s);
-        POINT at = positionOf(s.dc());
+        scene.image(15, 16, record, ruleColours());
+        scene.check(surface);
+        POINT at = positionOf(surface.dc());
         EXPECT_EQ(at.x, 119);
         EXPECT_EQ(at.y, 8);
 
         calls.refused.clear();
-        glim()->GLIMEndUpdate(s.dc(), &u);
+        sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
         EXPECT_TRUE(calls.clean());
         takeTrace();
     }
@@ -1195,22 +1189,22 @@ void expectAllGone(const Recorder& calls) {
 }
 
 TEST_F(Leaks, TenThousandFramedDrawsInASession) {
-    THUMBNAIL t = patternRecord();
-    Surface s(400, 300, 32);
-    ASSERT_TRUE(s.ready());
-    DcObjects before = objectsOf(s.dc());
-    GLIMUPDATE u;
-    glim()->GLIMStartUpdate(s.dc(), &u);
-    DcObjects inSession = objectsOf(s.dc());
+    THUMBNAIL record = patternRecord();
+    Surface surface(400, 300, 32);
+    ASSERT_TRUE(surface.ready());
+    DcObjects before = objectsOf(surface.dc());
+    GLIMUPDATE update;
+    sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+    DcObjects inSession = objectsOf(surface.dc());
     calls.tracing = false;
     int failed = 0;
     for (int i = 0; i < 10000; ++i)
-        failed += glim()->GLIMDrawThumbnail(s.dc(), &t, static_cast<WORD>(8 + i % 280), static_cast<WORD>(8 + i % 180),
-                                            GLIM_FRAME) != 1;
+        failed += sharedLibrary()->GLIMDrawThumbnail(surface.dc(), &record, static_cast<WORD>(8 + i % 280),
+                                                     static_cast<WORD>(8 + i % 180), GLIM_FRAME) != 1;
     EXPECT_EQ(failed, 0);
-    EXPECT_SAME_OBJECTS(s.dc(), inSession);
-    glim()->GLIMEndUpdate(s.dc(), &u);
-    EXPECT_SAME_OBJECTS(s.dc(), before);
+    EXPECT_SAME_OBJECTS(surface.dc(), inSession);
+    sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
+    EXPECT_SAME_OBJECTS(surface.dc(), before);
     // Two pens, a bitmap, a memory context and a block for every draw, and a
     // palette and its block for the session.
     EXPECT_EQ(calls.made, 10000L * 5 + 2);
@@ -1218,19 +1212,19 @@ TEST_F(Leaks, TenThousandFramedDrawsInASession) {
 }
 
 TEST_F(Leaks, TenThousandSessionsInARow) {
-    Surface s(4, 4, 8);
-    ASSERT_TRUE(s.ready());
-    DcObjects before = objectsOf(s.dc());
+    Surface surface(4, 4, 8);
+    ASSERT_TRUE(surface.ready());
+    DcObjects before = objectsOf(surface.dc());
     calls.tracing = false;
     int open = 0;
     for (int i = 0; i < 10000; ++i) {
-        GLIMUPDATE u;
-        glim()->GLIMStartUpdate(s.dc(), &u);
-        open += u.hPal != nullptr && GetCurrentObject(s.dc(), OBJ_PAL) == u.hPal;
-        glim()->GLIMEndUpdate(s.dc(), &u);
+        GLIMUPDATE update;
+        sharedLibrary()->GLIMStartUpdate(surface.dc(), &update);
+        open += update.hPal != nullptr && GetCurrentObject(surface.dc(), OBJ_PAL) == update.hPal;
+        sharedLibrary()->GLIMEndUpdate(surface.dc(), &update);
     }
     EXPECT_EQ(open, 10000);
-    EXPECT_SAME_OBJECTS(s.dc(), before);
+    EXPECT_SAME_OBJECTS(surface.dc(), before);
     EXPECT_EQ(calls.made, 10000L * 2);
     expectAllGone(calls);
 }

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "faults.h"
+#include "files.h"
 #include "host.h"
+#include "records.h"
 
 namespace {
 
@@ -50,8 +52,8 @@ void callUnderFault(const std::function<void()>& call) {
 
 bool failed(const char* service) { return faultMet && fault.service == service; }
 bool failedAnyOf(std::initializer_list<const char*> services) {
-    for (const char* s : services)
-        if (failed(s)) return true;
+    for (const char* service : services)
+        if (failed(service)) return true;
     return false;
 }
 // Reading or writing the thumbnail file itself failed.
@@ -60,40 +62,11 @@ bool fileReadFailed() { return failedAnyOf({"_lopen", "_lread", "OpenFile", "Cre
 bool storeAllocationFailed() { return failedAnyOf({"GlobalAlloc", "HeapAlloc", "malloc", "calloc"}); }
 bool fileWriteFailed() { return failedAnyOf({"_lcreat", "_lwrite", "OpenFile", "CreateFileA", "WriteFile"}); }
 
-std::string describeFault() {
-    if (!faultMet) return "no fault met";
-    return fault.service + " call " + std::to_string(fault.call) +
-           (fault.mode == Mode::ShortCount ? " (short count)" : " (error)");
-}
-
-THUMBNAIL recordWith(int seed) {
-    THUMBNAIL t;
-    std::memset(&t, 0, sizeof t);
-    std::memcpy(t.id, "GLIM", 4);
-    t.version = GLIM_VERSION;
-    std::snprintf(t.comments, sizeof t.comments, "record %d", seed);
-    for (int i = 0; i < GLIM_WIDTH * GLIM_HEIGHT; ++i) t.bitmap[i] = static_cast<BYTE>(i * 7 + seed * 13);
-    return t;
-}
-
 THUMBNAIL sentinel() {
-    THUMBNAIL t;
-    std::memset(&t, 0xA5, sizeof t);
-    return t;
+    THUMBNAIL record;
+    std::memset(&record, 0xA5, sizeof record);
+    return record;
 }
-
-bool sameRecord(const THUMBNAIL& a, const THUMBNAIL& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-void putFile(const char* path, const void* bytes, size_t size) {
-    FILE* f = std::fopen(path, "wb");
-    ASSERT_NE(f, nullptr) << path;
-    if (size) std::fwrite(bytes, 1, size, f);
-    std::fclose(f);
-}
-
-void putRecordFile(const char* path, const THUMBNAIL& t) { putFile(path, &t, sizeof t); }
-
-bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 long fileSize(const char* path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -101,23 +74,13 @@ long fileSize(const char* path) {
     return static_cast<long>(data.nFileSizeLow);
 }
 
-std::vector<BYTE> fileBytes(const char* path) {
-    std::vector<BYTE> bytes;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<BYTE>(c));
-    std::fclose(f);
-    return bytes;
-}
-
 // The record that a read of path gives now, changed on disk first so that a
 // cached answer shows itself: true when the cache answered.
 bool cacheAnswers(const char* path, const THUMBNAIL& expected) {
-    THUMBNAIL other = recordWith(999);
-    putRecordFile(path, other);
+    THUMBNAIL other = sampleRecord(999);
+    writeFile(path, other);
     THUMBNAIL got = sentinel();
-    int result = glim()->GLIMReadThumbnail(&got, path);
+    int result = sharedLibrary()->GLIMReadThumbnail(&got, path);
     bool cached = result == 1 && sameRecord(got, expected);
     EXPECT_TRUE(cached || (result == 1 && sameRecord(got, other)))
         << path << ": the read gives neither the cached nor the file's record";
@@ -171,19 +134,13 @@ void expectSameSelection(const Selected& before, HDC dc, const std::string& when
     EXPECT_EQ(now.font, before.font) << when << ": a font was left selected in the host's context";
 }
 
-COLORREF paletteColour(BYTE v) {
-    const BYTE* table = glim()->GLIMGetPalette(nullptr);
-    if (!table) return CLR_INVALID;
-    return RGB(table[3 * v], table[3 * v + 1], table[3 * v + 2]);
-}
-
 // Pixels of the image drawn at (left, top): a sample of rows and columns.
-void expectImageAt(const THUMBNAIL& t, int left, int top, const std::string& when) {
-    for (int r : {0, 1, 47, 94, 95})
-        for (int c : {0, 1, 50, 95}) {
-            BYTE v = t.bitmap[96 * r + c];
-            ASSERT_EQ(GetPixel(host->dc, left + c, top + 95 - r), paletteColour(v))
-                << when << ": pixel of column " << c << ", row " << r << " from the bottom";
+void expectImageAt(const THUMBNAIL& record, int left, int top, const std::string& when) {
+    for (int row : {0, 1, 47, 94, 95})
+        for (int column : {0, 1, 50, 95}) {
+            BYTE pixel = record.bitmap[96 * row + column];
+            ASSERT_EQ(GetPixel(host->dc, left + column, top + 95 - row), ruleColour(pixel))
+                << when << ": pixel of column " << column << ", row " << row << " from the bottom";
         }
 }
 
@@ -192,41 +149,39 @@ const char kOtherPath[] = "OTHER.GLM";
 const char kRoundTripPath[] = "ROUNDTRIP.GLM";
 
 void removeFiles() {
-    for (const char* p : {kPath, kOtherPath, kRoundTripPath}) DeleteFileA(p);
+    for (const char* path : {kPath, kOtherPath, kRoundTripPath}) DeleteFileA(path);
 }
 
 void expectNothingHeld(const std::string& when) {
     Held now = facility->held();
     EXPECT_EQ(now, Held{}) << when << ": still held: " << faults::describe(now);
-    for (const std::string& v : facility->violations()) ADD_FAILURE() << when << ": " << v;
+    for (const std::string& violation : facility->violations()) ADD_FAILURE() << when << ": " << violation;
     facility->clearViolations();
 }
 
 // After any fault the library must work as before: write, read (from the
 // cache, then from the file) and draw in a session.
 void expectRoundTrip(const std::string& when) {
-    const GlimModule& g = glim();
-    ASSERT_EQ(g->GLIMInitialize(2, 0, nullptr), 1) << when;
-    THUMBNAIL written = recordWith(41);
-    ASSERT_EQ(g->GLIMWriteThumbnail(&written, kRoundTripPath), 1) << when;
-    EXPECT_EQ(fileBytes(kRoundTripPath), std::vector<BYTE>(reinterpret_cast<BYTE*>(&written),
-                                                           reinterpret_cast<BYTE*>(&written) + sizeof written))
-        << when;
+    const GlimModule& library = sharedLibrary();
+    ASSERT_EQ(library->GLIMInitialize(2, 0, nullptr), 1) << when;
+    THUMBNAIL written = sampleRecord(41);
+    ASSERT_EQ(library->GLIMWriteThumbnail(&written, kRoundTripPath), 1) << when;
+    EXPECT_EQ(readFile(kRoundTripPath), bytesOf(written)) << when;
     EXPECT_TRUE(cacheAnswers(kRoundTripPath, written)) << when << ": the written record is not cached";
-    g->GLIMClearCache(0);
+    library->GLIMClearCache(0);
     THUMBNAIL read = sentinel();
-    EXPECT_EQ(g->GLIMReadThumbnail(&read, kRoundTripPath), 1) << when;
-    EXPECT_TRUE(sameRecord(read, recordWith(999))) << when << ": the read after clearing is not the file's record";
+    EXPECT_EQ(library->GLIMReadThumbnail(&read, kRoundTripPath), 1) << when;
+    EXPECT_TRUE(sameRecord(read, sampleRecord(999))) << when << ": the read after clearing is not the file's record";
 
     host->clear();
     Selected before = selectedIn(host->dc);
     GLIMUPDATE update{};
-    EXPECT_EQ(g->GLIMStartUpdate(host->dc, &update), 1) << when;
-    EXPECT_EQ(g->GLIMDrawThumbnail(host->dc, &read, 20, 30, GLIM_FRAME), 1) << when;
+    EXPECT_EQ(library->GLIMStartUpdate(host->dc, &update), 1) << when;
+    EXPECT_EQ(library->GLIMDrawThumbnail(host->dc, &read, 20, 30, GLIM_FRAME), 1) << when;
     expectImageAt(read, 20, 30, when + ", round trip");
-    EXPECT_EQ(g->GLIMEndUpdate(host->dc, &update), 1) << when;
+    EXPECT_EQ(library->GLIMEndUpdate(host->dc, &update), 1) << when;
     expectSameSelection(before, host->dc, when + ", round trip");
-    g->GLIMCloseDown();
+    library->GLIMCloseDown();
     DeleteFileA(kRoundTripPath);
     expectNothingHeld(when + ", after the round trip");
 }
@@ -244,31 +199,38 @@ struct Totals {
 Totals totals;
 
 void cleanUp() {
-    glim()->GLIMCloseDown();
+    sharedLibrary()->GLIMCloseDown();
     removeFiles();
 }
 
-void runScenario(const Scenario& s) {
-    SCOPED_TRACE(s.name);
+void runScenario(const Scenario& scenario) {
+    SCOPED_TRACE(scenario.name);
     // A run without faults first, to learn which services the operation calls.
-    s.prepare();
-    s.operate();
+    scenario.prepare();
+    {
+        SCOPED_TRACE("without faults");
+        scenario.operate();
+    }
     std::map<std::string, int> calls = operationCalls;
     cleanUp();
-    expectNothingHeld(std::string(s.name) + ", without faults");
+    expectNothingHeld(std::string(scenario.name) + ", without faults");
     ++totals.scenarios;
 
     for (const std::string& service : facility->faultableImports()) {
         if (calls.find(service) == calls.end()) continue;
         for (Mode mode : Facility::modesOf(service)) {
-            for (int n = 1;; ++n) {
-                s.prepare();
-                facility->arm(service, n, mode);
-                s.operate();
+            for (int call = 1;; ++call) {
+                std::string when = std::string(scenario.name) + " with " + service + " call " + std::to_string(call) +
+                                   (mode == Mode::ShortCount ? " short" : " failing");
+                scenario.prepare();
+                facility->arm(service, call, mode);
+                {
+                    // Past the operation's last call of the service, the run is one without faults.
+                    SCOPED_TRACE(when + ", if the operation reaches it");
+                    scenario.operate();
+                }
                 facility->disarm();
                 bool met = faultMet;
-                std::string when = std::string(s.name) + " with " + service + " call " + std::to_string(n) +
-                                   (mode == Mode::ShortCount ? " short" : " failing");
                 cleanUp();
                 expectNothingHeld(when);
                 ++totals.scenarios;
@@ -284,7 +246,7 @@ void runScenario(const Scenario& s) {
 class Faults : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        facility = new Facility(glim().module());
+        facility = new Facility(sharedLibrary().module());
         host = new HostDC;
     }
     static void TearDownTestSuite() {
@@ -306,14 +268,14 @@ TEST_F(Faults, EveryImportIsKnownToTheFacility) {
 // The facility itself: an armed call fails once, with the service's own
 // failure value, and the accounting sees what the library holds.
 TEST_F(Faults, AnArmedServiceFailsExactlyOnceAndIsAccounted) {
-    const GlimModule& g = glim();
+    const GlimModule& library = sharedLibrary();
     facility->arm("GlobalAlloc", 1);
-    EXPECT_EQ(underFault([&] { return g->GLIMInitialize(3, 0, nullptr); }), 0);
+    EXPECT_EQ(underFault([&] { return library->GLIMInitialize(3, 0, nullptr); }), 0);
     EXPECT_TRUE(failed("GlobalAlloc"));
     EXPECT_EQ(facility->held().globalBlocks, 0);
-    EXPECT_EQ(g->GLIMInitialize(3, 0, nullptr), 1);
+    EXPECT_EQ(library->GLIMInitialize(3, 0, nullptr), 1);
     EXPECT_EQ(facility->held().globalBlocks, 1);
-    g->GLIMCloseDown();
+    library->GLIMCloseDown();
     expectNothingHeld("after the store is released");
 }
 
@@ -322,16 +284,16 @@ TEST_F(Faults, AnArmedServiceFailsExactlyOnceAndIsAccounted) {
 TEST_F(Faults, Initialize) {
     runScenario({"GLIMInitialize(20, 0)", [] {},
                  [] {
-                     int result = underFault([] { return glim()->GLIMInitialize(20, 0, nullptr); });
+                     int result = underFault([] { return sharedLibrary()->GLIMInitialize(20, 0, nullptr); });
                      if (storeAllocationFailed()) {
-                         EXPECT_EQ(result, 0) << describeFault();
+                         EXPECT_EQ(result, 0);
                          EXPECT_EQ(facility->held().globalBlocks, 0);
                          // Settings recorded: clearing tries the allocation again.
-                         glim()->GLIMClearCache(0);
+                         sharedLibrary()->GLIMClearCache(0);
                      } else {
-                         EXPECT_EQ(result, 1) << describeFault();
+                         EXPECT_EQ(result, 1);
                      }
-                     EXPECT_EQ(facility->held().globalBlocks, 1) << describeFault();
+                     EXPECT_EQ(facility->held().globalBlocks, 1);
                      EXPECT_EQ(facility->held().globalLocks, 0);
                  }});
 }
@@ -342,58 +304,62 @@ TEST_F(Faults, InitializeOnCdRomOnly) {
     GetCurrentDirectoryA(MAX_PATH, home);
     runScenario({"GLIMInitialize(20, GLIM_CDROMONLY) on the CD-ROM drive", [] { SetCurrentDirectoryA("D:\\"); },
                  [&] {
-                     int result = underFault([] { return glim()->GLIMInitialize(20, GLIM_CDROMONLY, nullptr); });
+                     int result =
+                         underFault([] { return sharedLibrary()->GLIMInitialize(20, GLIM_CDROMONLY, nullptr); });
                      SetCurrentDirectoryA(home);
                      bool storeExpected =
                          !storeAllocationFailed() && !failedAnyOf({"GetCurrentDirectoryA", "GetDriveTypeA"});
-                     EXPECT_EQ(result, storeAllocationFailed() ? 0 : 1) << describeFault();
-                     EXPECT_EQ(facility->held().globalBlocks, storeExpected ? 1 : 0) << describeFault();
+                     EXPECT_EQ(result, storeAllocationFailed() ? 0 : 1);
+                     EXPECT_EQ(facility->held().globalBlocks, storeExpected ? 1 : 0);
                  }});
 }
 
 TEST_F(Faults, ClearCache) {
     runScenario({"GLIMClearCache with a record cached",
                  [] {
-                     glim()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL t = recordWith(1);
-                     glim()->GLIMWriteThumbnail(&t, kPath);
+                     sharedLibrary()->GLIMInitialize(4, 0, nullptr);
+                     THUMBNAIL record = sampleRecord(1);
+                     sharedLibrary()->GLIMWriteThumbnail(&record, kPath);
                  },
                  [] {
-                     callUnderFault([] { glim()->GLIMClearCache(0); });
-                     EXPECT_EQ(facility->held().globalBlocks, storeAllocationFailed() ? 0 : 1) << describeFault();
+                     callUnderFault([] { sharedLibrary()->GLIMClearCache(0); });
+                     EXPECT_EQ(facility->held().globalBlocks, storeAllocationFailed() ? 0 : 1);
                      // Either way the cached record is gone: the next read goes to the file.
-                     EXPECT_FALSE(cacheAnswers(kPath, recordWith(1))) << describeFault();
+                     EXPECT_FALSE(cacheAnswers(kPath, sampleRecord(1)));
                  }});
 }
 
 TEST_F(Faults, CloseDown) {
-    runScenario({"GLIMCloseDown with a store", [] { glim()->GLIMInitialize(4, 0, nullptr); },
+    runScenario({"GLIMCloseDown with a store", [] { sharedLibrary()->GLIMInitialize(4, 0, nullptr); },
                  [] {
-                     EXPECT_EQ(underFault([] { return glim()->GLIMCloseDown(); }), 1);
+                     EXPECT_EQ(underFault([] { return sharedLibrary()->GLIMCloseDown(); }), 1);
                      EXPECT_EQ(facility->held().globalBlocks, 0);
                  }});
 }
 
 TEST_F(Faults, EveryExportThatCannotFail) {
-    runScenario({"GLIMGetVersion", [] {}, [] { EXPECT_EQ(underFault([] { return glim()->GLIMGetVersion(); }), 0x0101); }});
+    runScenario({"GLIMGetVersion", [] {},
+                 [] { EXPECT_EQ(underFault([] { return sharedLibrary()->GLIMGetVersion(); }), 0x0101); }});
     runScenario({"GLIMGetCopyright", [] {},
-                 [] { EXPECT_NE(underFault([] { return glim()->GLIMGetCopyright(); }), nullptr); }});
+                 [] { EXPECT_NE(underFault([] { return sharedLibrary()->GLIMGetCopyright(); }), nullptr); }});
     runScenario({"GLIMGetThumbnailPath", [] {},
                  [] {
-                     EXPECT_STREQ(underFault([] { return glim()->GLIMGetThumbnailPath("C:\\PICS\\SUN.BMP"); }),
+                     EXPECT_STREQ(underFault([] { return sharedLibrary()->GLIMGetThumbnailPath("C:\\PICS\\SUN.BMP"); }),
                                   "C:\\PICS\\SUN.GLM");
                  }});
     runScenario({"GLIMGetPalette", [] {},
                  [] {
                      BYTE copy[768] = {};
-                     const BYTE* table = underFault([&] { return glim()->GLIMGetPalette(copy); });
+                     const BYTE* table = underFault([&] { return sharedLibrary()->GLIMGetPalette(copy); });
                      ASSERT_NE(table, nullptr);
                      EXPECT_EQ(std::memcmp(copy, table, sizeof copy), 0);
                  }});
     runScenario({"DllEntryPoint", [] {},
                  [] {
-                     HINSTANCE module = glim().module();
-                     EXPECT_EQ(underFault([&] { return glim()->DllEntryPoint(module, DLL_THREAD_ATTACH, nullptr); }), 1);
+                     HINSTANCE module = sharedLibrary().module();
+                     EXPECT_EQ(
+                         underFault([&] { return sharedLibrary()->DllEntryPoint(module, DLL_THREAD_ATTACH, nullptr); }),
+                         1);
                  }});
 }
 
@@ -402,51 +368,51 @@ TEST_F(Faults, EveryExportThatCannotFail) {
 TEST_F(Faults, ReadMissFromTheFile) {
     runScenario({"GLIMReadThumbnail of a file not yet cached",
                  [] {
-                     glim()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL other = recordWith(2);
-                     glim()->GLIMWriteThumbnail(&other, kOtherPath);
-                     putRecordFile(kPath, recordWith(3));
+                     sharedLibrary()->GLIMInitialize(4, 0, nullptr);
+                     THUMBNAIL other = sampleRecord(2);
+                     sharedLibrary()->GLIMWriteThumbnail(&other, kOtherPath);
+                     writeFile(kPath, sampleRecord(3));
                  },
                  [] {
                      THUMBNAIL got = sentinel();
-                     int result = underFault([&] { return glim()->GLIMReadThumbnail(&got, kPath); });
-                     EXPECT_EQ(facility->held().files, 0) << describeFault();
+                     int result = underFault([&] { return sharedLibrary()->GLIMReadThumbnail(&got, kPath); });
+                     EXPECT_EQ(facility->held().files, 0);
                      if (failedAnyOf({"_lopen", "OpenFile", "CreateFileA"})) {
-                         EXPECT_EQ(result, 0) << describeFault();
-                         EXPECT_TRUE(sameRecord(got, sentinel())) << describeFault() << ": the record was touched";
+                         EXPECT_EQ(result, 0);
+                         EXPECT_TRUE(sameRecord(got, sentinel())) << "the record was touched";
                      } else if (fileReadFailed()) {
-                         EXPECT_EQ(result, 0) << describeFault();
+                         EXPECT_EQ(result, 0);
                      } else {
                          // A failure inside the cache is no failure of the read.
-                         EXPECT_EQ(result, 1) << describeFault();
-                         EXPECT_TRUE(sameRecord(got, recordWith(3))) << describeFault();
+                         EXPECT_EQ(result, 1);
+                         EXPECT_TRUE(sameRecord(got, sampleRecord(3)));
                      }
                      if (result == 0) {
-                         EXPECT_FALSE(cacheAnswers(kPath, recordWith(3))) << describeFault() << ": a failed read was cached";
+                         EXPECT_FALSE(cacheAnswers(kPath, sampleRecord(3))) << "a failed read was cached";
                      }
                      // The other entry is intact whatever failed.
-                     EXPECT_TRUE(cacheAnswers(kOtherPath, recordWith(2))) << describeFault();
+                     EXPECT_TRUE(cacheAnswers(kOtherPath, sampleRecord(2)));
                  }});
 }
 
 TEST_F(Faults, ReadHitFromTheCache) {
     runScenario({"GLIMReadThumbnail of a cached record whose file is gone",
                  [] {
-                     glim()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL t = recordWith(4);
-                     glim()->GLIMWriteThumbnail(&t, kPath);
+                     sharedLibrary()->GLIMInitialize(4, 0, nullptr);
+                     THUMBNAIL record = sampleRecord(4);
+                     sharedLibrary()->GLIMWriteThumbnail(&record, kPath);
                      DeleteFileA(kPath);
                  },
                  [] {
                      THUMBNAIL got = sentinel();
-                     int result = underFault([&] { return glim()->GLIMReadThumbnail(&got, kPath); });
+                     int result = underFault([&] { return sharedLibrary()->GLIMReadThumbnail(&got, kPath); });
                      if (result == 1) {
-                         EXPECT_TRUE(sameRecord(got, recordWith(4))) << describeFault();
+                         EXPECT_TRUE(sameRecord(got, sampleRecord(4)));
                      } else {
                          // Only a failed lookup may turn into a miss, which then finds no file.
                          EXPECT_TRUE(faultMet) << "a cached record was not found";
-                         EXPECT_FALSE(fileReadFailed()) << describeFault();
-                         EXPECT_TRUE(sameRecord(got, sentinel())) << describeFault() << ": the record was touched";
+                         EXPECT_FALSE(fileReadFailed());
+                         EXPECT_TRUE(sameRecord(got, sentinel())) << "the record was touched";
                      }
                  }});
 }
@@ -454,46 +420,46 @@ TEST_F(Faults, ReadHitFromTheCache) {
 TEST_F(Faults, ReadOfAFileWithAnotherIdentifier) {
     runScenario({"GLIMReadThumbnail of a file without the identifier",
                  [] {
-                     glim()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL t = recordWith(5);
-                     t.id[3] = 'X';
-                     putRecordFile(kPath, t);
+                     sharedLibrary()->GLIMInitialize(4, 0, nullptr);
+                     THUMBNAIL record = sampleRecord(5);
+                     record.id[3] = 'X';
+                     writeFile(kPath, record);
                  },
                  [] {
                      THUMBNAIL got = sentinel();
-                     EXPECT_EQ(underFault([&] { return glim()->GLIMReadThumbnail(&got, kPath); }), 0) << describeFault();
-                     EXPECT_EQ(facility->held().files, 0) << describeFault();
+                     EXPECT_EQ(underFault([&] { return sharedLibrary()->GLIMReadThumbnail(&got, kPath); }), 0);
+                     EXPECT_EQ(facility->held().files, 0);
                  }});
 }
 
 TEST_F(Faults, WriteOfANewRecord) {
     runScenario({"GLIMWriteThumbnail of a new record",
                  [] {
-                     glim()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL other = recordWith(6);
-                     glim()->GLIMWriteThumbnail(&other, kOtherPath);
+                     sharedLibrary()->GLIMInitialize(4, 0, nullptr);
+                     THUMBNAIL other = sampleRecord(6);
+                     sharedLibrary()->GLIMWriteThumbnail(&other, kOtherPath);
                  },
                  [] {
-                     THUMBNAIL t = recordWith(7);
-                     t.version = 0x0100;
-                     std::memcpy(t.id, "JUNK", 4);
-                     int result = underFault([&] { return glim()->GLIMWriteThumbnail(&t, kPath); });
-                     THUMBNAIL stamped = recordWith(7);
-                     EXPECT_TRUE(sameRecord(t, stamped)) << describeFault() << ": the record is not stamped";
-                     EXPECT_EQ(facility->held().files, 0) << describeFault();
+                     THUMBNAIL record = sampleRecord(7);
+                     record.version = 0x0100;
+                     std::memcpy(record.id, "JUNK", 4);
+                     int result = underFault([&] { return sharedLibrary()->GLIMWriteThumbnail(&record, kPath); });
+                     THUMBNAIL stamped = sampleRecord(7);
+                     EXPECT_TRUE(sameRecord(record, stamped)) << "the record is not stamped";
+                     EXPECT_EQ(facility->held().files, 0);
                      if (fileWriteFailed()) {
-                         EXPECT_EQ(result, 0) << describeFault();
-                         EXPECT_FALSE(fileExists(kPath)) << describeFault() << ": a failed write left its file";
+                         EXPECT_EQ(result, 0);
+                         EXPECT_FALSE(fileExists(kPath)) << "a failed write left its file";
                          // The record is in the cache all the same.
-                         EXPECT_TRUE(cacheAnswers(kPath, stamped)) << describeFault();
+                         EXPECT_TRUE(cacheAnswers(kPath, stamped));
                      } else {
-                         EXPECT_EQ(result, 1) << describeFault();
-                         EXPECT_EQ(fileSize(kPath), 9480) << describeFault();
+                         EXPECT_EQ(result, 1);
+                         EXPECT_EQ(fileSize(kPath), 9480);
                          THUMBNAIL got = sentinel();
-                         EXPECT_EQ(glim()->GLIMReadThumbnail(&got, kPath), 1);
-                         EXPECT_TRUE(sameRecord(got, stamped)) << describeFault();
+                         EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, kPath), 1);
+                         EXPECT_TRUE(sameRecord(got, stamped));
                      }
-                     EXPECT_TRUE(cacheAnswers(kOtherPath, recordWith(6))) << describeFault();
+                     EXPECT_TRUE(cacheAnswers(kOtherPath, sampleRecord(6)));
                  }});
 }
 
@@ -502,34 +468,34 @@ TEST_F(Faults, WriteOfANewRecord) {
 TEST_F(Faults, WriteOverACachedRecord) {
     runScenario({"GLIMWriteThumbnail over a cached record",
                  [] {
-                     glim()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL old = recordWith(8);
-                     glim()->GLIMWriteThumbnail(&old, kPath);
+                     sharedLibrary()->GLIMInitialize(4, 0, nullptr);
+                     THUMBNAIL old = sampleRecord(8);
+                     sharedLibrary()->GLIMWriteThumbnail(&old, kPath);
                  },
                  [] {
-                     THUMBNAIL t = recordWith(9);
-                     int result = underFault([&] { return glim()->GLIMWriteThumbnail(&t, kPath); });
-                     EXPECT_EQ(result, fileWriteFailed() ? 0 : 1) << describeFault();
+                     THUMBNAIL record = sampleRecord(9);
+                     int result = underFault([&] { return sharedLibrary()->GLIMWriteThumbnail(&record, kPath); });
+                     EXPECT_EQ(result, fileWriteFailed() ? 0 : 1);
                      THUMBNAIL got = sentinel();
-                     int read = glim()->GLIMReadThumbnail(&got, kPath);
+                     int read = sharedLibrary()->GLIMReadThumbnail(&got, kPath);
                      // Without the path made absolute nothing of its entry can be
                      // reached, the older record neither; a service that works on the
                      // text alone does not fail for one call and work for the next.
                      if (result == 1 && !failed("GetFullPathNameA")) {
-                         EXPECT_EQ(read, 1) << describeFault();
-                         EXPECT_TRUE(sameRecord(got, recordWith(9)))
-                             << describeFault() << ": after a successful write the read gives an older record";
+                         EXPECT_EQ(read, 1);
+                         EXPECT_TRUE(sameRecord(got, sampleRecord(9)))
+                             << "after a successful write the read gives an older record";
                      }
                  }});
 }
 
 TEST_F(Faults, WriteWithoutACache) {
-    runScenario({"GLIMWriteThumbnail without a cache", [] { glim()->GLIMInitialize(0, 0, nullptr); },
+    runScenario({"GLIMWriteThumbnail without a cache", [] { sharedLibrary()->GLIMInitialize(0, 0, nullptr); },
                  [] {
-                     THUMBNAIL t = recordWith(10);
-                     int result = underFault([&] { return glim()->GLIMWriteThumbnail(&t, kPath); });
-                     EXPECT_EQ(result, fileWriteFailed() ? 0 : 1) << describeFault();
-                     EXPECT_EQ(fileExists(kPath), result == 1) << describeFault();
+                     THUMBNAIL record = sampleRecord(10);
+                     int result = underFault([&] { return sharedLibrary()->GLIMWriteThumbnail(&record, kPath); });
+                     EXPECT_EQ(result, fileWriteFailed() ? 0 : 1);
+                     EXPECT_EQ(fileExists(kPath), result == 1);
                      EXPECT_EQ(facility->held().globalBlocks, 0);
                  }});
 }
@@ -537,28 +503,28 @@ TEST_F(Faults, WriteWithoutACache) {
 TEST_F(Faults, DeleteACachedRecord) {
     runScenario({"GLIMDeleteCacheThumbnail of a cached record",
                  [] {
-                     glim()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL other = recordWith(11);
-                     glim()->GLIMWriteThumbnail(&other, kOtherPath);
-                     THUMBNAIL t = recordWith(12);
-                     glim()->GLIMWriteThumbnail(&t, kPath);
+                     sharedLibrary()->GLIMInitialize(4, 0, nullptr);
+                     THUMBNAIL other = sampleRecord(11);
+                     sharedLibrary()->GLIMWriteThumbnail(&other, kOtherPath);
+                     THUMBNAIL record = sampleRecord(12);
+                     sharedLibrary()->GLIMWriteThumbnail(&record, kPath);
                  },
                  [] {
-                     int result = underFault([] { return glim()->GLIMDeleteCacheThumbnail(kPath); });
+                     int result = underFault([] { return sharedLibrary()->GLIMDeleteCacheThumbnail(kPath); });
                      if (result == -1) {
                          EXPECT_TRUE(faultMet) << "a cached record was not found";
-                         EXPECT_TRUE(cacheAnswers(kPath, recordWith(12))) << describeFault() << ": a failed deletion changed the cache";
+                         EXPECT_TRUE(cacheAnswers(kPath, sampleRecord(12))) << "a failed deletion changed the cache";
                      } else {
-                         EXPECT_EQ(result, 1) << describeFault();
-                         EXPECT_FALSE(cacheAnswers(kPath, recordWith(12))) << describeFault();
+                         EXPECT_EQ(result, 1);
+                         EXPECT_FALSE(cacheAnswers(kPath, sampleRecord(12)));
                      }
-                     EXPECT_TRUE(cacheAnswers(kOtherPath, recordWith(11))) << describeFault();
+                     EXPECT_TRUE(cacheAnswers(kOtherPath, sampleRecord(11)));
                  }});
 }
 
 TEST_F(Faults, DeleteWithoutACache) {
-    runScenario({"GLIMDeleteCacheThumbnail without a cache", [] { glim()->GLIMInitialize(0, 0, nullptr); },
-                 [] { EXPECT_EQ(underFault([] { return glim()->GLIMDeleteCacheThumbnail(kPath); }), -1); }});
+    runScenario({"GLIMDeleteCacheThumbnail without a cache", [] { sharedLibrary()->GLIMInitialize(0, 0, nullptr); },
+                 [] { EXPECT_EQ(underFault([] { return sharedLibrary()->GLIMDeleteCacheThumbnail(kPath); }), -1); }});
 }
 
 // --- stock thumbnails -------------------------------------------------------------
@@ -568,19 +534,19 @@ TEST_F(Faults, StockThumbnails) {
         std::string name = "GLIMGetStockThumbnail(" + std::to_string(type) + ")";
         runScenario({name.c_str(), [] {},
                      [type] {
-                         THUMBNAIL t = recordWith(13);
-                         int result = underFault([&] { return glim()->GLIMGetStockThumbnail(&t, type); });
-                         EXPECT_EQ(facility->held().resources, 0) << describeFault() << ": a resource stays loaded";
+                         THUMBNAIL record = sampleRecord(13);
+                         int result = underFault([&] { return sharedLibrary()->GLIMGetStockThumbnail(&record, type); });
+                         EXPECT_EQ(facility->held().resources, 0) << "a resource stays loaded";
                          THUMBNAIL blank;
                          std::memset(&blank, 0, sizeof blank);
                          std::memcpy(blank.id, "GLIM", 4);
                          blank.version = GLIM_VERSION;
                          if (type > 4 || failedAnyOf({"FindResourceA", "LoadResource", "LockResource"})) {
-                             EXPECT_EQ(result, 0) << describeFault();
-                             EXPECT_TRUE(sameRecord(t, blank)) << describeFault() << ": the record is not blank";
+                             EXPECT_EQ(result, 0);
+                             EXPECT_TRUE(sameRecord(record, blank)) << "the record is not blank";
                          } else {
-                             EXPECT_EQ(result, 1) << describeFault();
-                             EXPECT_EQ(std::memcmp(&t, &blank, 264), 0) << describeFault();
+                             EXPECT_EQ(result, 1);
+                             EXPECT_EQ(std::memcmp(&record, &blank, 264), 0);
                          }
                      }});
     }
@@ -597,7 +563,7 @@ TEST_F(Faults, StartUpdate) {
                      before = selectedIn(host->dc);
                  },
                  [] {
-                     EXPECT_EQ(underFault([] { return glim()->GLIMStartUpdate(host->dc, &update); }), 1);
+                     EXPECT_EQ(underFault([] { return sharedLibrary()->GLIMStartUpdate(host->dc, &update); }), 1);
                      int realized = operationCalls["RealizePalette"];
                      EXPECT_EQ(update.hdc, host->dc);
                      HGDIOBJ current = GetCurrentObject(host->dc, OBJ_PAL);
@@ -628,13 +594,13 @@ TEST_F(Faults, StartUpdate) {
                          Held open;
                          open.heapBlocks = 1;
                          open.gdiObjects = 1;
-                         EXPECT_EQ(facility->held(), open) << describeFault() << ": " << faults::describe(facility->held());
+                         EXPECT_EQ(facility->held(), open) << faults::describe(facility->held());
                      }
-                     EXPECT_EQ(glim()->GLIMEndUpdate(host->dc, &update), 1);
+                     EXPECT_EQ(sharedLibrary()->GLIMEndUpdate(host->dc, &update), 1);
                      GLIMUPDATE zero{};
                      EXPECT_EQ(std::memcmp(&update, &zero, sizeof zero), 0);
-                     expectSameSelection(before, host->dc, describeFault());
-                     EXPECT_EQ(facility->held(), Held{}) << describeFault() << ": " << faults::describe(facility->held());
+                     expectSameSelection(before, host->dc, "after the call");
+                     EXPECT_EQ(facility->held(), Held{}) << faults::describe(facility->held());
                  }});
 }
 
@@ -644,14 +610,14 @@ TEST_F(Faults, EndUpdate) {
     runScenario({"GLIMEndUpdate",
                  [] {
                      before = selectedIn(host->dc);
-                     glim()->GLIMStartUpdate(host->dc, &update);
+                     sharedLibrary()->GLIMStartUpdate(host->dc, &update);
                  },
                  [] {
-                     EXPECT_EQ(underFault([] { return glim()->GLIMEndUpdate(host->dc, &update); }), 1);
+                     EXPECT_EQ(underFault([] { return sharedLibrary()->GLIMEndUpdate(host->dc, &update); }), 1);
                      GLIMUPDATE zero{};
                      EXPECT_EQ(std::memcmp(&update, &zero, sizeof zero), 0);
-                     expectSameSelection(before, host->dc, describeFault());
-                     EXPECT_EQ(facility->held(), Held{}) << describeFault() << ": " << faults::describe(facility->held());
+                     expectSameSelection(before, host->dc, "after the call");
+                     EXPECT_EQ(facility->held(), Held{}) << faults::describe(facility->held());
                  }});
 }
 
@@ -663,23 +629,24 @@ void drawScenario(WORD flags) {
     runScenario({name.c_str(),
                  [] {
                      host->clear();
-                     glim()->GLIMStartUpdate(host->dc, &update);
+                     sharedLibrary()->GLIMStartUpdate(host->dc, &update);
                      before = selectedIn(host->dc);
                  },
                  [flags] {
-                     THUMBNAIL t = recordWith(14);
-                     int result = underFault([&] { return glim()->GLIMDrawThumbnail(host->dc, &t, left, top, flags); });
+                     THUMBNAIL record = sampleRecord(14);
+                     int result = underFault(
+                         [&] { return sharedLibrary()->GLIMDrawThumbnail(host->dc, &record, left, top, flags); });
                      bool imageStepFailed = failedAnyOf({"HeapAlloc", "malloc", "calloc", "CreateDIBitmap",
                                                          "CreateCompatibleDC", "CreateCompatibleBitmap"}) ||
                                             (failed("SelectObject") && fault.dcIsLibrarys);
-                     EXPECT_EQ(result, imageStepFailed ? 0 : 1) << describeFault();
+                     EXPECT_EQ(result, imageStepFailed ? 0 : 1);
                      if (result == 1 && !failedAnyOf({"BitBlt", "StretchBlt", "SetDIBitsToDevice", "StretchDIBits"}))
-                         expectImageAt(t, left, top, describeFault());
-                     expectSameSelection(before, host->dc, describeFault());
-                     THUMBNAIL unchanged = recordWith(14);
-                     EXPECT_TRUE(sameRecord(t, unchanged)) << describeFault() << ": drawing changed the record";
-                     glim()->GLIMEndUpdate(host->dc, &update);
-                     EXPECT_EQ(facility->held(), Held{}) << describeFault() << ": " << faults::describe(facility->held());
+                         expectImageAt(record, left, top, "the image drawn");
+                     expectSameSelection(before, host->dc, "after the call");
+                     THUMBNAIL unchanged = sampleRecord(14);
+                     EXPECT_TRUE(sameRecord(record, unchanged)) << "drawing changed the record";
+                     sharedLibrary()->GLIMEndUpdate(host->dc, &update);
+                     EXPECT_EQ(facility->held(), Held{}) << faults::describe(facility->held());
                  }});
 }
 

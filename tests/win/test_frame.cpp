@@ -28,21 +28,21 @@ const ExpectedExport kExports[] = {
 };
 
 TEST(Exports, EveryExportByNameAndOrdinalAndNothingElse) {
-    HMODULE module = glim().module();
+    HMODULE module = sharedLibrary().module();
     ASSERT_NE(module, nullptr);
     std::vector<ExportEntry> table = exportTable(module);
     EXPECT_EQ(table.size(), std::size(kExports));
     for (const ExportEntry& entry : table) {
         auto expected = std::find_if(std::begin(kExports), std::end(kExports),
-                                     [&](const ExpectedExport& e) { return entry.name == e.name; });
+                                     [&](const ExpectedExport& expected) { return entry.name == expected.name; });
         ASSERT_NE(expected, std::end(kExports)) << "unexpected export '" << entry.name << "' @" << entry.ordinal;
         EXPECT_EQ(entry.ordinal, expected->ordinal) << entry.name;
     }
-    for (const ExpectedExport& e : kExports) {
-        FARPROC byName = GetProcAddress(module, e.name);
-        FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal));
-        EXPECT_NE(byName, nullptr) << e.name;
-        EXPECT_EQ(byName, byOrdinal) << e.name << " @" << e.ordinal;
+    for (const ExpectedExport& expected : kExports) {
+        FARPROC byName = GetProcAddress(module, expected.name);
+        FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(expected.ordinal));
+        EXPECT_NE(byName, nullptr) << expected.name;
+        EXPECT_EQ(byName, byOrdinal) << expected.name << " @" << expected.ordinal;
     }
     EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(13)), nullptr);
     EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(14)), nullptr);
@@ -52,9 +52,9 @@ TEST(Exports, EveryExportByNameAndOrdinalAndNothingElse) {
 TEST(Exports, ImportsOnlySystemLibraries) {
     const char* allowed[] = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "msvcrt.dll"};
     std::vector<std::string> seen;
-    for (const ImportEntry& import : importTable(glim().module())) {
+    for (const ImportEntry& import : importTable(sharedLibrary().module())) {
         bool known = std::any_of(std::begin(allowed), std::end(allowed),
-                                 [&](const char* a) { return lstrcmpiA(a, import.module.c_str()) == 0; });
+                                 [&](const char* name) { return lstrcmpiA(name, import.module.c_str()) == 0; });
         EXPECT_TRUE(known) << import.module << "!" << import.function;
         seen.push_back(import.module);
     }
@@ -65,7 +65,7 @@ TEST(Exports, ImportsOnlySystemLibraries) {
 // Every export removes its own arguments: called with the right number of
 // 32-bit arguments, the stack pointer comes back exactly that far.
 TEST(Exports, EveryFunctionRemovesItsOwnArguments) {
-    const GlimModule& g = glim();
+    const GlimModule& library = sharedLibrary();
     THUMBNAIL record{};
     GLIMUPDATE update{};
     BYTE palette[768];
@@ -77,7 +77,7 @@ TEST(Exports, EveryFunctionRemovesItsOwnArguments) {
         const char* name;
         std::vector<DWORD> args;
     } calls[] = {
-        {"DllEntryPoint", {reinterpret_cast<DWORD>(g.module()), DLL_THREAD_ATTACH, 0}},
+        {"DllEntryPoint", {reinterpret_cast<DWORD>(library.module()), DLL_THREAD_ATTACH, 0}},
         {"GLIMInitialize", {0, 0, 0}},
         {"GLIMCloseDown", {}},
         {"GLIMWriteThumbnail", {record_, path_}},
@@ -95,11 +95,12 @@ TEST(Exports, EveryFunctionRemovesItsOwnArguments) {
     };
     ASSERT_EQ(std::size(calls), std::size(kExports));
     for (const Call& call : calls) {
-        auto expected = std::find_if(std::begin(kExports), std::end(kExports),
-                                     [&](const ExpectedExport& e) { return std::strcmp(e.name, call.name) == 0; });
+        auto expected = std::find_if(std::begin(kExports), std::end(kExports), [&](const ExpectedExport& expected) {
+            return std::strcmp(expected.name, call.name) == 0;
+        });
         ASSERT_NE(expected, std::end(kExports));
         ASSERT_EQ(static_cast<int>(call.args.size()) * 4, expected->argumentBytes) << call.name;
-        FARPROC fn = GetProcAddress(g.module(), call.name);
+        FARPROC fn = GetProcAddress(library.module(), call.name);
         ASSERT_NE(fn, nullptr) << call.name;
         int removed = stackBytesRemoved(reinterpret_cast<const void*>(fn), call.args.data(),
                                         static_cast<int>(call.args.size()));
@@ -108,7 +109,7 @@ TEST(Exports, EveryFunctionRemovesItsOwnArguments) {
     }
     DeleteDC(dc);
     DeleteFileA(path);
-    g->GLIMCloseDown();
+    library->GLIMCloseDown();
 }
 #endif
 
@@ -151,7 +152,7 @@ protected:
         GetCurrentDirectoryA(MAX_PATH, savedDirectory);
     }
     void TearDown() override {
-        glim()->GLIMCloseDown();
+        sharedLibrary()->GLIMCloseDown();
         SetCurrentDirectoryA(savedDirectory);
         EXPECT_EQ(calls.allocated.size(), calls.freed.size()) << "every store released";
     }
@@ -161,32 +162,34 @@ protected:
     bool storeCreated() const { return calls.allocated.size() > calls.freed.size(); }
 
     GlobalCalls calls;
-    ImportPatch alloc{glim().module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(watchedGlobalAlloc)};
-    ImportPatch free{glim().module(), "KERNEL32.dll", "GlobalFree", reinterpret_cast<void*>(watchedGlobalFree)};
+    ImportPatch alloc{sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
+                      reinterpret_cast<void*>(watchedGlobalAlloc)};
+    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "GlobalFree",
+                     reinterpret_cast<void*>(watchedGlobalFree)};
     char savedDirectory[MAX_PATH];
 };
 
 TEST_F(Lifecycle, VersionAndCopyright) {
-    EXPECT_EQ(glim()->GLIMGetVersion(), 257);
-    LPCSTR first = glim()->GLIMGetCopyright();
+    EXPECT_EQ(sharedLibrary()->GLIMGetVersion(), 257);
+    LPCSTR first = sharedLibrary()->GLIMGetCopyright();
     ASSERT_NE(first, nullptr);
     EXPECT_NE(std::strstr(first, "glim32"), nullptr) << first;
-    EXPECT_EQ(glim()->GLIMGetCopyright(), first);
+    EXPECT_EQ(sharedLibrary()->GLIMGetCopyright(), first);
 }
 
 TEST_F(Lifecycle, EntryRoutineReturnsOneForEveryNotification) {
     for (DWORD reason : {DWORD{DLL_PROCESS_ATTACH}, DWORD{DLL_THREAD_ATTACH}, DWORD{DLL_THREAD_DETACH}, DWORD{DLL_PROCESS_DETACH}, DWORD{77}})
-        EXPECT_EQ(glim()->DllEntryPoint(glim().module(), reason, nullptr), 1) << reason;
+        EXPECT_EQ(sharedLibrary()->DllEntryPoint(sharedLibrary().module(), reason, nullptr), 1) << reason;
     EXPECT_TRUE(calls.allocSizes.empty());  // it creates no store
 }
 
 TEST_F(Lifecycle, NoStoreForSizeZero) {
-    EXPECT_EQ(glim()->GLIMInitialize(0, 0, nullptr), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMInitialize(0, 0, nullptr), 1);
     EXPECT_TRUE(calls.allocSizes.empty());
 }
 
 TEST_F(Lifecycle, StoreIsOneZeroFilledMovableBlockOfSlots) {
-    EXPECT_EQ(glim()->GLIMInitialize(20, 0, nullptr), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMInitialize(20, 0, nullptr), 1);
     ASSERT_EQ(calls.allocated.size(), 1u);
     EXPECT_EQ(calls.allocSizes[0], 20u * 9489u);
     EXPECT_EQ(calls.allocFlags[0], static_cast<UINT>(GMEM_MOVEABLE | GMEM_ZEROINIT));
@@ -194,7 +197,7 @@ TEST_F(Lifecycle, StoreIsOneZeroFilledMovableBlockOfSlots) {
     EXPECT_EQ(GlobalSize(store), 189780u);
     const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(store));
     ASSERT_NE(bytes, nullptr);
-    EXPECT_TRUE(std::all_of(bytes, bytes + 189780, [](BYTE b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(bytes, bytes + 189780, [](BYTE byte) { return byte == 0; }));
     GlobalUnlock(store);
     EXPECT_EQ(GlobalFlags(store) & GMEM_LOCKCOUNT, 0u) << "the store is left unlocked";
 }
@@ -203,39 +206,40 @@ TEST_F(Lifecycle, DatabaseArgumentIsNeverRead) {
     std::string longPath(4000, 'd');
     for (LPCSTR database : {static_cast<LPCSTR>(nullptr), "", longPath.c_str(),
                             reinterpret_cast<LPCSTR>(static_cast<INT_PTR>(1))}) {
-        EXPECT_EQ(glim()->GLIMInitialize(3, 0, database), 1);
-        EXPECT_EQ(glim()->GLIMCloseDown(), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMInitialize(3, 0, database), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMCloseDown(), 1);
     }
     EXPECT_EQ(calls.allocated.size(), 4u);
 }
 
 // Whether the library answers a read of a thumbnail it wrote once the
 // file is gone: only a cache can.
-bool answersFromACache(const GlimModule& g) {
+bool answersFromACache(const GlimModule& library) {
     THUMBNAIL record{};
     record.bitmap[0] = 42;
-    if (!g->GLIMWriteThumbnail(&record, "PROBE.GLM")) ADD_FAILURE() << "PROBE.GLM not written";
+    if (!library->GLIMWriteThumbnail(&record, "PROBE.GLM")) ADD_FAILURE() << "PROBE.GLM not written";
     DeleteFileA("PROBE.GLM");
     THUMBNAIL read{};
-    return g->GLIMReadThumbnail(&read, "PROBE.GLM") == 1 && read.bitmap[0] == 42;
+    return library->GLIMReadThumbnail(&read, "PROBE.GLM") == 1 && read.bitmap[0] == 42;
 }
 
 TEST_F(Lifecycle, RefusedStoreReportsZeroAndIsTriedAgainByClearCache) {
     calls.refuseAlloc = true;
-    EXPECT_EQ(glim()->GLIMInitialize(65535, 0, nullptr), 0);
+    EXPECT_EQ(sharedLibrary()->GLIMInitialize(65535, 0, nullptr), 0);
     ASSERT_EQ(calls.allocSizes.size(), 1u);
     EXPECT_EQ(calls.allocSizes[0], 621861615u);
-    EXPECT_FALSE(answersFromACache(glim()));
-    glim()->GLIMClearCache(0);
+    EXPECT_FALSE(answersFromACache(sharedLibrary()));
+    sharedLibrary()->GLIMClearCache(0);
     ASSERT_EQ(calls.allocSizes.size(), 2u) << "the kept settings ask again";
     EXPECT_EQ(calls.allocSizes[1], 621861615u);
-    EXPECT_FALSE(answersFromACache(glim()));
+    EXPECT_FALSE(answersFromACache(sharedLibrary()));
 }
 
 TEST_F(Lifecycle, SizeAndFlagsAreTheLowHalvesOfTheirArgumentSlots) {
     // As a caller that leaves the upper halves of the 32-bit slots dirty.
-    auto initialise = reinterpret_cast<int(WINAPI*)(DWORD, DWORD, LPCSTR)>(reinterpret_cast<void*>(glim()->GLIMInitialize));
-    auto clearCache = reinterpret_cast<void(WINAPI*)(DWORD)>(reinterpret_cast<void*>(glim()->GLIMClearCache));
+    auto initialise =
+        reinterpret_cast<int(WINAPI*)(DWORD, DWORD, LPCSTR)>(reinterpret_cast<void*>(sharedLibrary()->GLIMInitialize));
+    auto clearCache = reinterpret_cast<void(WINAPI*)(DWORD)>(reinterpret_cast<void*>(sharedLibrary()->GLIMClearCache));
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
     EXPECT_EQ(initialise(0xABCD0014, 0xFFFE0000, nullptr), 1);
     ASSERT_EQ(calls.allocSizes.size(), 1u);
@@ -251,27 +255,27 @@ TEST_F(Lifecycle, SizeAndFlagsAreTheLowHalvesOfTheirArgumentSlots) {
 }
 
 TEST_F(Lifecycle, InitialiseAgainReleasesTheOldStoreFirst) {
-    EXPECT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
-    EXPECT_EQ(glim()->GLIMInitialize(5, 0, nullptr), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMInitialize(5, 0, nullptr), 1);
     ASSERT_EQ(calls.allocated.size(), 2u);
     ASSERT_EQ(calls.freed.size(), 1u);
     EXPECT_EQ(calls.freed[0], calls.allocated[0]);
-    EXPECT_EQ(glim()->GLIMInitialize(0, 0, nullptr), 1);  // and a size of 0 leaves none
+    EXPECT_EQ(sharedLibrary()->GLIMInitialize(0, 0, nullptr), 1);  // and a size of 0 leaves none
     EXPECT_EQ(calls.freed.size(), 2u);
 }
 
 TEST_F(Lifecycle, CloseDownReleasesOnceAndAlwaysSucceeds) {
-    EXPECT_EQ(glim()->GLIMCloseDown(), 1);
-    EXPECT_EQ(glim()->GLIMInitialize(2, 0, nullptr), 1);
-    EXPECT_EQ(glim()->GLIMCloseDown(), 1);
-    EXPECT_EQ(glim()->GLIMCloseDown(), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMCloseDown(), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMInitialize(2, 0, nullptr), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMCloseDown(), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMCloseDown(), 1);
     EXPECT_EQ(calls.freed.size(), 1u);
 }
 
 TEST_F(Lifecycle, ClearCacheMakesANewStoreWithTheKeptSettings) {
-    EXPECT_EQ(glim()->GLIMInitialize(7, 0, nullptr), 1);
-    glim()->GLIMCloseDown();
-    for (WORD flags : {0, 1, 0xFFFF}) glim()->GLIMClearCache(flags);
+    EXPECT_EQ(sharedLibrary()->GLIMInitialize(7, 0, nullptr), 1);
+    sharedLibrary()->GLIMCloseDown();
+    for (WORD flags : {0, 1, 0xFFFF}) sharedLibrary()->GLIMClearCache(flags);
     ASSERT_EQ(calls.allocSizes.size(), 4u);
     for (SIZE_T size : calls.allocSizes) EXPECT_EQ(size, 7u * 9489u);
     EXPECT_EQ(calls.freed.size(), 3u);  // each clear released the store before
@@ -302,24 +306,24 @@ TEST_F(Lifecycle, CdromOnlyFlagFollowsTheCurrentDrive) {
         {"C:\\", 0, true},
         {"\\\\server\\share\\", 0, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.directory);
-        ASSERT_TRUE(SetCurrentDirectoryA(c.directory));
-        EXPECT_EQ(glim()->GLIMInitialize(3, c.flags, nullptr), 1);
-        EXPECT_EQ(storeCreated(), c.store) << "flags " << c.flags;
-        glim()->GLIMCloseDown();
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.directory);
+        ASSERT_TRUE(SetCurrentDirectoryA(testCase.directory));
+        EXPECT_EQ(sharedLibrary()->GLIMInitialize(3, testCase.flags, nullptr), 1);
+        EXPECT_EQ(storeCreated(), testCase.store) << "flags " << testCase.flags;
+        sharedLibrary()->GLIMCloseDown();
     }
 }
 
 TEST_F(Lifecycle, ClearCacheAppliesTheCdromRuleAfresh) {
     ASSERT_TRUE(SetCurrentDirectoryA("D:\\"));
-    EXPECT_EQ(glim()->GLIMInitialize(3, GLIM_CDROMONLY, nullptr), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMInitialize(3, GLIM_CDROMONLY, nullptr), 1);
     EXPECT_TRUE(storeCreated());
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
-    glim()->GLIMClearCache(0);
+    sharedLibrary()->GLIMClearCache(0);
     EXPECT_FALSE(storeCreated());
     ASSERT_TRUE(SetCurrentDirectoryA("d:\\"));
-    glim()->GLIMClearCache(0);
+    sharedLibrary()->GLIMClearCache(0);
     EXPECT_TRUE(storeCreated());
 }
 
@@ -327,12 +331,13 @@ TEST_F(Lifecycle, ClearCacheAppliesTheCdromRuleAfresh) {
 // Path names.
 
 TEST(PathNames, ThumbnailPathOfEveryCase) {
-    for (const PathCase& c : kPathCases) EXPECT_STREQ(glim()->GLIMGetThumbnailPath(c.path), c.thumbnail) << c.path;
+    for (const PathCase& testCase : kPathCases)
+        EXPECT_STREQ(sharedLibrary()->GLIMGetThumbnailPath(testCase.path), testCase.thumbnail) << testCase.path;
 }
 
 TEST(PathNames, ResultLivesInOneBufferThatTheNextCallOverwrites) {
-    LPSTR first = glim()->GLIMGetThumbnailPath("C:\\PICS\\SUN.BMP");
-    LPSTR second = glim()->GLIMGetThumbnailPath("C:\\PICS\\MOON.BMP");
+    LPSTR first = sharedLibrary()->GLIMGetThumbnailPath("C:\\PICS\\SUN.BMP");
+    LPSTR second = sharedLibrary()->GLIMGetThumbnailPath("C:\\PICS\\MOON.BMP");
     EXPECT_EQ(first, second);
     EXPECT_STREQ(first, "C:\\PICS\\MOON.GLM");
 }
@@ -342,7 +347,7 @@ TEST(PathNames, OverlongPathsGiveTheEmptyString) {
         std::string picture = "C:\\PICS\\" + std::string(length - 8, 'p');
         SCOPED_TRACE(length);
         std::string expected = length + 4 <= 259 ? picture + ".GLM" : "";
-        EXPECT_EQ(std::string(glim()->GLIMGetThumbnailPath(picture.c_str())), expected);
+        EXPECT_EQ(std::string(sharedLibrary()->GLIMGetThumbnailPath(picture.c_str())), expected);
     }
 }
 

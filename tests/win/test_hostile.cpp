@@ -14,35 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "host.h"
+#include "records.h"
 
 namespace {
-
-THUMBNAIL recordWith(int n) {
-    THUMBNAIL t;
-    std::memset(&t, 0, sizeof t);
-    std::memcpy(t.id, "GLIM", 4);
-    t.version = GLIM_VERSION;
-    std::snprintf(t.comments, sizeof t.comments, "hostile %d", n);
-    for (size_t i = 0; i < sizeof t.bitmap; ++i) t.bitmap[i] = static_cast<BYTE>(i * 3 + n);
-    return t;
-}
-
-bool same(const THUMBNAIL& a, const THUMBNAIL& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-void putBytes(const std::string& path, const std::vector<BYTE>& bytes) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    if (!bytes.empty()) WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(f);
-    ASSERT_EQ(written, bytes.size()) << path;
-}
-
-std::vector<BYTE> bytesOf(const THUMBNAIL& t) {
-    const BYTE* b = reinterpret_cast<const BYTE*>(&t);
-    return std::vector<BYTE>(b, b + sizeof t);
-}
 
 std::string currentDirectory() {
     char cwd[MAX_PATH];
@@ -52,11 +28,11 @@ std::string currentDirectory() {
 
 class Hostile : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(glim()->GLIMInitialize(8, 0, nullptr), 1); }
+    void SetUp() override { ASSERT_EQ(sharedLibrary()->GLIMInitialize(8, 0, nullptr), 1); }
     void TearDown() override {
-        glim()->GLIMCloseDown();
-        for (const std::string& f : files_) DeleteFileA(f.c_str());
-        for (auto d = dirs_.rbegin(); d != dirs_.rend(); ++d) RemoveDirectoryA(d->c_str());
+        sharedLibrary()->GLIMCloseDown();
+        for (const std::string& file : files_) DeleteFileA(file.c_str());
+        for (auto folder = dirs_.rbegin(); folder != dirs_.rend(); ++folder) RemoveDirectoryA(folder->c_str());
     }
     const std::string& file(const std::string& path) { return files_.emplace_back(path); }
     const std::string& dir(const std::string& path) {
@@ -72,28 +48,28 @@ protected:
 // bytes is a thumbnail, and only its first 9480 bytes count.  A failed read
 // leaves its file closed (it can be deleted at once) and the cache without it.
 TEST_F(Hostile, FilesOfEverySizeAroundARecord) {
-    const THUMBNAIL record = recordWith(1);
+    const THUMBNAIL record = sampleRecord(1);
     struct Case {
         size_t size;
         int result;
     } cases[] = {{0, 0}, {1, 0}, {9479, 0}, {9480, 1}, {9481, 1}, {1 << 20, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("file of " + std::to_string(c.size) + " bytes");
-        const std::string& path = file("SIZE" + std::to_string(c.size) + ".GLM");
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE("file of " + std::to_string(testCase.size) + " bytes");
+        const std::string& path = file("SIZE" + std::to_string(testCase.size) + ".GLM");
         std::vector<BYTE> bytes = bytesOf(record);
-        bytes.resize(c.size, 0xC3);
-        putBytes(path, bytes);
+        bytes.resize(testCase.size, 0xC3);
+        writeFile(path, bytes);
         THUMBNAIL got;
         std::memset(&got, 0x11, sizeof got);
-        EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), c.result);
-        if (c.result == 1) {
-            EXPECT_TRUE(same(got, record));
+        EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), testCase.result);
+        if (testCase.result == 1) {
+            EXPECT_TRUE(sameRecord(got, record));
         } else {
             EXPECT_TRUE(DeleteFileA(path.c_str())) << "the file is still open";
             // Not cached: once a record is there, the read finds it in the file.
-            putBytes(path, bytesOf(recordWith(2)));
-            EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), 1);
-            EXPECT_TRUE(same(got, recordWith(2)));
+            writeFile(path, bytesOf(sampleRecord(2)));
+            EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), 1);
+            EXPECT_TRUE(sameRecord(got, sampleRecord(2)));
         }
     }
 }
@@ -102,21 +78,21 @@ TEST_F(Hostile, FilesOfEverySizeAroundARecord) {
 // the directory survives the failed write's clean-up.
 TEST_F(Hostile, ADirectoryWhereTheFileShouldBe) {
     const std::string& path = dir("FOLDER.GLM");
-    THUMBNAIL got = recordWith(3);
-    EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), 0);
-    EXPECT_TRUE(same(got, recordWith(3))) << "a read that opened nothing changed the record";
-    THUMBNAIL t = recordWith(4);
-    EXPECT_EQ(glim()->GLIMWriteThumbnail(&t, path.c_str()), 0);
+    THUMBNAIL got = sampleRecord(3);
+    EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), 0);
+    EXPECT_TRUE(sameRecord(got, sampleRecord(3))) << "a read that opened nothing changed the record";
+    THUMBNAIL record = sampleRecord(4);
+    EXPECT_EQ(sharedLibrary()->GLIMWriteThumbnail(&record, path.c_str()), 0);
     DWORD attributes = GetFileAttributesA(path.c_str());
     EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
     // The record went to the cache before the file failed.
-    EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), 1);
-    EXPECT_TRUE(same(got, recordWith(4)));
+    EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), 1);
+    EXPECT_TRUE(sameRecord(got, sampleRecord(4)));
 
     // A path that ends in a separator names the directory itself.
     dir("TREE");
-    EXPECT_EQ(glim()->GLIMReadThumbnail(&got, "TREE\\"), 0);
+    EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, "TREE\\"), 0);
 }
 
 // The null device opens as a file that holds nothing and swallows anything;
@@ -125,17 +101,17 @@ TEST_F(Hostile, TheNullDevice) {
     for (WORD slots : {0, 4})
         for (const char* path : {"NUL", "nul.glm", "NUL.GLM", "C:\\windows\\nul.bmp"}) {
             SCOPED_TRACE(path);
-            glim()->GLIMCloseDown();
-            ASSERT_EQ(glim()->GLIMInitialize(slots, 0, nullptr), 1);
-            THUMBNAIL got = recordWith(5);
-            EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path), 0);
+            sharedLibrary()->GLIMCloseDown();
+            ASSERT_EQ(sharedLibrary()->GLIMInitialize(slots, 0, nullptr), 1);
+            THUMBNAIL got = sampleRecord(5);
+            EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path), 0);
             // The device may take the write or refuse it; either way nothing
             // can be read back from it.
-            THUMBNAIL t = recordWith(6);
-            glim()->GLIMWriteThumbnail(&t, path);
-            EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path), 0) << "a record read back from the null device";
-            EXPECT_EQ(glim()->GLIMReadThumbnail(&got, "D:\\OTHER\\NUL.GLM"), 0) << "another folder's NUL";
-            EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(path), -1);
+            THUMBNAIL record = sampleRecord(6);
+            sharedLibrary()->GLIMWriteThumbnail(&record, path);
+            EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path), 0) << "a record read back from the null device";
+            EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, "D:\\OTHER\\NUL.GLM"), 0) << "another folder's NUL";
+            EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(path), -1);
         }
 }
 
@@ -146,22 +122,22 @@ TEST_F(Hostile, TheNullDevice) {
 void expectOneFileOneEntry(const std::string& first, const std::string& second, bool* oneFile) {
     SCOPED_TRACE(first + " and " + second);
     *oneFile = false;
-    THUMBNAIL a = recordWith(7), b = recordWith(8), got;
-    ASSERT_EQ(glim()->GLIMWriteThumbnail(&a, first.c_str()), 1);
-    ASSERT_EQ(glim()->GLIMReadThumbnail(&got, first.c_str()), 1);
-    ASSERT_EQ(glim()->GLIMWriteThumbnail(&b, second.c_str()), 1);
+    THUMBNAIL firstRecord = sampleRecord(7), secondRecord = sampleRecord(8), got;
+    ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&firstRecord, first.c_str()), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, first.c_str()), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&secondRecord, second.c_str()), 1);
     THUMBNAIL onDisk;
-    ASSERT_EQ(glim()->GLIMReadThumbnail(&onDisk, second.c_str()), 1);
-    HANDLE f = CreateFileA(first.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(sharedLibrary()->GLIMReadThumbnail(&onDisk, second.c_str()), 1);
+    HANDLE file = CreateFileA(first.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD read = 0;
-    ReadFile(f, &onDisk, sizeof onDisk, &read, nullptr);
-    CloseHandle(f);
-    if (!same(onDisk, b)) return;
+    ReadFile(file, &onDisk, sizeof onDisk, &read, nullptr);
+    CloseHandle(file);
+    if (!sameRecord(onDisk, secondRecord)) return;
     *oneFile = true;
-    ASSERT_EQ(glim()->GLIMReadThumbnail(&got, first.c_str()), 1);
-    EXPECT_TRUE(same(got, b)) << first << " still answers with the record that " << second
-                              << " replaced in the same file";
+    ASSERT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, first.c_str()), 1);
+    EXPECT_TRUE(sameRecord(got, secondRecord))
+        << first << " still answers with the record that " << second << " replaced in the same file";
 }
 
 // Runs each pair of spellings; skips only when the file system kept two
@@ -176,7 +152,7 @@ void expectEachPairOneEntry(const std::string& first, const std::vector<std::str
             ++ran;
         else
             twoFiles += " \"" + other + "\"";
-        glim()->GLIMClearCache(0);
+        sharedLibrary()->GLIMClearCache(0);
     }
     if (::testing::Test::HasFailure()) return;
     if (ran == 0) GTEST_SKIP() << "the file system keeps two files for" << twoFiles;
@@ -195,21 +171,21 @@ TEST_F(Hostile, TrailingDotsAndSpacesNameTheSameFile) {
 // them in a name writes and reads back.
 TEST_F(Hostile, NamesWithBytesAbove0x7F) {
     std::string name;
-    for (int c = 0x80; c <= 0xFF; ++c) {
-        name.push_back(static_cast<char>(c));
-        if (name.size() < 16 && c != 0xFF) continue;
+    for (int code = 0x80; code <= 0xFF; ++code) {
+        name.push_back(static_cast<char>(code));
+        if (name.size() < 16 && code != 0xFF) continue;
         std::string path = name + ".GLM";
-        SCOPED_TRACE("name of bytes up to " + std::to_string(c));
-        THUMBNAIL t = recordWith(c), got;
-        int written = glim()->GLIMWriteThumbnail(&t, path.c_str());
+        SCOPED_TRACE("name of bytes up to " + std::to_string(code));
+        THUMBNAIL record = sampleRecord(code), got;
+        int written = sharedLibrary()->GLIMWriteThumbnail(&record, path.c_str());
         if (written == 1) file(path);
         // Cached or from the file, the read gives the record.
-        ASSERT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), 1);
-        EXPECT_TRUE(same(got, t));
-        EXPECT_GE(glim()->GLIMDeleteCacheThumbnail(path.c_str()), 0);
+        ASSERT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), 1);
+        EXPECT_TRUE(sameRecord(got, record));
+        EXPECT_GE(sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str()), 0);
         if (written == 1) {
-            EXPECT_EQ(glim()->GLIMReadThumbnail(&got, path.c_str()), 1) << "from the file";
-            EXPECT_TRUE(same(got, t));
+            EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, path.c_str()), 1) << "from the file";
+            EXPECT_TRUE(sameRecord(got, record));
         }
         name.clear();
     }
@@ -242,7 +218,7 @@ TEST_F(Hostile, PathsOf259AndOf260Characters) {
     std::vector<std::string> made;
     std::string fits = pathOfLength(259, made);
     std::string over = pathOfLength(260, made);
-    for (const std::string& d : made) dirs_.push_back(d);
+    for (const std::string& folder : made) dirs_.push_back(folder);
     ASSERT_FALSE(fits.empty()) << "the test folder's path leaves no room for a name";
     ASSERT_EQ(fits.size(), 259u);
     ASSERT_EQ(over.size(), 260u);
@@ -250,36 +226,37 @@ TEST_F(Hostile, PathsOf259AndOf260Characters) {
     file(over);
 
     // 259 characters: an ordinary path, cached.
-    THUMBNAIL t = recordWith(9), got;
-    ASSERT_EQ(glim()->GLIMWriteThumbnail(&t, fits.c_str()), 1);
+    THUMBNAIL record = sampleRecord(9), got;
+    ASSERT_EQ(sharedLibrary()->GLIMWriteThumbnail(&record, fits.c_str()), 1);
     ASSERT_TRUE(DeleteFileA(fits.c_str()));
-    EXPECT_EQ(glim()->GLIMReadThumbnail(&got, fits.c_str()), 1) << "not answered from the cache";
-    EXPECT_TRUE(same(got, t));
-    EXPECT_STREQ(glim()->GLIMGetThumbnailPath(fits.c_str()), fits.c_str());
+    EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, fits.c_str()), 1) << "not answered from the cache";
+    EXPECT_TRUE(sameRecord(got, record));
+    EXPECT_STREQ(sharedLibrary()->GLIMGetThumbnailPath(fits.c_str()), fits.c_str());
 
     // 260 characters: past every path buffer; no thumbnail path, no cache
     // entry, and whatever the file system does with the file, a read never
     // answers with a record the file does not hold.
-    EXPECT_STREQ(glim()->GLIMGetThumbnailPath(over.c_str()), "");
-    THUMBNAIL u = recordWith(10);
-    int written = glim()->GLIMWriteThumbnail(&u, over.c_str());
-    EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(over.c_str()), -1) << "a path of 260 characters has an entry";
+    EXPECT_STREQ(sharedLibrary()->GLIMGetThumbnailPath(over.c_str()), "");
+    THUMBNAIL tooLong = sampleRecord(10);
+    int written = sharedLibrary()->GLIMWriteThumbnail(&tooLong, over.c_str());
+    EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(over.c_str()), -1) << "a path of 260 characters has an entry";
     DeleteFileA(over.c_str());
-    EXPECT_EQ(glim()->GLIMReadThumbnail(&got, over.c_str()), 0) << "written " << written << ", then answered from a cache";
+    EXPECT_EQ(sharedLibrary()->GLIMReadThumbnail(&got, over.c_str()), 0)
+        << "written " << written << ", then answered from a cache";
 }
 
 std::wstring wide(const std::string& text) {
     std::wstring result(text.size() + 1, L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size()));
-    result.resize(n > 0 ? n - 1 : 0);
+    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size()));
+    result.resize(length > 0 ? length - 1 : 0);
     return result;
 }
 
 std::string narrow(const std::wstring& text) {
     std::string result(text.size() * 2 + 1, '\0');
-    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size()), nullptr,
-                                nullptr);
-    result.resize(n > 0 ? n - 1 : 0);
+    int length =
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size()), nullptr, nullptr);
+    result.resize(length > 0 ? length - 1 : 0);
     return result;
 }
 
@@ -287,8 +264,8 @@ std::string narrow(const std::wstring& text) {
 // calls stop at 259 characters, the wide ones do not.
 std::wstring whereItLies(const std::string& path) {
     std::wstring full(32768, L'\0');
-    DWORD n = GetFullPathNameW(wide(path).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-    full.resize(n < full.size() ? n : 0);
+    DWORD length = GetFullPathNameW(wide(path).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    full.resize(length < full.size() ? length : 0);
     return full;
 }
 
@@ -323,21 +300,22 @@ TEST_F(Hostile, PathsOfThousandsOfCharacters) {
         DWORD fullLength = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
         bool resolvesShort = fullLength > 0 && fullLength <= 259;
 
-        THUMBNAIL t = recordWith(11), got = recordWith(12);
-        int written = glim()->GLIMWriteThumbnail(&t, path.c_str());
+        THUMBNAIL record = sampleRecord(11), got = sampleRecord(12);
+        int written = sharedLibrary()->GLIMWriteThumbnail(&record, path.c_str());
         if (written == 1) file(narrow(lies));
-        int read = glim()->GLIMReadThumbnail(&got, path.c_str());
+        int read = sharedLibrary()->GLIMReadThumbnail(&got, path.c_str());
         if (written == 1) {
             EXPECT_EQ(read, 1);
-            EXPECT_TRUE(same(got, t));
+            EXPECT_TRUE(sameRecord(got, record));
         }
         if (!resolvesShort) {
-            EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(path.c_str()), -1) << "cached, made absolute of " << fullLength;
+            EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str()), -1)
+                << "cached, made absolute of " << fullLength;
             if (written == 0) {
                 EXPECT_EQ(read, 0) << "a record that could not be written was read back";
             }
         }
-        const char* thumbnail = glim()->GLIMGetThumbnailPath(path.c_str());
+        const char* thumbnail = sharedLibrary()->GLIMGetThumbnailPath(path.c_str());
         ASSERT_NE(thumbnail, nullptr);
         EXPECT_LE(std::strlen(thumbnail), 259u);
     }

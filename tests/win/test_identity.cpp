@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cache_index.h"
+#include "core/identity.h"
 #include "core/paths.h"
-#include "glim32.h"
+#include "host.h"
 
 namespace {
 
@@ -91,11 +91,11 @@ std::vector<std::string> generatedPaths() {
     std::mt19937 random(20260101);
     auto pick = [&](const auto& table) { return table[random() % (sizeof table / sizeof table[0])]; };
     std::vector<std::string> paths;
-    for (int n = 0; n < 1500; ++n) {
+    for (int sample = 0; sample < 1500; ++sample) {
         std::string path = random() % 2 ? "C:\\" : pick(kPrefixes);
         int components = 1 + static_cast<int>(random() % 5);
-        for (int c = 0; c < components; ++c) {
-            if (c > 0) path += random() % 3 ? "\\" : pick(kSeparators);
+        for (int component = 0; component < components; ++component) {
+            if (component > 0) path += random() % 3 ? "\\" : pick(kSeparators);
             path += random() % 4 ? pick(kPlainNames) : pick(kHostileNames);
         }
         path += pick(kExtensions);
@@ -113,12 +113,12 @@ std::vector<std::string> allPaths() {
 
 std::string printable(const std::string& path) {
     std::string shown;
-    for (unsigned char c : path) {
-        if (c >= 0x20 && c < 0x7F) {
-            shown += static_cast<char>(c);
+    for (unsigned char character : path) {
+        if (character >= 0x20 && character < 0x7F) {
+            shown += static_cast<char>(character);
         } else {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            std::snprintf(escape, sizeof escape, "\\x%02X", character);
             shown += escape;
         }
     }
@@ -223,11 +223,11 @@ std::vector<std::string> generatedRelativePaths() {
     std::mt19937 random(20260102);
     auto pick = [&](const auto& table) { return table[random() % (sizeof table / sizeof table[0])]; };
     std::vector<std::string> paths;
-    for (int n = 0; n < 1500; ++n) {
+    for (int sample = 0; sample < 1500; ++sample) {
         std::string path = pick(kRelativePrefixes);
         int components = 1 + static_cast<int>(random() % 4);
-        for (int c = 0; c < components; ++c) {
-            if (c > 0) path += random() % 3 ? "\\" : pick(kSeparators);
+        for (int component = 0; component < components; ++component) {
+            if (component > 0) path += random() % 3 ? "\\" : pick(kSeparators);
             path += random() % 4 ? pick(kPlainNames) : pick(kHostileNames);
         }
         path += pick(kExtensions);
@@ -350,33 +350,13 @@ TEST_F(UnderCurrentDirectories, JoinsPlainRelativePathsOfEveryKind) {
 // Through the DLL: a path taken as it stands and spellings of it that must
 // be made absolute reach one entry.
 
-// The library as a host loads it.  The shared host support cannot be used
-// in this file: its glim() would clash with the core's namespace.
-class Library {
-public:
-    Library() : module_(LoadLibraryA("glim32.dll")) {}
-    ~Library() {
-        if (module_) FreeLibrary(module_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    template <typename Function>
-    Function get(const char* name) const {
-        return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
-    }
-
-private:
-    HMODULE module_;
-};
-
 constexpr char kMissingFolder[] = "C:\\glim_identity_missing";
 
 // Spellings of path that GetFullPathNameA turns back into path.
 std::vector<std::string> respellings(const std::string& path) {
     std::string slashes = path, dotted = path;
-    for (char& c : slashes)
-        if (c == '\\') c = '/';
+    for (char& character : slashes)
+        if (character == '\\') character = '/';
     dotted.insert(dotted.rfind('\\'), "\\.\\X\\..");
     std::string doubled = path;
     doubled.insert(doubled.rfind('\\'), "\\");
@@ -387,26 +367,20 @@ class PlainIdentityInTheCache : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(GetFileAttributesA(kMissingFolder), INVALID_FILE_ATTRIBUTES);
-        ASSERT_TRUE(initialize && closeDown && write && drop);
+        ASSERT_NE(library.module(), nullptr);
     }
-    void TearDown() override {
-        if (closeDown) closeDown();
-    }
+    void TearDown() override { library->GLIMCloseDown(); }
 
-    Library library;
-    decltype(&::GLIMInitialize) initialize = library.get<decltype(&::GLIMInitialize)>("GLIMInitialize");
-    decltype(&::GLIMCloseDown) closeDown = library.get<decltype(&::GLIMCloseDown)>("GLIMCloseDown");
-    decltype(&::GLIMWriteThumbnail) write = library.get<decltype(&::GLIMWriteThumbnail)>("GLIMWriteThumbnail");
-    decltype(&::GLIMDeleteCacheThumbnail) drop =
-        library.get<decltype(&::GLIMDeleteCacheThumbnail)>("GLIMDeleteCacheThumbnail");
+    const GlimModule& library = sharedLibrary();
 };
 
 TEST_F(PlainIdentityInTheCache, RespellingsReachTheEntryOfThePlainPath) {
     std::mt19937 random(7);
-    for (int n = 0; n < 200; ++n) {
+    for (int sample = 0; sample < 200; ++sample) {
         std::string path = kMissingFolder;
         int components = 1 + static_cast<int>(random() % 3);
-        for (int c = 0; c < components; ++c) path += std::string("\\") + kPlainNames[random() % std::size(kPlainNames)];
+        for (int component = 0; component < components; ++component)
+            path += std::string("\\") + kPlainNames[random() % std::size(kPlainNames)];
         char plain[glim::kPathBuffer];
         ASSERT_TRUE(glim::plainEntryIdentityOf(path.c_str(), plain)) << printable(path);
 
@@ -414,15 +388,15 @@ TEST_F(PlainIdentityInTheCache, RespellingsReachTheEntryOfThePlainPath) {
             SCOPED_TRACE(printable(path) + " against " + printable(other));
             char declined[glim::kPathBuffer];
             ASSERT_FALSE(glim::plainEntryIdentityOf(other.c_str(), declined));
-            ASSERT_EQ(initialize(2, 0, nullptr), 1);
+            ASSERT_EQ(library->GLIMInitialize(2, 0, nullptr), 1);
             THUMBNAIL record = {};
             std::memcpy(record.id, "GLIM", 4);
-            EXPECT_EQ(write(&record, path.c_str()), 0);
-            EXPECT_EQ(drop(other.c_str()), 0);
+            EXPECT_EQ(library->GLIMWriteThumbnail(&record, path.c_str()), 0);
+            EXPECT_EQ(library->GLIMDeleteCacheThumbnail(other.c_str()), 0);
             // The re-added entry goes to the head, slot 1.
-            EXPECT_EQ(write(&record, other.c_str()), 0);
-            EXPECT_EQ(drop(path.c_str()), 1);
-            closeDown();
+            EXPECT_EQ(library->GLIMWriteThumbnail(&record, other.c_str()), 0);
+            EXPECT_EQ(library->GLIMDeleteCacheThumbnail(path.c_str()), 1);
+            library->GLIMCloseDown();
         }
     }
 }
@@ -442,12 +416,12 @@ TEST_F(PlainIdentityInTheCache, RelativeAndFullSpellingsReachOneEntryInEveryCurr
         DWORD length = GetFullPathNameA(relative, sizeof full, full, nullptr);
         ASSERT_TRUE(length > 0 && length < sizeof full);
         ASSERT_EQ(GetFileAttributesA(full), INVALID_FILE_ATTRIBUTES);
-        ASSERT_EQ(initialize(2, 0, nullptr), 1);
-        EXPECT_EQ(write(&record, relative), 0);
-        EXPECT_EQ(drop(full), 0);
-        EXPECT_EQ(write(&record, full), 0);
-        EXPECT_EQ(drop(relative), 1);
-        closeDown();
+        ASSERT_EQ(library->GLIMInitialize(2, 0, nullptr), 1);
+        EXPECT_EQ(library->GLIMWriteThumbnail(&record, relative), 0);
+        EXPECT_EQ(library->GLIMDeleteCacheThumbnail(full), 0);
+        EXPECT_EQ(library->GLIMWriteThumbnail(&record, full), 0);
+        EXPECT_EQ(library->GLIMDeleteCacheThumbnail(relative), 1);
+        library->GLIMCloseDown();
     }
 }
 
@@ -460,15 +434,15 @@ TEST_F(PlainIdentityInTheCache, RelativePathFollowsTheCurrentDirectory) {
     const char relative[] = "glim_no\\Sun.glm";
     THUMBNAIL record = {};
     std::memcpy(record.id, "GLIM", 4);
-    ASSERT_EQ(initialize(4, 0, nullptr), 1);
+    ASSERT_EQ(library->GLIMInitialize(4, 0, nullptr), 1);
     ASSERT_TRUE(enter(first));
-    EXPECT_EQ(write(&record, relative), 0);
+    EXPECT_EQ(library->GLIMWriteThumbnail(&record, relative), 0);
     ASSERT_TRUE(enter(second));
-    EXPECT_EQ(drop(relative), -1);
-    EXPECT_EQ(write(&record, relative), 0);
-    EXPECT_EQ(drop((second + "\\" + relative).c_str()), 1);
+    EXPECT_EQ(library->GLIMDeleteCacheThumbnail(relative), -1);
+    EXPECT_EQ(library->GLIMWriteThumbnail(&record, relative), 0);
+    EXPECT_EQ(library->GLIMDeleteCacheThumbnail((second + "\\" + relative).c_str()), 1);
     ASSERT_TRUE(enter(first));
-    EXPECT_EQ(drop(relative), 0);
+    EXPECT_EQ(library->GLIMDeleteCacheThumbnail(relative), 0);
 }
 
 }  // namespace

@@ -21,27 +21,29 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "host.h"
+#include "records.h"
 
 namespace {
 
 std::string upperCased(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& character : text)
+        if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
     return text;
 }
 
 std::string fullPathOf(const std::string& path) {
     char full[1024];
-    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return n == 0 || n >= sizeof full ? std::string() : std::string(full, n);
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length == 0 || length >= sizeof full ? std::string() : std::string(full, length);
 }
 
 // A file is one file whatever the spelling: the file system ignores case.
 std::string fileKeyOf(const std::string& path) {
     std::string key = upperCased(fullPathOf(path));
-    for (char& c : key)
-        if (c == '/') c = '\\';
+    for (char& character : key)
+        if (character == '/') character = '\\';
     return key;
 }
 
@@ -50,8 +52,8 @@ std::string fileKeyOf(const std::string& path) {
 std::string entryOf(const std::string& path) {
     std::string full = fullPathOf(path);
     if (full.empty() || full.size() > 259) return std::string();
-    for (char& c : full)
-        if (c == '/') c = '\\';
+    for (char& character : full)
+        if (character == '/') character = '\\';
     size_t finalStart = full.find_last_of('\\');
     finalStart = finalStart == std::string::npos ? (full.size() >= 2 && full[1] == ':' ? 2 : 0) : finalStart + 1;
     std::string final = full.substr(finalStart);
@@ -62,29 +64,11 @@ std::string entryOf(const std::string& path) {
     return upperCased(full);
 }
 
-struct Record {
-    THUMBNAIL t;
-};
-
-Record recordNumber(uint32_t n) {
-    Record r;
-    std::memset(&r.t, 0, sizeof r.t);
-    std::memcpy(r.t.id, "GLIM", 4);
-    r.t.version = GLIM_VERSION;
-    std::snprintf(r.t.comments, sizeof r.t.comments, "record %u", n);
-    std::memcpy(r.t.keywords, &n, sizeof n);
-    for (size_t i = 0; i < sizeof r.t.bitmap; i += 4) {
-        uint32_t word = n * 2654435761u + static_cast<uint32_t>(i);
-        std::memcpy(r.t.bitmap + i, &word, 4);
-    }
-    return r;
-}
-
 struct ModelCache {
     bool store = false;
     uint32_t size = 0;  // the settings of the last initialisation
     std::vector<std::string> entryOfSlot;
-    std::vector<Record> recordOfSlot;
+    std::vector<THUMBNAIL> recordOfSlot;
     std::map<std::string, int> slotOf;
     uint32_t used = 0, head = 0;
 
@@ -92,7 +76,7 @@ struct ModelCache {
         size = slots;
         store = slots != 0;
         entryOfSlot.assign(slots, std::string());
-        recordOfSlot.assign(slots, Record{});
+        recordOfSlot.assign(slots, THUMBNAIL{});
         slotOf.clear();
         used = head = 0;
     }
@@ -105,7 +89,7 @@ struct ModelCache {
         auto found = slotOf.find(entry);
         return found == slotOf.end() ? -1 : found->second;
     }
-    void add(const std::string& entry, const Record& r) {
+    void add(const std::string& entry, const THUMBNAIL& record) {
         if (!store || entry.empty()) return;
         int slot = find(entry);
         if (slot < 0) {
@@ -116,7 +100,7 @@ struct ModelCache {
             if (used < size) ++used;
             head = (head + 1) % size;
         }
-        recordOfSlot[slot] = r;
+        recordOfSlot[slot] = record;
     }
     int remove(const std::string& entry) {
         int slot = find(entry);
@@ -128,33 +112,10 @@ struct ModelCache {
     }
 };
 
-// Removes every file and folder below folder, and folder itself; true when
-// nothing of it is left.
-bool removeTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string path = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(path);
-            } else {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-    return GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
-}
-
 // A file as the model knows it: a valid record, or bytes that are none.
 struct ModelFile {
     bool valid;
-    Record record;
+    THUMBNAIL record;
 };
 
 class ModelRun {
@@ -174,7 +135,7 @@ public:
         };
     }
     ~ModelRun() {
-        glim()->GLIMCloseDown();
+        sharedLibrary()->GLIMCloseDown();
         for (const auto& file : files_) DeleteFileA(file.first.c_str());
         RemoveDirectoryA("mdl\\sub");
         RemoveDirectoryA("mdl");
@@ -205,7 +166,7 @@ public:
     // What the run went through, so that a quiet run shows it did something.
     long cacheAnswers = 0, fileAnswers = 0, failedReads = 0, deletionsFound = 0;
 
-    int below(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+    int below(int bound) { return static_cast<int>(random_() % static_cast<uint32_t>(bound)); }
 
     std::string randomPath() {
         static const char* const kNames[] = {"SUN", "moon", "Star.tar", "PICTURES", "PICTURES2", "a",
@@ -232,20 +193,20 @@ public:
         if (choice < 930) return removeFileOnDisk();
         if (choice < 970) return spoilFileOnDisk();
         if (choice < 980) {
-            glim()->GLIMClearCache(static_cast<WORD>(random_()));
+            sharedLibrary()->GLIMClearCache(static_cast<WORD>(random_()));
             cache_.closeDown();
             cache_.initialize(cache_.size);
             return true;
         }
         if (choice < 985) {
-            if (glim()->GLIMCloseDown() != 1) return differs("GLIMCloseDown did not return 1");
+            if (sharedLibrary()->GLIMCloseDown() != 1) return differs("GLIMCloseDown did not return 1");
             cache_.closeDown();
             return true;
         }
         // Small stores are the interesting ones: they fill and wrap.
         uint32_t slots = below(3) == 0 ? static_cast<uint32_t>(below(65)) : static_cast<uint32_t>(1 + below(16));
-        if (below(2)) glim()->GLIMCloseDown();
-        if (glim()->GLIMInitialize(static_cast<WORD>(slots), 0, nullptr) != 1)
+        if (below(2)) sharedLibrary()->GLIMCloseDown();
+        if (sharedLibrary()->GLIMInitialize(static_cast<WORD>(slots), 0, nullptr) != 1)
             return differs("GLIMInitialize(" + std::to_string(slots) + ") did not return 1");
         cache_.initialize(slots);
         return true;
@@ -253,12 +214,12 @@ public:
 
     bool write() {
         std::string path = randomPath();
-        Record r = recordNumber(nextRecord_++);
-        THUMBNAIL t = r.t;
-        int result = glim()->GLIMWriteThumbnail(&t, path.c_str());
-        cache_.add(entryOf(path), r);
+        THUMBNAIL record = sampleRecord(nextRecord_++);
+        THUMBNAIL handedOver = record;  // the library stamps what it is given
+        int result = sharedLibrary()->GLIMWriteThumbnail(&handedOver, path.c_str());
+        cache_.add(entryOf(path), record);
         bool creatable = path.find("issing") == std::string::npos && path.find("ISSING") == std::string::npos;
-        if (creatable) files_[fileKeyOf(path)] = ModelFile{true, r};
+        if (creatable) files_[fileKeyOf(path)] = ModelFile{true, record};
         if (result != (creatable ? 1 : 0))
             return differs("GLIMWriteThumbnail(" + path + ") gave " + std::to_string(result));
         return true;
@@ -267,13 +228,13 @@ public:
     bool read() {
         std::string path = randomPath();
         std::string entry = entryOf(path);
-        THUMBNAIL t;
-        std::memset(&t, 0xEE, sizeof t);
-        int result = glim()->GLIMReadThumbnail(&t, path.c_str());
+        THUMBNAIL record;
+        std::memset(&record, 0xEE, sizeof record);
+        int result = sharedLibrary()->GLIMReadThumbnail(&record, path.c_str());
 
         int slot = cache_.find(entry);
         int expected = 0;
-        Record expectedRecord{};
+        THUMBNAIL expectedRecord{};
         const char* from = "the cache";
         if (slot >= 0) {
             expected = 1;
@@ -293,10 +254,10 @@ public:
         if (result != expected)
             return differs("GLIMReadThumbnail(" + path + ") gave " + std::to_string(result) + ", expected " +
                            std::to_string(expected) + " from " + from);
-        if (result == 1 && std::memcmp(&t, &expectedRecord.t, sizeof t) != 0) {
+        if (result == 1 && std::memcmp(&record, &expectedRecord, sizeof record) != 0) {
             uint32_t got = 0, want = 0;
-            std::memcpy(&got, t.keywords, 4);
-            std::memcpy(&want, expectedRecord.t.keywords, 4);
+            std::memcpy(&got, record.keywords, 4);
+            std::memcpy(&want, expectedRecord.keywords, 4);
             return differs("GLIMReadThumbnail(" + path + ") gave record " + std::to_string(got) + ", expected " +
                            std::to_string(want) + " from " + from);
         }
@@ -305,7 +266,7 @@ public:
 
     bool deleteEntry() {
         std::string path = randomPath();
-        int result = glim()->GLIMDeleteCacheThumbnail(path.c_str());
+        int result = sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str());
         int expected = cache_.remove(entryOf(path));
         if (expected >= 0) ++deletionsFound;
         if (result != expected)
@@ -322,31 +283,27 @@ public:
     }
 
     bool putBytes(const std::string& path, const void* bytes, DWORD size) {
-        HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (f == INVALID_HANDLE_VALUE) return differs("cannot change " + path + " on disk");
-        DWORD written = 0;
-        WriteFile(f, bytes, size, &written, nullptr);
-        CloseHandle(f);
-        return written == size || differs("cannot write " + path);
+        writeFile(path, bytes, size);
+        return !::testing::Test::HasFatalFailure() || differs("cannot write " + path + " on disk");
     }
 
     bool changeFileOnDisk() {
         std::string path = pathOnDisk();
         if (path.empty()) return true;
-        Record r = recordNumber(nextRecord_++);
-        files_[fileKeyOf(path)] = ModelFile{true, r};
-        return putBytes(path, &r.t, sizeof r.t);
+        THUMBNAIL record = sampleRecord(nextRecord_++);
+        files_[fileKeyOf(path)] = ModelFile{true, record};
+        return putBytes(path, &record, sizeof record);
     }
 
     bool spoilFileOnDisk() {
         std::string path = pathOnDisk();
         if (path.empty()) return true;
-        Record r = recordNumber(nextRecord_++);
-        files_[fileKeyOf(path)] = ModelFile{false, r};
+        THUMBNAIL record = sampleRecord(nextRecord_++);
+        files_[fileKeyOf(path)] = ModelFile{false, record};
         // Too short to be a record, or a whole one without the identifier.
-        if (below(2)) return putBytes(path, &r.t, 1000);
-        r.t.id[0] = 'g';
-        return putBytes(path, &r.t, sizeof r.t);
+        if (below(2)) return putBytes(path, &record, 1000);
+        record.id[0] = 'g';
+        return putBytes(path, &record, sizeof record);
     }
 
     bool removeFileOnDisk() {

@@ -18,6 +18,7 @@
 #include "canvas.h"
 #include "host.h"
 #include "pe.h"
+#include "records.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct ResourceBytes {
 };
 
 ResourceBytes stockResource(const char* name) {
-    HMODULE module = glim().module();
+    HMODULE module = sharedLibrary().module();
     ResourceBytes found;
     HRSRC info = FindResourceA(module, name, RT_BITMAP);
     if (!info) return found;
@@ -119,17 +120,17 @@ BOOL CALLBACK collectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR l
 
 TEST(StockResources, ExactlyTheFiveBitmapsAreCarried) {
     std::vector<std::string> names;
-    EnumResourceNamesA(glim().module(), RT_BITMAP, collectName, reinterpret_cast<LONG_PTR>(&names));
+    EnumResourceNamesA(sharedLibrary().module(), RT_BITMAP, collectName, reinterpret_cast<LONG_PTR>(&names));
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected;
-    for (const StockType& s : kStock) expected.push_back(s.storedName);
+    for (const StockType& stock : kStock) expected.push_back(stock.storedName);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 }
 
 TEST_P(StockByType, ResourceIsLanguageNeutral) {
     std::vector<WORD> languages;
-    EnumResourceLanguagesA(glim().module(), RT_BITMAP, GetParam().storedName, collectLanguage,
+    EnumResourceLanguagesA(sharedLibrary().module(), RT_BITMAP, GetParam().storedName, collectLanguage,
                            reinterpret_cast<LONG_PTR>(&languages));
     EXPECT_EQ(languages, std::vector<WORD>{MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)});
 }
@@ -157,9 +158,9 @@ TEST_P(StockByType, ResourceIsThePacked96By96EightBitBitmap) {
         {32, 4, 0, "biClrUsed"},
         {36, 4, 0, "biClrImportant"},
     };
-    for (const Field& f : fields) {
-        DWORD value = f.size == 4 ? readDword(header + f.offset) : readWord(header + f.offset);
-        EXPECT_EQ(value, f.value) << f.name;
+    for (const Field& field : fields) {
+        DWORD value = field.size == 4 ? readDword(header + field.offset) : readWord(header + field.offset);
+        EXPECT_EQ(value, field.value) << field.name;
     }
 }
 
@@ -184,33 +185,35 @@ TEST_P(StockByType, RecordIsStampedWithEmptyTextsAndTheResourcePixels) {
     ASSERT_NE(resource.bytes, nullptr);
     ASSERT_EQ(resource.size, kResourceSize);
     THUMBNAIL record = usedRecord();
-    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
+    EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
     const BYTE stamp[6] = {'G', 'L', 'I', 'M', 0x01, 0x01};
     EXPECT_EQ(std::memcmp(&record, stamp, sizeof stamp), 0);
-    EXPECT_TRUE(std::all_of(std::begin(record.comments), std::end(record.comments), [](char c) { return c == 0; }));
-    EXPECT_TRUE(std::all_of(std::begin(record.keywords), std::end(record.keywords), [](char c) { return c == 0; }));
+    EXPECT_TRUE(std::all_of(std::begin(record.comments), std::end(record.comments),
+                            [](char character) { return character == 0; }));
+    EXPECT_TRUE(std::all_of(std::begin(record.keywords), std::end(record.keywords),
+                            [](char character) { return character == 0; }));
     EXPECT_EQ(std::memcmp(record.bitmap, resource.bytes + kPixelsOffset, sizeof record.bitmap), 0);
 }
 
 TEST_P(StockByType, TwoCallsGiveIdenticalRecords) {
     THUMBNAIL first = usedRecord();
     THUMBNAIL second{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&first, GetParam().type), 1);
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&second, GetParam().type), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&first, GetParam().type), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&second, GetParam().type), 1);
     EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
 }
 
 TEST_P(StockByType, SharedBackgroundAndRaisedBevel) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
     // The corners where the light and dark edges meet are left out: the
     // description does not say which edge owns them.
-    for (int k = 0; k < 2; ++k)
+    for (int depth = 0; depth < 2; ++depth)
         for (int i = 2; i < kSide - 2; ++i) {
-            EXPECT_EQ(pixelAt(record, i, k), kWhite) << "top, column " << i << " row " << k;
-            EXPECT_EQ(pixelAt(record, k, i), kWhite) << "left, column " << k << " row " << i;
-            EXPECT_EQ(pixelAt(record, i, kSide - 1 - k), kDarkGrey) << "bottom, column " << i;
-            EXPECT_EQ(pixelAt(record, kSide - 1 - k, i), kDarkGrey) << "right, row " << i;
+            EXPECT_EQ(pixelAt(record, i, depth), kWhite) << "top, column " << i << " row " << depth;
+            EXPECT_EQ(pixelAt(record, depth, i), kWhite) << "left, column " << depth << " row " << i;
+            EXPECT_EQ(pixelAt(record, i, kSide - 1 - depth), kDarkGrey) << "bottom, column " << i;
+            EXPECT_EQ(pixelAt(record, kSide - 1 - depth, i), kDarkGrey) << "right, row " << i;
         }
     for (int i = 2; i < kSide - 2; ++i) {
         EXPECT_EQ(pixelAt(record, i, 2), kBackground) << "inside the top bevel, column " << i;
@@ -309,57 +312,62 @@ const FixedPixel kFixedPixels[] = {
 
 TEST(StockPictures, PixelsFixedByTheDescriptions) {
     THUMBNAIL records[std::size(kStock)];
-    for (const StockType& s : kStock) ASSERT_EQ(glim()->GLIMGetStockThumbnail(&records[s.type], s.type), 1);
-    for (const FixedPixel& p : kFixedPixels)
-        EXPECT_EQ(pixelAt(records[p.type], p.column, p.row), p.index)
-            << kStock[p.type].storedName << ": " << p.what << " at column " << p.column << ", row " << p.row;
+    for (const StockType& stock : kStock)
+        ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&records[stock.type], stock.type), 1);
+    for (const FixedPixel& pixel : kFixedPixels)
+        EXPECT_EQ(pixelAt(records[pixel.type], pixel.column, pixel.row), pixel.index)
+            << kStock[pixel.type].storedName << ": " << pixel.what << " at column " << pixel.column << ", row "
+            << pixel.row;
 }
 
 // Hard drive: two rows of six 6 x 3 sunken slots holding the background.
 TEST(StockPictures, HardDriveHasTwelveSunkenSlots) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_HARDDRIVE), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_HARDDRIVE), 1);
     for (int top : {47, 51})
         for (int left = 27; left <= 67; left += 8) {
             SCOPED_TRACE("slot at column " + std::to_string(left) + ", row " + std::to_string(top));
-            for (int x = left + 1; x <= left + 4; ++x) {
-                EXPECT_EQ(pixelAt(record, x, top), kDarkGrey) << "top edge, column " << x;
-                EXPECT_EQ(pixelAt(record, x, top + 1), kBackground) << "inside, column " << x;
-                EXPECT_EQ(pixelAt(record, x, top + 2), kWhite) << "bottom edge, column " << x;
+            for (int column = left + 1; column <= left + 4; ++column) {
+                EXPECT_EQ(pixelAt(record, column, top), kDarkGrey) << "top edge, column " << column;
+                EXPECT_EQ(pixelAt(record, column, top + 1), kBackground) << "inside, column " << column;
+                EXPECT_EQ(pixelAt(record, column, top + 2), kWhite) << "bottom edge, column " << column;
             }
             EXPECT_EQ(pixelAt(record, left, top + 1), kDarkGrey) << "left edge";
             EXPECT_EQ(pixelAt(record, left + 5, top + 1), kWhite) << "right edge";
             EXPECT_EQ(pixelAt(record, left + 6, top + 1), kBackground) << "right of the slot";
             EXPECT_EQ(pixelAt(record, left - 1, top + 1), kBackground) << "left of the slot";
         }
-    for (int x = 27; x <= 72; ++x) EXPECT_EQ(pixelAt(record, x, 50), kBackground) << "between the rows, column " << x;
+    for (int column = 27; column <= 72; ++column)
+        EXPECT_EQ(pixelAt(record, column, 50), kBackground) << "between the rows, column " << column;
 }
 
 struct Box {
     int left, top, right, bottom;
-    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool contains(int column, int row) const {
+        return column >= left && column <= right && row >= top && row <= bottom;
+    }
 };
 
 int countInBox(const THUMBNAIL& record, const Box& box, BYTE index) {
     int count = 0;
-    for (int y = box.top; y <= box.bottom; ++y)
-        for (int x = box.left; x <= box.right; ++x) count += pixelAt(record, x, y) == index;
+    for (int row = box.top; row <= box.bottom; ++row)
+        for (int column = box.left; column <= box.right; ++column) count += pixelAt(record, column, row) == index;
     return count;
 }
 
 // Pale yellow beside dark grey both across and down: the checker dither.
 bool checkerDithered(const THUMBNAIL& record, const Box& box) {
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            if (pixelAt(record, x, y) == kPaleYellow && pixelAt(record, x + 1, y) == kDarkGrey &&
-                pixelAt(record, x, y + 1) == kDarkGrey && pixelAt(record, x + 1, y + 1) == kPaleYellow)
+    for (int row = box.top; row < box.bottom; ++row)
+        for (int column = box.left; column < box.right; ++column)
+            if (pixelAt(record, column, row) == kPaleYellow && pixelAt(record, column + 1, row) == kDarkGrey &&
+                pixelAt(record, column, row + 1) == kDarkGrey && pixelAt(record, column + 1, row + 1) == kPaleYellow)
                 return true;
     return false;
 }
 
 TEST(StockPictures, DriveTreeHasThreeOpenAndTwoClosedFolders) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
     const Box open[] = {{10, 11, 25, 22}, {26, 27, 41, 38}, {42, 43, 57, 54}};
     const Box closed[] = {{42, 59, 57, 70}, {66, 75, 81, 86}};
     int yellowInOpenFolders = 0;
@@ -380,27 +388,31 @@ TEST(StockPictures, DriveTreeHasThreeOpenAndTwoClosedFolders) {
     EXPECT_EQ(countInBox(record, {0, 0, kSide - 1, kSide - 1}, kYellow), yellowInOpenFolders)
         << "yellow outside the open folders";
     // Nothing of a folder lies outside the five boxes: black is only outline.
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            bool inFolder = std::any_of(std::begin(open), std::end(open), [&](const Box& b) { return b.contains(x, y); }) ||
-                            std::any_of(std::begin(closed), std::end(closed), [&](const Box& b) { return b.contains(x, y); });
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            bool inFolder = std::any_of(std::begin(open), std::end(open),
+                                        [&](const Box& box) { return box.contains(column, row); }) ||
+                            std::any_of(std::begin(closed), std::end(closed),
+                                        [&](const Box& box) { return box.contains(column, row); });
             if (!inFolder) {
-                EXPECT_NE(pixelAt(record, x, y), kBlack) << "column " << x << ", row " << y;
+                EXPECT_NE(pixelAt(record, column, row), kBlack) << "column " << column << ", row " << row;
             }
         }
 }
 
 TEST(StockPictures, DriveTreeConnectorsAreLitLines) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_DRIVETREE), 1);
     int pinkUnderGrey = 0, pinkElsewhere = 0, whiteBesideGrey = 0, whiteAboveGrey = 0;
-    for (int y = 3; y < kSide - 3; ++y)
-        for (int x = 3; x < kSide - 3; ++x) {
-            BYTE here = pixelAt(record, x, y);
-            if (here == kPalePink) (pixelAt(record, x, y - 1) == kDarkGrey ? pinkUnderGrey : pinkElsewhere)++;
-            if (here == kWhite && pixelAt(record, x + 1, y) == kDarkGrey && pixelAt(record, x, y + 1) == kWhite)
+    for (int row = 3; row < kSide - 3; ++row)
+        for (int column = 3; column < kSide - 3; ++column) {
+            BYTE here = pixelAt(record, column, row);
+            if (here == kPalePink) (pixelAt(record, column, row - 1) == kDarkGrey ? pinkUnderGrey : pinkElsewhere)++;
+            if (here == kWhite && pixelAt(record, column + 1, row) == kDarkGrey &&
+                pixelAt(record, column, row + 1) == kWhite)
                 ++whiteBesideGrey;
-            if (here == kWhite && pixelAt(record, x, y + 1) == kDarkGrey && pixelAt(record, x + 1, y) == kWhite)
+            if (here == kWhite && pixelAt(record, column, row + 1) == kDarkGrey &&
+                pixelAt(record, column + 1, row) == kWhite)
                 ++whiteAboveGrey;
         }
     EXPECT_GT(pinkUnderGrey, 0) << "the short connector to the second folder";
@@ -411,34 +423,36 @@ TEST(StockPictures, DriveTreeConnectorsAreLitLines) {
 
 TEST(StockPictures, EmblemRingHasPaleHighlightsBesideItsStrokes) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_NOTHUMBNAIL), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_NOTHUMBNAIL), 1);
     const Box emblem{18, 18, 80, 77};
     int beside = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            BYTE here = pixelAt(record, x, y);
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            BYTE here = pixelAt(record, column, row);
             if (here != kPaleGreyYellow && here != kDarkGreen) continue;
-            EXPECT_TRUE(emblem.contains(x, y)) << "emblem colour outside it at column " << x << ", row " << y;
-            if (here == kPaleGreyYellow && x > 0 && x < kSide - 1 && y > 0 && y < kSide - 1)
-                beside += pixelAt(record, x - 1, y) == kDarkGreen || pixelAt(record, x + 1, y) == kDarkGreen ||
-                          pixelAt(record, x, y - 1) == kDarkGreen || pixelAt(record, x, y + 1) == kDarkGreen;
+            EXPECT_TRUE(emblem.contains(column, row))
+                << "emblem colour outside it at column " << column << ", row " << row;
+            if (here == kPaleGreyYellow && column > 0 && column < kSide - 1 && row > 0 && row < kSide - 1)
+                beside +=
+                    pixelAt(record, column - 1, row) == kDarkGreen || pixelAt(record, column + 1, row) == kDarkGreen ||
+                    pixelAt(record, column, row - 1) == kDarkGreen || pixelAt(record, column, row + 1) == kDarkGreen;
         }
     EXPECT_GT(beside, 0);
 }
 
 TEST(StockPictures, PadlockEmblemOutlineStaysOnTheBody) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 1);
     const Box emblem{32, 42, 64, 73};
     const Box padlock{22, 17, 72, 77};
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            BYTE here = pixelAt(record, x, y);
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            BYTE here = pixelAt(record, column, row);
             if (here == kPaleYellow) {
-                EXPECT_TRUE(emblem.contains(x, y)) << "emblem outline at column " << x << ", row " << y;
+                EXPECT_TRUE(emblem.contains(column, row)) << "emblem outline at column " << column << ", row " << row;
             }
             if (here == kGreen) {
-                EXPECT_TRUE(padlock.contains(x, y)) << "padlock at column " << x << ", row " << y;
+                EXPECT_TRUE(padlock.contains(column, row)) << "padlock at column " << column << ", row " << row;
             }
         }
     EXPECT_GT(countInBox(record, emblem, kPaleYellow), 0);
@@ -451,7 +465,7 @@ TEST(StockFailures, TypesPastTheTableGiveTheBlankRecord) {
     for (WORD type : {WORD{5}, WORD{6}, WORD{0x100}, WORD{0x8000}, WORD{0xFFFF}}) {
         SCOPED_TRACE("type " + std::to_string(type));
         THUMBNAIL record = usedRecord();
-        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, type), 0);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, type), 0);
         expectBlankRecord(record);
     }
 }
@@ -465,17 +479,17 @@ TEST(StockFailures, OnlyTheRecordIsWrittenAndNothingBesideIt) {
         WORD type;
         int result;
     } cases[] = {{GLIM_HARDDRIVE, 1}, {GLIM_ENCRYPTED, 1}, {5, 0}, {0xFFFF, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE("type " + std::to_string(c.type));
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE("type " + std::to_string(testCase.type));
         THUMBNAIL expected{};
-        if (c.result == 1) {
-            ASSERT_EQ(glim()->GLIMGetStockThumbnail(&expected, c.type), 1);
+        if (testCase.result == 1) {
+            ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&expected, testCase.type), 1);
         }
         std::vector<BYTE> buffer(kGuard + sizeof(THUMBNAIL) + kGuard);
         for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = pattern(i);
         THUMBNAIL* record = reinterpret_cast<THUMBNAIL*>(buffer.data() + kGuard);
-        EXPECT_EQ(glim()->GLIMGetStockThumbnail(record, c.type), c.result);
-        if (c.result == 1) {
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(record, testCase.type), testCase.result);
+        if (testCase.result == 1) {
             EXPECT_EQ(std::memcmp(record, &expected, sizeof expected), 0);
         } else {
             expectBlankRecord(*record);
@@ -489,10 +503,11 @@ TEST(StockFailures, OnlyTheRecordIsWrittenAndNothingBesideIt) {
 // The type travels in a 32-bit slot of which only the low half counts.
 TEST(StockFailures, OnlyTheLowHalfOfTheTypeSlotIsRead) {
     using WideCall = int(WINAPI*)(LPTHUMBNAIL, DWORD);
-    auto call = reinterpret_cast<WideCall>(reinterpret_cast<void*>(GetProcAddress(glim().module(), "GLIMGetStockThumbnail")));
+    auto call = reinterpret_cast<WideCall>(
+        reinterpret_cast<void*>(GetProcAddress(sharedLibrary().module(), "GLIMGetStockThumbnail")));
     ASSERT_NE(call, nullptr);
     THUMBNAIL narrow{}, wide = usedRecord();
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&narrow, GLIM_NOTHUMBNAIL), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&narrow, GLIM_NOTHUMBNAIL), 1);
     EXPECT_EQ(call(&wide, 0xABCD0000u | GLIM_NOTHUMBNAIL), 1);
     EXPECT_EQ(std::memcmp(&narrow, &wide, sizeof wide), 0);
     THUMBNAIL outOfRange = usedRecord();
@@ -555,22 +570,26 @@ protected:
     void TearDown() override { watching = nullptr; }
 
     ResourceCalls calls;
-    ImportPatch find{glim().module(), "KERNEL32.dll", "FindResourceA", reinterpret_cast<void*>(watchedFindResource)};
-    ImportPatch load{glim().module(), "KERNEL32.dll", "LoadResource", reinterpret_cast<void*>(watchedLoadResource)};
-    ImportPatch lock{glim().module(), "KERNEL32.dll", "LockResource", reinterpret_cast<void*>(watchedLockResource)};
-    ImportPatch free{glim().module(), "KERNEL32.dll", "FreeResource", reinterpret_cast<void*>(watchedFreeResource)};
+    ImportPatch find{sharedLibrary().module(), "KERNEL32.dll", "FindResourceA",
+                     reinterpret_cast<void*>(watchedFindResource)};
+    ImportPatch load{sharedLibrary().module(), "KERNEL32.dll", "LoadResource",
+                     reinterpret_cast<void*>(watchedLoadResource)};
+    ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "LockResource",
+                     reinterpret_cast<void*>(watchedLockResource)};
+    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "FreeResource",
+                     reinterpret_cast<void*>(watchedFreeResource)};
 };
 
 TEST_F(StockResourceServices, EachTypeFindsItsBitmapInTheLibraryAndReleasesIt) {
-    for (const StockType& s : kStock) {
-        SCOPED_TRACE(s.storedName);
+    for (const StockType& stock : kStock) {
+        SCOPED_TRACE(stock.storedName);
         calls = ResourceCalls{};
         THUMBNAIL record{};
-        ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 1);
-        EXPECT_EQ(calls.namesFound, std::vector<std::string>{s.lookedUp});
-        EXPECT_EQ(calls.findModules, std::vector<HMODULE>{glim().module()});
+        ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, stock.type), 1);
+        EXPECT_EQ(calls.namesFound, std::vector<std::string>{stock.lookedUp});
+        EXPECT_EQ(calls.findModules, std::vector<HMODULE>{sharedLibrary().module()});
         EXPECT_EQ(calls.findTypes, std::vector<LPCSTR>{RT_BITMAP});
-        EXPECT_EQ(calls.loadModules, std::vector<HMODULE>{glim().module()});
+        EXPECT_EQ(calls.loadModules, std::vector<HMODULE>{sharedLibrary().module()});
         ASSERT_EQ(calls.loaded.size(), 1u);
         EXPECT_EQ(calls.locked, calls.loaded);
         EXPECT_EQ(calls.freed, calls.loaded);
@@ -579,17 +598,17 @@ TEST_F(StockResourceServices, EachTypeFindsItsBitmapInTheLibraryAndReleasesIt) {
 
 TEST_F(StockResourceServices, TypesPastTheTableLookNothingUp) {
     THUMBNAIL record = usedRecord();
-    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, 5), 0);
+    EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, 5), 0);
     EXPECT_TRUE(calls.namesFound.empty());
     EXPECT_TRUE(calls.loadModules.empty());
 }
 
 TEST_F(StockResourceServices, MissingResourceGivesTheBlankRecord) {
     calls.refuseFind = true;
-    for (const StockType& s : kStock) {
-        SCOPED_TRACE(s.storedName);
+    for (const StockType& stock : kStock) {
+        SCOPED_TRACE(stock.storedName);
         THUMBNAIL record = usedRecord();
-        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 0);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, stock.type), 0);
         expectBlankRecord(record);
     }
     EXPECT_EQ(calls.namesFound.size(), std::size(kStock));
@@ -600,7 +619,7 @@ TEST_F(StockResourceServices, MissingResourceGivesTheBlankRecord) {
 TEST_F(StockResourceServices, ResourceThatCannotBeLoadedGivesTheBlankRecord) {
     calls.refuseLoad = true;
     THUMBNAIL record = usedRecord();
-    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_HARDDRIVE), 0);
+    EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_HARDDRIVE), 0);
     expectBlankRecord(record);
     EXPECT_EQ(calls.loadModules.size(), 1u);
     EXPECT_TRUE(calls.locked.empty());
@@ -610,7 +629,7 @@ TEST_F(StockResourceServices, ResourceThatCannotBeLoadedGivesTheBlankRecord) {
 TEST_F(StockResourceServices, ResourceThatCannotBeLockedIsReleasedAndGivesTheBlankRecord) {
     calls.refuseLock = true;
     THUMBNAIL record = usedRecord();
-    EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 0);
+    EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GLIM_ENCRYPTED), 0);
     expectBlankRecord(record);
     ASSERT_EQ(calls.loaded.size(), 1u);
     EXPECT_EQ(calls.locked, calls.loaded);
@@ -620,24 +639,24 @@ TEST_F(StockResourceServices, ResourceThatCannotBeLockedIsReleasedAndGivesTheBla
 // The bitmaps are looked up in the module that the entry routine recorded.
 class StockModuleHandle : public ::testing::Test {
 protected:
-    void TearDown() override { glim()->DllEntryPoint(glim().module(), DLL_THREAD_ATTACH, nullptr); }
+    void TearDown() override { sharedLibrary()->DllEntryPoint(sharedLibrary().module(), DLL_THREAD_ATTACH, nullptr); }
 };
 
 TEST_F(StockModuleHandle, AnotherModuleHandleFindsNoStockBitmaps) {
     HMODULE program = GetModuleHandleA(nullptr);
     ASSERT_EQ(FindResourceA(program, "FloppyDrive", RT_BITMAP), nullptr) << "the test program carries none";
-    ASSERT_EQ(glim()->DllEntryPoint(program, DLL_THREAD_ATTACH, nullptr), 1);
-    for (const StockType& s : kStock) {
-        SCOPED_TRACE(s.storedName);
+    ASSERT_EQ(sharedLibrary()->DllEntryPoint(program, DLL_THREAD_ATTACH, nullptr), 1);
+    for (const StockType& stock : kStock) {
+        SCOPED_TRACE(stock.storedName);
         THUMBNAIL record = usedRecord();
-        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 0);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, stock.type), 0);
         expectBlankRecord(record);
     }
-    ASSERT_EQ(glim()->DllEntryPoint(glim().module(), DLL_THREAD_ATTACH, nullptr), 1);
-    for (const StockType& s : kStock) {
-        SCOPED_TRACE(s.storedName);
+    ASSERT_EQ(sharedLibrary()->DllEntryPoint(sharedLibrary().module(), DLL_THREAD_ATTACH, nullptr), 1);
+    for (const StockType& stock : kStock) {
+        SCOPED_TRACE(stock.storedName);
         THUMBNAIL record{};
-        EXPECT_EQ(glim()->GLIMGetStockThumbnail(&record, s.type), 1);
+        EXPECT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, stock.type), 1);
     }
 }
 
@@ -646,34 +665,36 @@ TEST_F(StockModuleHandle, AnotherModuleHandleFindsNoStockBitmaps) {
 
 // The library palette by its rule, as 0x00RRGGBB.
 DWORD paletteColour(BYTE index) {
-    DWORD red = (255 * (index >> 5) + 3) / 7, green = (255 * ((index >> 2) & 7) + 3) / 7, blue = 85 * (index & 3);
-    return red << 16 | green << 8 | blue;
+    const COLORREF colour = ruleColour(index);
+    return static_cast<DWORD>(GetRValue(colour)) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
 }
 
 // Draws the records through one session of the library, each at its place.
 bool drawInSession(HDC dc, const std::vector<std::pair<POINT, THUMBNAIL*>>& draws, WORD flags) {
     GLIMUPDATE update{};
-    glim()->GLIMStartUpdate(dc, &update);
+    sharedLibrary()->GLIMStartUpdate(dc, &update);
     bool drawn = true;
-    for (const auto& [at, record] : draws)
-        drawn = glim()->GLIMDrawThumbnail(dc, record, static_cast<WORD>(at.x), static_cast<WORD>(at.y), flags) == 1 && drawn;
-    glim()->GLIMEndUpdate(dc, &update);
+    for (const auto& [at, record] : draws) {
+        const WORD left = static_cast<WORD>(at.x), top = static_cast<WORD>(at.y);
+        drawn = sharedLibrary()->GLIMDrawThumbnail(dc, record, left, top, flags) == 1 && drawn;
+    }
+    sharedLibrary()->GLIMEndUpdate(dc, &update);
     return drawn;
 }
 
 TEST_P(StockByType, DrawnUpright) {
     THUMBNAIL record{};
-    ASSERT_EQ(glim()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
     imaging::Canvas canvas(kSide, kSide);
     ASSERT_TRUE(canvas);
     canvas.fill(RGB(1, 2, 3));
     ASSERT_TRUE(drawInSession(canvas.dc(), {{POINT{0, 0}, &record}}, 0));
     int wrong = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            if (canvas.at(x, y) != paletteColour(pixelAt(record, x, y)) && ++wrong <= 5)
-                ADD_FAILURE() << "column " << x << ", row " << y << ": drawn " << std::hex << canvas.at(x, y)
-                              << ", picture " << paletteColour(pixelAt(record, x, y));
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column)
+            if (canvas.at(column, row) != paletteColour(pixelAt(record, column, row)) && ++wrong <= 5)
+                ADD_FAILURE() << "column " << column << ", row " << row << ": drawn " << std::hex
+                              << canvas.at(column, row) << ", picture " << paletteColour(pixelAt(record, column, row));
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(canvas.at(kSide / 2, 0), paletteColour(kWhite)) << "the lit bevel is at the top";
     EXPECT_EQ(canvas.at(kSide / 2, kSide - 1), paletteColour(kDarkGrey)) << "the dark bevel is at the bottom";

@@ -12,48 +12,12 @@
 #include <vector>
 
 #include "cases/remap_table.h"
+#include "files.h"
 #include "host.h"
 #include "pe.h"
+#include "records.h"
 
 namespace {
-
-THUMBNAIL recordOf(int seed, WORD version = 0x0101) {
-    THUMBNAIL record;
-    BYTE* bytes = reinterpret_cast<BYTE*>(&record);
-    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<BYTE>(seed * 37 + i * 7 + i / 251);
-    std::memcpy(record.id, "GLIM", 4);
-    record.version = static_cast<SHORT>(version);
-    return record;
-}
-
-const BYTE* bytesOf(const THUMBNAIL& record) { return reinterpret_cast<const BYTE*>(&record); }
-bool sameRecord(const THUMBNAIL& a, const THUMBNAIL& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-void writeFile(const std::string& path, const void* bytes, size_t size) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    if (size) WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, size) << path;
-}
-
-void writeFile(const std::string& path, const THUMBNAIL& record) { writeFile(path, &record, sizeof record); }
-
-std::vector<BYTE> readFile(const std::string& path) {
-    std::vector<BYTE> bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    bytes.resize(GetFileSize(file, nullptr));
-    DWORD got = 0;
-    if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(file);
-    bytes.resize(got);
-    return bytes;
-}
-
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 
 // What the mounts fixture made: "mounted" where the tests run as root,
 // "unprivileged" where they do not, "unmountable" where root may not mount.
@@ -70,7 +34,7 @@ class Files : public ::testing::Test {
 protected:
     void SetUp() override { GetCurrentDirectoryA(MAX_PATH, savedDirectory); }
     void TearDown() override {
-        glim()->GLIMCloseDown();
+        sharedLibrary()->GLIMCloseDown();
         SetCurrentDirectoryA(savedDirectory);
         for (auto it = made.rbegin(); it != made.rend(); ++it) {
             SetFileAttributesA(it->c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -88,8 +52,12 @@ protected:
         return own(path);
     }
 
-    int read(THUMBNAIL* record, const std::string& path) { return glim()->GLIMReadThumbnail(record, path.c_str()); }
-    int write(THUMBNAIL* record, const std::string& path) { return glim()->GLIMWriteThumbnail(record, path.c_str()); }
+    int read(THUMBNAIL* record, const std::string& path) {
+        return sharedLibrary()->GLIMReadThumbnail(record, path.c_str());
+    }
+    int write(THUMBNAIL* record, const std::string& path) {
+        return sharedLibrary()->GLIMWriteThumbnail(record, path.c_str());
+    }
 
     char savedDirectory[MAX_PATH];
     std::vector<std::string> made;
@@ -101,27 +69,27 @@ protected:
 TEST_F(Files, RecordFileReadsByteForByteAndIsThenCached) {
     for (WORD slots : {0, 4}) {
         SCOPED_TRACE(slots);
-        ASSERT_EQ(glim()->GLIMInitialize(slots, 0, nullptr), 1);
+        ASSERT_EQ(sharedLibrary()->GLIMInitialize(slots, 0, nullptr), 1);
         std::string path = own("EXACT.GLM");
-        THUMBNAIL onDisk = recordOf(1);
+        THUMBNAIL onDisk = sampleRecord(1);
         writeFile(path, onDisk);
-        THUMBNAIL record = recordOf(2);
+        THUMBNAIL record = sampleRecord(2);
         ASSERT_EQ(read(&record, path), 1);
         EXPECT_TRUE(sameRecord(record, onDisk));
         ASSERT_TRUE(DeleteFileA(path.c_str())) << "the file was closed";
 
-        record = recordOf(3);
+        record = sampleRecord(3);
         EXPECT_EQ(read(&record, path), slots ? 1 : 0);
-        EXPECT_TRUE(sameRecord(record, slots ? onDisk : recordOf(3)));
-        glim()->GLIMCloseDown();
+        EXPECT_TRUE(sameRecord(record, slots ? onDisk : sampleRecord(3)));
+        sharedLibrary()->GLIMCloseDown();
     }
 }
 
 TEST_F(Files, LongerFileGivesItsFirst9480BytesOnly) {
-    ASSERT_EQ(glim()->GLIMInitialize(0, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(0, 0, nullptr), 1);
     std::string path = own("LONGER.GLM");
     std::vector<BYTE> bytes(9480 + 700);
-    THUMBNAIL first = recordOf(4);
+    THUMBNAIL first = sampleRecord(4);
     std::memcpy(bytes.data(), &first, sizeof first);
     for (size_t i = 9480; i < bytes.size(); ++i) bytes[i] = static_cast<BYTE>(0xA5 ^ i);
     writeFile(path, bytes.data(), bytes.size());
@@ -133,12 +101,12 @@ TEST_F(Files, LongerFileGivesItsFirst9480BytesOnly) {
     std::memset(&buffer, 0xEE, sizeof buffer);
     ASSERT_EQ(read(&buffer.record, path), 1);
     EXPECT_TRUE(sameRecord(buffer.record, first));
-    for (BYTE b : buffer.after) ASSERT_EQ(b, 0xEE) << "nothing written past the record";
+    for (BYTE byte : buffer.after) ASSERT_EQ(byte, 0xEE) << "nothing written past the record";
 }
 
 TEST_F(Files, ShorterFileIsNoThumbnailAndIsClosed) {
-    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
-    THUMBNAIL full = recordOf(5);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
+    THUMBNAIL full = sampleRecord(5);
     for (size_t size : {size_t{9479}, size_t{264}, size_t{6}, size_t{1}, size_t{0}}) {
         SCOPED_TRACE(size);
         std::string path = own("SHORT.GLM");
@@ -147,34 +115,35 @@ TEST_F(Files, ShorterFileIsNoThumbnailAndIsClosed) {
         std::memset(&record, 0x3C, sizeof record);
         EXPECT_EQ(read(&record, path), 0);
         EXPECT_EQ(std::memcmp(&record, &full, size), 0) << "the bytes that were read";
-        for (size_t i = size; i < sizeof record; ++i) ASSERT_EQ(bytesOf(record)[i], 0x3C) << i;
+        const std::vector<BYTE> bytes = bytesOf(record);
+        for (size_t i = size; i < sizeof record; ++i) ASSERT_EQ(bytes[i], 0x3C) << i;
         EXPECT_TRUE(DeleteFileA(path.c_str())) << "closed: deleted at once";
-        EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(path.c_str()), -1) << "not cached";
+        EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str()), -1) << "not cached";
     }
 }
 
 TEST_F(Files, MissingFileLeavesTheRecordUntouched) {
-    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
     for (const char* path : {"NOSUCH.GLM", "nosuchdir\\SUN.GLM", "Q:\\SUN.GLM", "bad|name\\x.GLM"}) {
-        THUMBNAIL record = recordOf(6), untouched = record;
+        THUMBNAIL record = sampleRecord(6), untouched = record;
         EXPECT_EQ(read(&record, path), 0) << path;
         EXPECT_TRUE(sameRecord(record, untouched)) << path;
     }
 }
 
 TEST_F(Files, IdentifierWrongInAnyByteIsRefusedAndNotCached) {
-    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
     for (int wrong = 0; wrong < 4; ++wrong) {
         SCOPED_TRACE(wrong);
         std::string path = own("BADID.GLM");
-        THUMBNAIL onDisk = recordOf(7);
+        THUMBNAIL onDisk = sampleRecord(7);
         onDisk.id[wrong] = static_cast<char>(onDisk.id[wrong] + 0x20);
         writeFile(path, onDisk);
         THUMBNAIL record;
         EXPECT_EQ(read(&record, path), 0);
         EXPECT_TRUE(sameRecord(record, onDisk)) << "the file's bytes";
         EXPECT_TRUE(DeleteFileA(path.c_str()));
-        EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail(path.c_str()), -1);
+        EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail(path.c_str()), -1);
     }
 }
 
@@ -185,16 +154,16 @@ struct VersionCase {
 
 TEST_F(Files, OnlyVersion0100IsConvertedAndEveryVersionIsAccepted) {
     const VersionCase cases[] = {{0x0000, false}, {0x0100, true}, {0x0101, false}, {0x0102, false}};
-    for (const VersionCase& c : cases) {
-        SCOPED_TRACE(c.version);
-        ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    for (const VersionCase& testCase : cases) {
+        SCOPED_TRACE(testCase.version);
+        ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
         std::string path = own("VERSION.GLM");
-        THUMBNAIL onDisk = recordOf(8, c.version);
+        THUMBNAIL onDisk = sampleRecord(8, testCase.version);
         for (int i = 0; i < 9216; ++i) onDisk.bitmap[i] = static_cast<BYTE>(i);  // every value, 36 times
         writeFile(path, onDisk);
 
         THUMBNAIL expected = onDisk;
-        if (c.converted)
+        if (testCase.converted)
             for (BYTE& pixel : expected.bitmap) pixel = kDocumentedRemap[pixel];
         THUMBNAIL record;
         ASSERT_EQ(read(&record, path), 1);
@@ -203,15 +172,15 @@ TEST_F(Files, OnlyVersion0100IsConvertedAndEveryVersionIsAccepted) {
         ASSERT_TRUE(DeleteFileA(path.c_str()));
         ASSERT_EQ(read(&record, path), 1);
         EXPECT_TRUE(sameRecord(record, expected)) << "the cache holds the converted record, not converted again";
-        glim()->GLIMCloseDown();
+        sharedLibrary()->GLIMCloseDown();
     }
 }
 
 
 TEST_F(Files, OldPixelsBecomeTheirDocumentedValues) {
-    ASSERT_EQ(glim()->GLIMInitialize(0, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(0, 0, nullptr), 1);
     std::string path = own("OLDTABLE.GLM");
-    THUMBNAIL onDisk = recordOf(16, 0x0100);
+    THUMBNAIL onDisk = sampleRecord(16, 0x0100);
     for (int i = 0; i < 9216; ++i) onDisk.bitmap[i] = static_cast<BYTE>(i * 7 + i / 256);  // every value, 36 times
     writeFile(path, onDisk);
     THUMBNAIL record;
@@ -222,9 +191,9 @@ TEST_F(Files, OldPixelsBecomeTheirDocumentedValues) {
 }
 
 TEST_F(Files, OldRecordWithWrongIdentifierIsConvertedButNotCached) {
-    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
     std::string path = own("OLDBAD.GLM");
-    THUMBNAIL onDisk = recordOf(9, 0x0100);
+    THUMBNAIL onDisk = sampleRecord(9, 0x0100);
     std::memcpy(onDisk.id, "GLIN", 4);
     writeFile(path, onDisk);
     THUMBNAIL record;
@@ -233,7 +202,7 @@ TEST_F(Files, OldRecordWithWrongIdentifierIsConvertedButNotCached) {
     for (BYTE& pixel : expected.bitmap) pixel = kDocumentedRemap[pixel];
     EXPECT_TRUE(sameRecord(record, expected));
 
-    THUMBNAIL good = recordOf(10);
+    THUMBNAIL good = sampleRecord(10);
     writeFile(path, good);
     ASSERT_EQ(read(&record, path), 1);
     EXPECT_TRUE(sameRecord(record, good)) << "read from the file: nothing was cached";
@@ -248,15 +217,15 @@ TEST_F(Files, ReadOnlyFileIsReadButNotOverwritten) {
     std::string written = own(mounted ? "writable\\READONLY.GLM" : "READONLY.GLM");
     std::string path = mounted ? "readonly\\READONLY.GLM" : written;
 
-    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
-    THUMBNAIL onDisk = recordOf(11);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
+    THUMBNAIL onDisk = sampleRecord(11);
     writeFile(written, onDisk);
     ASSERT_TRUE(SetFileAttributesA(written.c_str(), FILE_ATTRIBUTE_READONLY));
     THUMBNAIL record;
     ASSERT_EQ(read(&record, path), 1);
     EXPECT_TRUE(sameRecord(record, onDisk));
 
-    THUMBNAIL update = recordOf(12);
+    THUMBNAIL update = sampleRecord(12);
     EXPECT_EQ(write(&update, path), 0);
     std::vector<BYTE> bytes = readFile(path);
     ASSERT_EQ(bytes.size(), 9480u);
@@ -266,9 +235,9 @@ TEST_F(Files, ReadOnlyFileIsReadButNotOverwritten) {
 }
 
 TEST_F(Files, ChangedFileIsNotSeenUntilItsEntryIsDropped) {
-    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
     std::string path = own("CHANGED.GLM");
-    THUMBNAIL first = recordOf(13), second = recordOf(14), third = recordOf(15);
+    THUMBNAIL first = sampleRecord(13), second = sampleRecord(14), third = sampleRecord(15);
     writeFile(path, first);
     THUMBNAIL record;
     ASSERT_EQ(read(&record, path), 1);
@@ -277,29 +246,29 @@ TEST_F(Files, ChangedFileIsNotSeenUntilItsEntryIsDropped) {
     EXPECT_TRUE(sameRecord(record, first)) << "from the cache";
 
     // Dropped by the picture's own path: the picture and its thumbnail share it.
-    EXPECT_EQ(glim()->GLIMDeleteCacheThumbnail("changed.jpg"), 0);
+    EXPECT_EQ(sharedLibrary()->GLIMDeleteCacheThumbnail("changed.jpg"), 0);
     ASSERT_EQ(read(&record, path), 1);
     EXPECT_TRUE(sameRecord(record, second)) << "from the file again";
 
     writeFile(path, third);
-    glim()->GLIMClearCache(0);
+    sharedLibrary()->GLIMClearCache(0);
     ASSERT_EQ(read(&record, path), 1);
     EXPECT_TRUE(sameRecord(record, third)) << "a cleared cache reads the file";
 }
 
 // Two pictures of one name in two folders each get their own thumbnail.
 TEST_F(Files, SameNameInTwoFoldersAreTwoEntries) {
-    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
     ownDirectory("TRIP1");
     ownDirectory("TRIP2");
     const std::string paths[] = {own("TRIP1\\IMG_0001.GLM"), own("TRIP2\\IMG_0001.GLM"),
                                  own("TRIP1\\IMG_20260101.GLM"), own("TRIP1\\IMG_20260102.GLM")};
-    for (int i = 0; i < 4; ++i) writeFile(paths[i], recordOf(20 + i));
+    for (int i = 0; i < 4; ++i) writeFile(paths[i], sampleRecord(20 + i));
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < 4; ++i) {
             THUMBNAIL record;
             ASSERT_EQ(read(&record, paths[i]), 1) << paths[i] << " pass " << pass;
-            EXPECT_TRUE(sameRecord(record, recordOf(20 + i))) << paths[i] << " pass " << pass;
+            EXPECT_TRUE(sameRecord(record, sampleRecord(20 + i))) << paths[i] << " pass " << pass;
         }
         for (const std::string& path : paths) DeleteFileA(path.c_str());  // the second pass is the cache's
     }
@@ -309,12 +278,12 @@ TEST_F(Files, SameNameInTwoFoldersAreTwoEntries) {
 // Writing
 
 TEST_F(Files, WriteStampsTheRecordAndWritesExactlyIt) {
-    ASSERT_EQ(glim()->GLIMInitialize(0, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(0, 0, nullptr), 1);
     std::string path = own("WRITTEN.GLM");
     std::vector<BYTE> longer(20000, 0x77);
     writeFile(path, longer.data(), longer.size());  // replaced, not overwritten in part
 
-    THUMBNAIL record = recordOf(30, 0x7F3E);
+    THUMBNAIL record = sampleRecord(30, 0x7F3E);
     std::memcpy(record.id, "XYZW", 4);
     THUMBNAIL expected = record;
     std::memcpy(expected.id, "GLIM", 4);
@@ -332,31 +301,31 @@ TEST_F(Files, WriteStampsTheRecordAndWritesExactlyIt) {
 TEST_F(Files, WrittenRecordIsCachedBeforeTheFileIsMade) {
     for (WORD slots : {0, 4}) {
         SCOPED_TRACE(slots);
-        ASSERT_EQ(glim()->GLIMInitialize(slots, 0, nullptr), 1);
+        ASSERT_EQ(sharedLibrary()->GLIMInitialize(slots, 0, nullptr), 1);
         std::string path = "nosuchdir\\WRITE.GLM";
-        THUMBNAIL record = recordOf(31, 0);
+        THUMBNAIL record = sampleRecord(31, 0);
         std::memcpy(record.id, "ABCD", 4);
         EXPECT_EQ(write(&record, path), 0);
         EXPECT_EQ(std::memcmp(record.id, "GLIM", 4), 0);
         EXPECT_EQ(record.version, 0x0101);
-        EXPECT_FALSE(exists(path));
+        EXPECT_FALSE(fileExists(path));
 
-        THUMBNAIL again = recordOf(32);
+        THUMBNAIL again = sampleRecord(32);
         EXPECT_EQ(read(&again, path), slots ? 1 : 0);
-        EXPECT_TRUE(sameRecord(again, slots ? record : recordOf(32)));
-        glim()->GLIMCloseDown();
+        EXPECT_TRUE(sameRecord(again, slots ? record : sampleRecord(32)));
+        sharedLibrary()->GLIMCloseDown();
     }
 }
 
 TEST_F(Files, WriteThenReadWithoutACacheGoesToTheFile) {
-    ASSERT_EQ(glim()->GLIMInitialize(0, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(0, 0, nullptr), 1);
     std::string path = own("NOCACHE.GLM");
-    THUMBNAIL record = recordOf(33);
+    THUMBNAIL record = sampleRecord(33);
     ASSERT_EQ(write(&record, path), 1);
-    writeFile(path, recordOf(34));
+    writeFile(path, sampleRecord(34));
     THUMBNAIL back;
     ASSERT_EQ(read(&back, path), 1);
-    EXPECT_TRUE(sameRecord(back, recordOf(34)));
+    EXPECT_TRUE(sameRecord(back, sampleRecord(34)));
 }
 
 // ---------------------------------------------------------------------------
@@ -376,11 +345,11 @@ TEST_F(Files, FullDiskLeavesNoFileBehind) {
     ASSERT_GT(free.QuadPart, 0u);
     ASSERT_LT(free.QuadPart, 9480u) << "room for part of a record only";
 
-    ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+    ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
     std::string path = std::string(kFullDisk) + "\\DISKFULL.GLM";
-    THUMBNAIL record = recordOf(40);
+    THUMBNAIL record = sampleRecord(40);
     EXPECT_EQ(write(&record, path), 0);
-    EXPECT_FALSE(exists(path));
+    EXPECT_FALSE(fileExists(path));
     THUMBNAIL back;
     EXPECT_EQ(read(&back, path), 1) << "the record is in the cache";
     EXPECT_TRUE(sameRecord(back, record));
@@ -400,23 +369,24 @@ UINT WINAPI shortenedWrite(HFILE file, LPCCH bytes, UINT count) {
 TEST_F(Files, ShortWriteLeavesNoFileBehind) {
     for (bool fail : {false, true}) {
         SCOPED_TRACE(fail ? "write error" : "half written");
-        ASSERT_EQ(glim()->GLIMInitialize(4, 0, nullptr), 1);
+        ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
         std::string path = own("SHORTW.GLM");
-        writeFile(path, recordOf(41));  // an older file goes too
+        writeFile(path, sampleRecord(41));  // an older file goes too
         ShortWrite injected{nullptr, fail};
         shortWrite = &injected;
-        THUMBNAIL record = recordOf(42);
+        THUMBNAIL record = sampleRecord(42);
         {
-            ImportPatch patch(glim().module(), "KERNEL32.dll", "_lwrite", reinterpret_cast<void*>(shortenedWrite));
+            ImportPatch patch(sharedLibrary().module(), "KERNEL32.dll", "_lwrite",
+                              reinterpret_cast<void*>(shortenedWrite));
             ASSERT_TRUE(patch.applied());
             injected.real = reinterpret_cast<decltype(injected.real)>(patch.original());
             EXPECT_EQ(write(&record, path), 0);
         }
-        EXPECT_FALSE(exists(path));
+        EXPECT_FALSE(fileExists(path));
         THUMBNAIL back;
         EXPECT_EQ(read(&back, path), 1);
         EXPECT_TRUE(sameRecord(back, record)) << "the stamped record is cached";
-        glim()->GLIMCloseDown();
+        sharedLibrary()->GLIMCloseDown();
     }
 }
 

@@ -15,9 +15,9 @@ namespace {
 class VersionResource : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(glim().module(), nullptr);
+        ASSERT_NE(sharedLibrary().module(), nullptr);
         char file[MAX_PATH];
-        ASSERT_NE(GetModuleFileNameA(glim().module(), file, MAX_PATH), 0u);
+        ASSERT_NE(GetModuleFileNameA(sharedLibrary().module(), file, MAX_PATH), 0u);
         DWORD ignored = 0;
         DWORD size = GetFileVersionInfoSizeA(file, &ignored);
         ASSERT_NE(size, 0u) << "no version resource in " << file;
@@ -53,7 +53,7 @@ constexpr DWORD kMajor = HIBYTE(GLIM_VERSION);
 constexpr DWORD kMinor = LOBYTE(GLIM_VERSION);
 
 TEST_F(VersionResource, FileAndProductVersionAreTheLibraryVersion) {
-    ASSERT_EQ(glim()->GLIMGetVersion(), GLIM_VERSION);
+    ASSERT_EQ(sharedLibrary()->GLIMGetVersion(), GLIM_VERSION);
     const VS_FIXEDFILEINFO* fixed = fixedInfo();
     ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
@@ -78,7 +78,7 @@ TEST_F(VersionResource, DescribesAReleasedDll) {
 
 TEST_F(VersionResource, CopyrightIsTheLibrarysOwnNotice) {
     ASSERT_NE(text("LegalCopyright"), nullptr);
-    EXPECT_STREQ(text("LegalCopyright"), glim()->GLIMGetCopyright());
+    EXPECT_STREQ(text("LegalCopyright"), sharedLibrary()->GLIMGetCopyright());
 }
 
 TEST_F(VersionResource, NamesTheProductAndTheFile) {
@@ -91,9 +91,9 @@ TEST_F(VersionResource, NamesTheProductAndTheFile) {
         {"InternalName", "glim32"},
         {"OriginalFilename", "glim32.dll"},
     };
-    for (const Case& c : cases) {
-        ASSERT_NE(text(c.key), nullptr) << c.key;
-        EXPECT_STREQ(text(c.key), c.value) << c.key;
+    for (const Case& testCase : cases) {
+        ASSERT_NE(text(testCase.key), nullptr) << testCase.key;
+        EXPECT_STREQ(text(testCase.key), testCase.value) << testCase.key;
     }
 }
 

@@ -52,9 +52,9 @@ bool failing(const char* service) {
     return true;
 }
 
-std::string hex(const void* p) {
+std::string hex(const void* address) {
     std::ostringstream s;
-    s << p;
+    s << address;
     return s.str();
 }
 
@@ -490,43 +490,44 @@ BOOL WINAPI wDeleteDC(HDC dc) {
         if (GetCurrentObject(dc, OBJ_BITMAP) != memory->second)
             violation("memory context deleted with a bitmap of the library still selected");
         state->memoryDCs.erase(memory);
-        for (auto s = state->selected.begin(); s != state->selected.end();)
-            s = s->second == dc ? state->selected.erase(s) : std::next(s);
+        for (auto selection = state->selected.begin(); selection != state->selected.end();)
+            selection = selection->second == dc ? state->selected.erase(selection) : std::next(selection);
         state->displaced.erase(dc);
     }
     return real_DeleteDC(dc);
 }
 
-BOOL WINAPI wBitBlt(HDC dc, int x, int y, int cx, int cy, HDC source, int x1, int y1, DWORD rop) {
+BOOL WINAPI wBitBlt(HDC dc, int left, int top, int cx, int cy, HDC source, int x1, int y1, DWORD rop) {
     if (failing("BitBlt")) return FALSE;
-    return real_BitBlt(dc, x, y, cx, cy, source, x1, y1, rop);
+    return real_BitBlt(dc, left, top, cx, cy, source, x1, y1, rop);
 }
 
-BOOL WINAPI wStretchBlt(HDC dc, int x, int y, int cx, int cy, HDC source, int x1, int y1, int cx1, int cy1, DWORD rop) {
+BOOL WINAPI wStretchBlt(HDC dc, int left, int top, int cx, int cy, HDC source, int x1, int y1, int cx1, int cy1,
+                        DWORD rop) {
     if (failing("StretchBlt")) return FALSE;
-    return real_StretchBlt(dc, x, y, cx, cy, source, x1, y1, cx1, cy1, rop);
+    return real_StretchBlt(dc, left, top, cx, cy, source, x1, y1, cx1, cy1, rop);
 }
 
-int WINAPI wSetDIBitsToDevice(HDC dc, int x, int y, DWORD cx, DWORD cy, int xs, int ys, UINT start, UINT lines,
+int WINAPI wSetDIBitsToDevice(HDC dc, int left, int top, DWORD cx, DWORD cy, int xs, int ys, UINT start, UINT lines,
                               const VOID* bits, const BITMAPINFO* info, UINT usage) {
     if (failing("SetDIBitsToDevice")) return 0;
-    return real_SetDIBitsToDevice(dc, x, y, cx, cy, xs, ys, start, lines, bits, info, usage);
+    return real_SetDIBitsToDevice(dc, left, top, cx, cy, xs, ys, start, lines, bits, info, usage);
 }
 
-int WINAPI wStretchDIBits(HDC dc, int x, int y, int cx, int cy, int xs, int ys, int cxs, int cys, const VOID* bits,
-                          const BITMAPINFO* info, UINT usage, DWORD rop) {
+int WINAPI wStretchDIBits(HDC dc, int left, int top, int cx, int cy, int xs, int ys, int cxs, int cys,
+                          const VOID* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
     if (failing("StretchDIBits")) return 0;
-    return real_StretchDIBits(dc, x, y, cx, cy, xs, ys, cxs, cys, bits, info, usage, rop);
+    return real_StretchDIBits(dc, left, top, cx, cy, xs, ys, cxs, cys, bits, info, usage, rop);
 }
 
-BOOL WINAPI wMoveToEx(HDC dc, int x, int y, LPPOINT old) {
+BOOL WINAPI wMoveToEx(HDC dc, int column, int row, LPPOINT old) {
     if (failing("MoveToEx")) return FALSE;
-    return real_MoveToEx(dc, x, y, old);
+    return real_MoveToEx(dc, column, row, old);
 }
 
-BOOL WINAPI wLineTo(HDC dc, int x, int y) {
+BOOL WINAPI wLineTo(HDC dc, int column, int row) {
     if (failing("LineTo")) return FALSE;
-    return real_LineTo(dc, x, y);
+    return real_LineTo(dc, column, row);
 }
 
 BOOL WINAPI wRectangle(HDC dc, int left, int top, int right, int bottom) {
@@ -626,27 +627,28 @@ const Service kServices[] = {
 };
 
 const Service* serviceNamed(const std::string& name) {
-    for (const Service& s : kServices)
-        if (name == s.name) return &s;
+    for (const Service& service : kServices)
+        if (name == service.name) return &service;
     return nullptr;
 }
 
 }  // namespace
 
-bool Held::operator==(const Held& o) const {
-    return heapBlocks == o.heapBlocks && globalBlocks == o.globalBlocks && globalLocks == o.globalLocks &&
-           files == o.files && resources == o.resources && gdiObjects == o.gdiObjects && memoryDCs == o.memoryDCs;
+bool Held::operator==(const Held& other) const {
+    return heapBlocks == other.heapBlocks && globalBlocks == other.globalBlocks && globalLocks == other.globalLocks &&
+           files == other.files && resources == other.resources && gdiObjects == other.gdiObjects &&
+           memoryDCs == other.memoryDCs;
 }
 
-std::string describe(const Held& h) {
+std::string describe(const Held& held) {
     std::ostringstream s;
-    s << "heap blocks " << h.heapBlocks << ", global blocks " << h.globalBlocks << ", global locks " << h.globalLocks
-      << ", files " << h.files << ", resources " << h.resources << ", GDI objects " << h.gdiObjects
-      << ", memory contexts " << h.memoryDCs;
+    s << "heap blocks " << held.heapBlocks << ", global blocks " << held.globalBlocks << ", global locks "
+      << held.globalLocks << ", files " << held.files << ", resources " << held.resources << ", GDI objects "
+      << held.gdiObjects << ", memory contexts " << held.memoryDCs;
     return s.str();
 }
 
-Facility::Facility(HMODULE module) {
+Facility::Facility(HMODULE module) : module_(module) {
     state = new State;
     for (const ImportEntry& import : importTable(module)) {
         const Service* service = serviceNamed(import.function);
@@ -654,6 +656,7 @@ Facility::Facility(HMODULE module) {
             unknown_.push_back(import.module + "!" + (import.function.empty() ? "(by ordinal)" : import.function));
             continue;
         }
+        importedFrom_[service->name] = import.module;
         if (service->kind == Kind::Known) continue;
         auto patch = std::make_unique<ImportPatch>(module, import.module.c_str(), service->name, service->wrapper);
         if (!patch->applied()) {
@@ -667,6 +670,7 @@ Facility::Facility(HMODULE module) {
 }
 
 Facility::~Facility() {
+    redirections_.clear();
     patches_.clear();
     delete state;
     state = nullptr;
@@ -680,10 +684,10 @@ std::vector<std::string> Facility::faultableImports() const {
 }
 
 std::vector<Mode> Facility::modesOf(const std::string& service) {
-    const Service* s = serviceNamed(service);
-    if (!s) return {};
-    if (s->kind == Kind::Faultable) return {Mode::Error};
-    if (s->kind == Kind::ShortCounts) return {Mode::Error, Mode::ShortCount};
+    const Service* named = serviceNamed(service);
+    if (!named) return {};
+    if (named->kind == Kind::Faultable) return {Mode::Error};
+    if (named->kind == Kind::ShortCounts) return {Mode::Error, Mode::ShortCount};
     return {};
 }
 
@@ -715,16 +719,26 @@ int Facility::callsOf(const std::string& service) const {
 
 void Facility::resetCounts() { state->calls.clear(); }
 
+void* Facility::redirect(const std::string& service, void* replacement) {
+    auto imported = importedFrom_.find(service);
+    if (imported == importedFrom_.end()) return nullptr;
+    auto patch = std::make_unique<ImportPatch>(module_, imported->second.c_str(), service.c_str(), replacement);
+    if (!patch->applied()) return nullptr;
+    void* onward = patch->original();
+    redirections_.push_back(std::move(patch));
+    return onward;
+}
+
 Held Facility::held() const {
-    Held h;
-    h.heapBlocks = static_cast<int>(state->heap.size());
-    h.globalBlocks = static_cast<int>(state->global.size());
-    for (const auto& lock : state->locks) h.globalLocks += lock.second;
-    h.files = static_cast<int>(state->files.size() + state->fileHandles.size());
-    h.resources = static_cast<int>(state->resources.size());
-    h.gdiObjects = static_cast<int>(state->gdi.size());
-    h.memoryDCs = static_cast<int>(state->memoryDCs.size());
-    return h;
+    Held held;
+    held.heapBlocks = static_cast<int>(state->heap.size());
+    held.globalBlocks = static_cast<int>(state->global.size());
+    for (const auto& lock : state->locks) held.globalLocks += lock.second;
+    held.files = static_cast<int>(state->files.size() + state->fileHandles.size());
+    held.resources = static_cast<int>(state->resources.size());
+    held.gdiObjects = static_cast<int>(state->gdi.size());
+    held.memoryDCs = static_cast<int>(state->memoryDCs.size());
+    return held;
 }
 
 const std::vector<std::string>& Facility::violations() const { return state->violations; }

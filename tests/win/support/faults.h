@@ -43,8 +43,8 @@ struct Held {
     int resources = 0;
     int gdiObjects = 0;  // pens, palettes, bitmaps, brushes
     int memoryDCs = 0;
-    bool operator==(const Held& o) const;
-    bool operator!=(const Held& o) const { return !(*this == o); }
+    bool operator==(const Held& other) const;
+    bool operator!=(const Held& other) const { return !(*this == other); }
 };
 std::string describe(const Held& held);
 
@@ -77,6 +77,13 @@ public:
     int callsOf(const std::string& service) const;
     void resetCounts();
 
+    // While the facility lives, the module's calls of service (a function
+    // it imports that the facility knows) go to replacement, which passes
+    // them on to what this returns: the facility's own wrapper, so that the
+    // counts, faults and accounting still see them, or else the system's
+    // function.  NULL when the module does not import service.
+    void* redirect(const std::string& service, void* replacement);
+
     Held held() const;
     // Misuse seen so far: a release of something never made or already
     // released, an unlock without a lock, an object deleted while selected
@@ -85,7 +92,10 @@ public:
     void clearViolations();
 
 private:
+    HMODULE module_;
     std::vector<std::unique_ptr<ImportPatch>> patches_;
+    std::vector<std::unique_ptr<ImportPatch>> redirections_;  // over patches_, undone first
+    std::map<std::string, std::string> importedFrom_;         // service: the DLL that the module names
     std::vector<std::string> unknown_;
     std::vector<std::string> patched_;
 };

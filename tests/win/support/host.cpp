@@ -15,7 +15,7 @@ GlimModule::~GlimModule() {
     if (module_) FreeLibrary(module_);
 }
 
-const GlimModule& glim() {
+const GlimModule& sharedLibrary() {
     static GlimModule shared("glim32.dll");
     return shared;
 }
@@ -36,7 +36,7 @@ Copies copies;
 
 std::string freshLibraryCopy(const char* tag) {
     char original[MAX_PATH];
-    GetModuleFileNameA(glim().module(), original, MAX_PATH);
+    GetModuleFileNameA(sharedLibrary().module(), original, MAX_PATH);
     std::string copy = std::string("glim32_") + tag + ".dll";
     if (!CopyFileA(original, copy.c_str(), FALSE)) return "";
     copies.files.push_back(copy);

@@ -52,8 +52,9 @@ private:
 };
 
 // The process-wide glim32.dll that most tests share.  Tests that change
-// the library's settings restore them with GLIMCloseDown.
-const GlimModule& glim();
+// the library's settings restore them with GLIMCloseDown.  (Not named glim:
+// that is the core's namespace, which tests of the core's parts also use.)
+const GlimModule& sharedLibrary();
 
 // Another copy of the DLL under a name of its own, so that it loads with
 // fresh module state beside the shared one; "" when it cannot be made.  The

@@ -14,15 +14,17 @@ template <typename T> const T* at(HMODULE module, DWORD rva) {
     return reinterpret_cast<const T*>(imageBase(module) + rva);
 }
 
-// Calls f(descriptor name, hint/name thunk, address thunk) for every import.
-template <typename F> void forEachImport(HMODULE module, F f) {
+// Calls visit(descriptor name, hint/name thunk, address thunk) for every import.
+template <typename Visit>
+void forEachImport(HMODULE module, Visit visit) {
     const IMAGE_DATA_DIRECTORY& dir = directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
     if (!dir.VirtualAddress) return;
-    for (auto* d = at<IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); d->Name; ++d) {
-        const char* name = at<char>(module, d->Name);
-        auto* lookup = at<IMAGE_THUNK_DATA>(module, d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk);
-        auto* bound = const_cast<IMAGE_THUNK_DATA*>(at<IMAGE_THUNK_DATA>(module, d->FirstThunk));
-        for (; lookup->u1.AddressOfData; ++lookup, ++bound) f(name, lookup, bound);
+    for (auto* descriptor = at<IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); descriptor->Name; ++descriptor) {
+        const char* name = at<char>(module, descriptor->Name);
+        auto* lookup = at<IMAGE_THUNK_DATA>(
+            module, descriptor->OriginalFirstThunk ? descriptor->OriginalFirstThunk : descriptor->FirstThunk);
+        auto* bound = const_cast<IMAGE_THUNK_DATA*>(at<IMAGE_THUNK_DATA>(module, descriptor->FirstThunk));
+        for (; lookup->u1.AddressOfData; ++lookup, ++bound) visit(name, lookup, bound);
     }
 }
 
@@ -40,8 +42,8 @@ std::vector<ExportEntry> exportTable(HMODULE module) {
         if (!functions[i]) continue;  // a gap in the ordinals
         ExportEntry entry{"", static_cast<WORD>(exports->Base + i),
                           const_cast<BYTE*>(imageBase(module)) + functions[i]};
-        for (DWORD n = 0; n < exports->NumberOfNames; ++n)
-            if (nameOrdinals[n] == i) entry.name = at<char>(module, names[n]);
+        for (DWORD index = 0; index < exports->NumberOfNames; ++index)
+            if (nameOrdinals[index] == i) entry.name = at<char>(module, names[index]);
         entries.push_back(entry);
     }
     return entries;
