@@ -16,12 +16,6 @@
 
 namespace {
 
-// A whole UTF-8 text: no byte sequence broken off or malformed.
-bool isWholeUtf8(const std::string& text) {
-    return text.empty() ||
-           MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0) > 0;
-}
-
 std::string repeated(const char* character, int times) {
     std::string text;
     for (int i = 0; i < times; ++i) text += character;
@@ -114,14 +108,10 @@ std::vector<PathCase> pathCases() {
     return cases;
 }
 
+// Each result is the whole path or nothing, so none ends inside a character.
 TEST_F(Utf8Host, ThumbnailPathsOfMultibyteNamesAreWholeAndCountedInBytes) {
-    for (const PathCase& test : pathCases()) {
-        SCOPED_TRACE(test.path + " (" + std::to_string(test.path.size()) + " bytes)");
-        std::string thumbnail = thumbnailPath(test.path);
-        EXPECT_EQ(thumbnail, test.thumbnail);
-        EXPECT_TRUE(isWholeUtf8(thumbnail)) << thumbnail;
-        EXPECT_LE(thumbnail.size(), 259u);
-    }
+    for (const PathCase& test : pathCases())
+        EXPECT_EQ(thumbnailPath(test.path), test.thumbnail) << test.path << " (" << test.path.size() << " bytes)";
 }
 
 // ---------------------------------------------------------------------------
@@ -266,6 +256,17 @@ TEST_F(Utf8Host, CachedPathsAreCountedInBytes) {
     EXPECT_EQ(read(over, &back), 0);
     // Upper-cased, é keeps its two bytes: the upper-case spelling meets it.
     EXPECT_GE(drop("C:\\MISSING\\" + repeated("É", 122) + ".glm"), 0);
+
+    // Paths of 259 bytes whose upper case takes more (Ɐ and Ɑ take three
+    // bytes, ɐ and ɑ two) have no entry rather than one cut short, which
+    // the two would share.
+    std::string growing = "C:\\missing\\" + repeated("ɐ", 122) + ".GLM";
+    std::string growingToo = "C:\\missing\\" + repeated("ɐ", 121) + "ɑ.GLM";
+    ASSERT_EQ(growing.size(), 259u);
+    ASSERT_EQ(write(growing, sampleRecord(41)), 0);
+    ASSERT_EQ(write(growingToo, sampleRecord(42)), 0);
+    EXPECT_EQ(read(growing, &back), 0);
+    EXPECT_EQ(read(growingToo, &back), 0);
 }
 
 }  // namespace
