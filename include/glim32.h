@@ -106,7 +106,7 @@ LPCSTR WINAPI GLIMGetCopyright(void);
 
 /* The path of a picture's thumbnail file: its drive, directory and name with
  * the extension ".GLM" ("C:\PICS\SUN.BMP" -> "C:\PICS\SUN.GLM").  The empty
- * string for a path of more than 259 characters or a result that would not
+ * string for a path of more than 259 bytes or a result that would not
  * fit 259.  The result lives in a library buffer that the next call overwrites. */
 LPSTR WINAPI GLIMGetThumbnailPath(LPCSTR path);
 

@@ -20,8 +20,29 @@ DWORD cacheIndexSlots;
 
 glim::CacheIndex storeIndex() { return glim::CacheIndex(cacheIndexMemory, cacheIndexSlots); }
 
+// full, of length bytes, upper-cased with the system's case mapping, which
+// the file system folds names by: without it, "\xC9T\xC9.GLM" and
+// "\xE9t\xE9.GLM" would be two entries of one file, and a write through one
+// spelling would leave the other answering with the old record.  Folded as
+// the system reads the text, in UTF-16, because a character and its upper
+// case may differ in length in the ANSI code page (in UTF-8, U+0250 takes two
+// bytes and its upper case three); folding the bytes in place would cut or
+// leave over a tail, and let two names meet.  False when the folded text
+// does not fit 259 bytes.
+bool foldedLetters(const char* full, DWORD length, char (&folded)[glim::kPathBuffer]) {
+    // No code page gives more UTF-16 units than bytes.
+    WCHAR wide[glim::kPathBuffer];
+    int units = MultiByteToWideChar(CP_ACP, 0, full, static_cast<int>(length), wide, glim::kMaxPath);
+    if (units == 0) return false;
+    CharUpperBuffW(wide, static_cast<DWORD>(units));
+    int bytes = WideCharToMultiByte(CP_ACP, 0, wide, units, folded, glim::kMaxPath, nullptr, nullptr);
+    if (bytes == 0) return false;
+    folded[bytes] = '\0';
+    return true;
+}
+
 // The identity of path's entry; false when path cannot be made absolute
-// within 259 characters, and then it is not cached.  GetFullPathNameA works
+// within 259 bytes, and then it is not cached.  GetFullPathNameA works
 // on the text and the current directory alone and touches no disk, but it
 // costs a hit more than the record copy does; a plain absolute path, which
 // it would hand back unchanged, is taken as it stands, and a plain relative
@@ -37,15 +58,13 @@ bool entryIdentity(LPCSTR path, char (&identity)[glim::kPathBuffer]) {
     char full[glim::kPathBuffer];
     DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
     if (length == 0 || length >= sizeof full) return false;
-    // The file system folds the case of accented letters too: without the
-    // system's case mapping, "\xC9T\xC9.GLM" and "\xE9t\xE9.GLM" would be two
-    // entries of one file, and a write through one spelling would leave the
-    // other answering with the old record.  In ASCII the core's a-to-z
-    // mapping is the same, and far cheaper.
+    // In ASCII the core's a-to-z mapping is the system's, and far cheaper.
     bool beyondAscii =
         std::any_of(full, full + length, [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
-    if (beyondAscii) CharUpperBuffA(full, length);
-    return glim::entryIdentityOf(full, identity, beyondAscii);
+    if (!beyondAscii) return glim::entryIdentityOf(full, identity);
+    char folded[glim::kPathBuffer];
+    if (!foldedLetters(full, length, folded)) return false;
+    return glim::entryIdentityOf(folded, identity, true);
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 
 namespace glim {
 
-// The 9-byte name kept in a slot beside its record: the first 8 characters
-// of the key, the rest of the bytes zero.
+// The 9-byte name kept in a slot beside its record: the first 8 bytes of
+// the key, the rest of the bytes zero.  It may end inside a multibyte
+// character: it labels the slot and is never shown or matched, entries
+// being found by identity.
 void slotNameOf(const char* key, char (&out)[kSlotKeySize]);
 
 // The slots in use and the slot that the next new identity takes, as the

@@ -147,9 +147,11 @@ void expectImageAt(const THUMBNAIL& record, int left, int top, const std::string
 const char kPath[] = "FAULT.GLM";
 const char kOtherPath[] = "OTHER.GLM";
 const char kRoundTripPath[] = "ROUNDTRIP.GLM";
+// Beyond ASCII, so that its identity is upper-cased by the system's mapping.
+const char kAccentedPath[] = "\xC9T\xC9.GLM";
 
 void removeFiles() {
-    for (const char* path : {kPath, kOtherPath, kRoundTripPath}) DeleteFileA(path);
+    for (const char* path : {kPath, kOtherPath, kRoundTripPath, kAccentedPath}) DeleteFileA(path);
 }
 
 void expectNothingHeld(const std::string& when) {
@@ -396,25 +398,28 @@ TEST_F(Faults, ReadMissFromTheFile) {
 }
 
 TEST_F(Faults, ReadHitFromTheCache) {
-    runScenario({"GLIMReadThumbnail of a cached record whose file is gone",
-                 [] {
-                     sharedLibrary()->GLIMInitialize(4, 0, nullptr);
-                     THUMBNAIL record = sampleRecord(4);
-                     sharedLibrary()->GLIMWriteThumbnail(&record, kPath);
-                     DeleteFileA(kPath);
-                 },
-                 [] {
-                     THUMBNAIL got = sentinel();
-                     int result = underFault([&] { return sharedLibrary()->GLIMReadThumbnail(&got, kPath); });
-                     if (result == 1) {
-                         EXPECT_TRUE(sameRecord(got, sampleRecord(4)));
-                     } else {
-                         // Only a failed lookup may turn into a miss, which then finds no file.
-                         EXPECT_TRUE(faultMet) << "a cached record was not found";
-                         EXPECT_FALSE(fileReadFailed());
-                         EXPECT_TRUE(sameRecord(got, sentinel())) << "the record was touched";
-                     }
-                 }});
+    for (const char* path : {kPath, kAccentedPath}) {
+        SCOPED_TRACE(path);
+        runScenario({"GLIMReadThumbnail of a cached record whose file is gone",
+                     [path] {
+                         sharedLibrary()->GLIMInitialize(4, 0, nullptr);
+                         THUMBNAIL record = sampleRecord(4);
+                         sharedLibrary()->GLIMWriteThumbnail(&record, path);
+                         DeleteFileA(path);
+                     },
+                     [path] {
+                         THUMBNAIL got = sentinel();
+                         int result = underFault([&] { return sharedLibrary()->GLIMReadThumbnail(&got, path); });
+                         if (result == 1) {
+                             EXPECT_TRUE(sameRecord(got, sampleRecord(4)));
+                         } else {
+                             // Only a failed lookup may turn into a miss, which then finds no file.
+                             EXPECT_TRUE(faultMet) << "a cached record was not found";
+                             EXPECT_FALSE(fileReadFailed());
+                             EXPECT_TRUE(sameRecord(got, sentinel())) << "the record was touched";
+                         }
+                     }});
+    }
 }
 
 TEST_F(Faults, ReadOfAFileWithAnotherIdentifier) {

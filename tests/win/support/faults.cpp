@@ -192,6 +192,8 @@ REAL(GetFullPathNameA);
 REAL(GetFileAttributesA);
 REAL(GetCurrentDirectoryA);
 REAL(GetDriveTypeA);
+REAL(MultiByteToWideChar);
+REAL(WideCharToMultiByte);
 
 HFILE WINAPI w_lopen(LPCSTR path, int mode) {
     if (failing("_lopen")) return HFILE_ERROR;
@@ -300,6 +302,17 @@ DWORD WINAPI wGetCurrentDirectoryA(DWORD size, LPSTR buffer) {
 UINT WINAPI wGetDriveTypeA(LPCSTR root) {
     if (failing("GetDriveTypeA")) return DRIVE_UNKNOWN;
     return real_GetDriveTypeA(root);
+}
+
+int WINAPI wMultiByteToWideChar(UINT codePage, DWORD flags, LPCCH text, int bytes, LPWSTR wide, int units) {
+    if (failing("MultiByteToWideChar")) return 0;
+    return real_MultiByteToWideChar(codePage, flags, text, bytes, wide, units);
+}
+
+int WINAPI wWideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int units, LPSTR text, int bytes,
+                                LPCCH defaultChar, LPBOOL usedDefault) {
+    if (failing("WideCharToMultiByte")) return 0;
+    return real_WideCharToMultiByte(codePage, flags, wide, units, text, bytes, defaultChar, usedDefault);
 }
 
 // --- resources --------------------------------------------------------------
@@ -583,6 +596,8 @@ const Service kServices[] = {
     WRAPPED(GetFileAttributesA, Faultable, wGetFileAttributesA),
     WRAPPED(GetCurrentDirectoryA, Faultable, wGetCurrentDirectoryA),
     WRAPPED(GetDriveTypeA, Faultable, wGetDriveTypeA),
+    WRAPPED(MultiByteToWideChar, Faultable, wMultiByteToWideChar),
+    WRAPPED(WideCharToMultiByte, Faultable, wWideCharToMultiByte),
     WRAPPED(FindResourceA, Faultable, wFindResourceA),
     WRAPPED(LoadResource, Faultable, wLoadResource),
     WRAPPED(LockResource, Faultable, wLockResource),
@@ -610,7 +625,7 @@ const Service kServices[] = {
     // Services without a failure a caller could see.
     KNOWN(GetProcessHeap), KNOWN(GetSysColor), KNOWN(wsprintfA), KNOWN(wvsprintfA), KNOWN(lstrcpyA),
     KNOWN(lstrcpynA), KNOWN(lstrcatA), KNOWN(lstrcmpA), KNOWN(lstrcmpiA), KNOWN(lstrlenA), KNOWN(CharUpperA),
-    KNOWN(CharUpperBuffA), KNOWN(GlobalSize), KNOWN(GetLastError), KNOWN(SetLastError), KNOWN(memcpy),
+    KNOWN(CharUpperBuffA), KNOWN(CharUpperBuffW), KNOWN(GlobalSize), KNOWN(GetLastError), KNOWN(SetLastError), KNOWN(memcpy),
     KNOWN(memmove), KNOWN(memset), KNOWN(memcmp), KNOWN(strcat), KNOWN(strcpy), KNOWN(strncpy), KNOWN(strlen),
     KNOWN(strcmp), KNOWN(strncmp), KNOWN(strchr), KNOWN(strrchr), KNOWN(toupper), KNOWN(_strupr),
     // The C runtime's start-up, shut-down and error reporting.
