@@ -74,7 +74,9 @@ set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GLIM_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+add_subdirectory(thirdparty)
 add_subdirectory(tests/win)
+add_subdirectory(tests/thirdparty)
 add_subdirectory(bench)
 
 # ---------------------------------------------------------------------------
