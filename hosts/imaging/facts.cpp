@@ -173,6 +173,7 @@ void readWebp(const ReadAt& read, PictureFacts& facts) {
             }
         } else if (std::memcmp(chunk, "EXIF", 4) == 0) {
             facts.orientation = exifBlockOrientation(read, at + 8, length);
+            return;
         }
         at += 8 + length + (length & 1);
     }
