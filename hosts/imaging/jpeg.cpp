@@ -194,8 +194,8 @@ constexpr int kStripRows = 32;
 
 class JpegSource : public Source {
 public:
-    explicit JpegSource(std::unique_ptr<Session> session)
-        : session_(std::move(session)), severalScans_(jpeg_has_multiple_scans(&session_->info) != FALSE) {}
+    JpegSource(std::unique_ptr<Session> session, ProgressiveScans scans)
+        : session_(std::move(session)), scans_(scans), severalScans_(jpeg_has_multiple_scans(&session_->info) != FALSE) {}
     ~JpegSource() override { jpeg_destroy_decompress(&session_->info); }
 
     Size size() const override {
@@ -223,7 +223,8 @@ public:
         const int denominator = reducedScaleDenominator(stored, fitted);
         const Size decoded{(stored.width + denominator - 1) / denominator,
                            (stored.height + denominator - 1) / denominator};
-        const bool firstScansOnly = denominator == 8 && session_->info.progressive_mode;
+        const bool firstScansOnly =
+            denominator == 8 && session_->info.progressive_mode && scans_ == ProgressiveScans::FirstWhereEnough;
         BoxScaler scaler(decoded, fitted, background);
         std::vector<std::uint8_t> strip(static_cast<std::size_t>(decoded.width) * 4 * kStripRows);
         if (!decodeRows(session_.get(), static_cast<unsigned>(denominator), firstScansOnly,
@@ -245,18 +246,19 @@ public:
 
 private:
     std::unique_ptr<Session> session_;
+    ProgressiveScans scans_;
     bool severalScans_;
 };
 
 }  // namespace
 
-Opened openJpeg(const InputFile& file) {
+Opened openJpeg(const InputFile& file, ProgressiveScans scans) {
     Opened opened;
     std::unique_ptr<Session> session(new Session);
     const bool read = readHeader(session.get(), &file);
     if (read && !session->input.endReached && session->info.image_width > 0 && session->info.image_height > 0 &&
         session->info.image_width <= 0x7FFFFFFFu && session->info.image_height <= 0x7FFFFFFFu) {
-        opened.source.reset(new JpegSource(std::move(session)));
+        opened.source.reset(new JpegSource(std::move(session), scans));
         return opened;
     }
     opened.otherFormat = session->errors.manager.msg_code == JERR_NO_SOI;

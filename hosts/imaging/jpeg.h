@@ -11,9 +11,14 @@
 
 namespace imaging {
 
+// How much of a progressive picture decoded at 1/8 is read: its first
+// scans where they hold every component's averages, or every scan (what
+// the loss of the first is measured against).
+enum class ProgressiveScans { FirstWhereEnough, All };
+
 // The picture in file as libjpeg reads its header; the file must outlive
 // the source.
-Opened openJpeg(const InputFile& file);
+Opened openJpeg(const InputFile& file, ProgressiveScans scans = ProgressiveScans::FirstWhereEnough);
 
 }  // namespace imaging
 
