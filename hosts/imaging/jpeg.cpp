@@ -263,7 +263,7 @@ Opened openJpeg(const InputFile& file, ProgressiveScans scans) {
     }
     opened.otherFormat = session->errors.manager.msg_code == JERR_NO_SOI;
     opened.reason = session->input.endReached ? "damaged or incomplete: the file ends inside its JPEG header"
-                                              : std::string("damaged JPEG header: ") + session->errors.message;
+                                              : std::string("the JPEG header is refused: ") + session->errors.message;
     if (session->created) jpeg_destroy_decompress(&session->info);
     return opened;
 }
