@@ -221,7 +221,7 @@ int commandMake(const Arguments& args) {
     }
     progress.end();
     const double elapsed = secondsSince(start);
-    std::printf("made %zu thumbnails (%zu through the codec's scaled decoding), %zu up to date, %zu skipped; "
+    std::printf("made %zu thumbnails (%zu decoded at reduced scale), %zu up to date, %zu skipped; "
                 "%.2f s, %.1f pictures/s\n",
                 made, reduced, work.upToDate, work.skipped, elapsed, elapsed > 0 ? made / elapsed : 0.0);
     work.undecodable.print("no thumbnail made");

@@ -2,8 +2,33 @@
 
 namespace imaging {
 
-// The decoders that Decoder::open (decoder.cpp) gives a format of its own
-// add their extensions here, whether or not the system has a codec for it.
-std::vector<std::string> bundledExtensions() { return {".JPG", ".JPEG", ".JPE", ".JFIF"}; }
+namespace {
+
+struct BundledExtension {
+    const char* extension;
+    BundledDecoder decoder;
+};
+
+// The formats the hosts decode themselves, whether or not the system has a
+// codec for them.
+constexpr BundledExtension kBundled[] = {
+    {".JPG", BundledDecoder::Jpeg},  {".JPEG", BundledDecoder::Jpeg}, {".JPE", BundledDecoder::Jpeg},
+    {".JFIF", BundledDecoder::Jpeg}, {".WEBP", BundledDecoder::Webp},
+};
+
+}  // namespace
+
+BundledDecoder bundledDecoderOf(const std::string& name) {
+    const std::string extension = extensionOf(name);
+    for (const BundledExtension& bundled : kBundled)
+        if (extension == bundled.extension) return bundled.decoder;
+    return BundledDecoder::None;
+}
+
+std::vector<std::string> bundledExtensions() {
+    std::vector<std::string> extensions;
+    for (const BundledExtension& bundled : kBundled) extensions.push_back(bundled.extension);
+    return extensions;
+}
 
 }  // namespace imaging

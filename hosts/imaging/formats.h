@@ -18,7 +18,12 @@ std::string extensionOf(const std::string& name);
 // split into upper-cased extensions; entries without a dot are dropped.
 std::vector<std::string> splitExtensions(const std::string& list);
 
-// The extensions of the decoders built into the hosts (bundled.cpp).
+// The decoders built into the hosts, and which of them reads a file by its
+// name's extension (bundled.cpp).
+enum class BundledDecoder { None, Jpeg, Webp };
+BundledDecoder bundledDecoderOf(const std::string& name);
+
+// The extensions of the decoders built into the hosts.
 std::vector<std::string> bundledExtensions();
 
 // The kind of picture an extension names ("WebP", "SVG", "JPEG"), or null

@@ -396,7 +396,7 @@ TEST_F(GlimCommand, ThumbnailsAreRemadeWhenThePictureIsDatedOtherwiseOrForced) {
     const std::uint64_t made = writeTime(in("a.bmp"));
     GlimRun again = runGlim("make " + folder_);
     EXPECT_EQ(again.status, 0u);
-    EXPECT_NE(again.output.find("made 0 thumbnails (0 through the codec's scaled decoding), 1 up to date"),
+    EXPECT_NE(again.output.find("made 0 thumbnails (0 decoded at reduced scale), 1 up to date"),
               std::string::npos)
         << again.output;
 
@@ -961,7 +961,7 @@ TEST_F(GlimCommand, PicturesWithNoDecoderHereAreNamedByKindAndShownWithoutThumbn
     GlimRun made = runGlim("make " + folder_);
     EXPECT_EQ(made.status, 1u) << made.output;
     const std::string lines[] = {
-        "made 1 thumbnails (0 through the codec's scaled decoding), 0 up to date, 4 skipped",
+        "made 1 thumbnails (0 decoded at reduced scale), 0 up to date, 4 skipped",
         "2 SVG pictures: no decoder for them here, no thumbnail made: " + fullPathOf(in("a.svg")) + ", " +
             fullPathOf(in("b.SVG")) + "\r\n",
         "1 HEIC picture: no decoder for it here, no thumbnail made: " + fullPathOf(in("c.heic")) + "\r\n",

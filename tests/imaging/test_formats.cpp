@@ -69,9 +69,21 @@ TEST(Formats, NoDecoderMeansEveryPictureIsNamedAndNoneDecoded) {
     }
 }
 
-TEST(Formats, TheBundledDecodersTakeJpeg) {
+TEST(Formats, TheBundledDecodersTakeJpegAndWebpByTheirExtensions) {
+    struct Case {
+        const char* name;
+        BundledDecoder decoder;
+    } cases[] = {
+        {"a.jpg", BundledDecoder::Jpeg},   {"B.JPG", BundledDecoder::Jpeg},    {"c.Jpeg", BundledDecoder::Jpeg},
+        {"d.jpe", BundledDecoder::Jpeg},   {"e.jfif", BundledDecoder::Jpeg},   {"f.WEBP", BundledDecoder::Webp},
+        {"g.webp", BundledDecoder::Webp},  {"h.png", BundledDecoder::None},    {"i.tif", BundledDecoder::None},
+        {"jpg", BundledDecoder::None},     {"k.jpgx", BundledDecoder::None},   {"dir.jpg\\x", BundledDecoder::None},
+    };
     const Formats bundled(bundledExtensions());
-    for (const char* name : {"a.jpg", "a.JPEG", "a.jpe", "a.jfif"}) EXPECT_TRUE(bundled.decodes(name)) << name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(bundledDecoderOf(c.name), c.decoder) << c.name;
+        EXPECT_EQ(bundled.decodes(c.name), c.decoder != BundledDecoder::None) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,303 @@
+// libjpeg-turbo and libwebp as this build bundles them: decoding at reduced
+// scale, the first scan of a progressive JPEG on its own, errors and damaged
+// files handed back to the caller, and libjpeg-turbo's SIMD code in use.
+// The pictures hold four flat colours, one in each quarter (see CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+#include <webp/decode.h>
+
+#include "windows_headers_first.h"
+
+extern "C" {
+// Internal to libjpeg-turbo but global in its static library: whether the
+// SIMD version of a step runs on this processor.  A build without the SIMD
+// code has versions of these that answer 0.
+int jsimd_can_ycc_rgb(void);
+int jsimd_can_idct_islow(void);
+int jsimd_can_idct_4x4(void);
+int jsimd_can_h2v2_fancy_upsample(void);
+}
+
+namespace {
+
+struct Colour {
+    int red, green, blue;
+};
+// Top left, top right, bottom left, bottom right.
+constexpr Colour kQuarters[4] = {{200, 40, 40}, {30, 60, 200}, {40, 170, 60}, {220, 200, 60}};
+
+std::vector<unsigned char> read_file(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each channel within the tolerance of lossy coding.
+::testing::AssertionResult near(Colour actual, Colour expected, int tolerance) {
+    if (std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance &&
+        std::abs(actual.blue - expected.blue) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.red << ", " << actual.green << ", " << actual.blue
+                                         << ") is not within " << tolerance << " of (" << expected.red << ", "
+                                         << expected.green << ", " << expected.blue << ")";
+}
+
+// ---------------------------------------------------------------------------
+// libjpeg
+// ---------------------------------------------------------------------------
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf resume;
+};
+
+// libjpeg's default error_exit ends the process: this one returns to the
+// setjmp of the decoding function instead.  Only libjpeg's C frames lie
+// between the two.
+[[noreturn]] void return_to_decoder(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->resume, 1);
+}
+
+// Warnings (damaged data that libjpeg decodes around) are counted, not printed.
+void count_warning(j_common_ptr cinfo, int level) {
+    if (level < 0) cinfo->err->num_warnings++;
+}
+
+struct DecodedJpeg {
+    bool decoded = false;
+    int error_code = 0;  // JERR_... when not decoded
+    long warnings = 0;
+    bool progressive = false;
+    int scans_shown = 0;  // the scan the output pass ended at, in buffered-image mode
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    Colour at(unsigned x, unsigned y) const {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+// Decodes at 1/denominator; with first_scan_only, in buffered-image mode
+// as far as the first scan only.
+DecodedJpeg decode_jpeg(const std::vector<unsigned char>& file, unsigned denominator, bool first_scan_only) {
+    // Everything the error path uses exists before setjmp: the jump skips no
+    // C++ object's destructor.
+    DecodedJpeg result;
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors;
+    cinfo.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = return_to_decoder;
+    errors.manager.emit_message = count_warning;
+    if (setjmp(errors.resume)) {
+        result.error_code = errors.manager.msg_code;
+        jpeg_destroy_decompress(&cinfo);
+        return result;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    result.progressive = jpeg_has_multiple_scans(&cinfo);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = denominator;
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.buffered_image = first_scan_only;
+    // Before the AC scans have come, block smoothing makes up AC coefficients
+    // from the neighbouring blocks' DC values; the chroma of a 4:2:0 file,
+    // decoded through a 2 x 2 IDCT at 1/8, then drifts by some 14 levels.
+    // The DC values alone are the block averages.
+    cinfo.do_block_smoothing = !first_scan_only;
+    jpeg_start_decompress(&cinfo);
+    result.width = cinfo.output_width;
+    result.height = cinfo.output_height;
+    result.rgb.resize(static_cast<size_t>(result.width) * result.height * 3);
+    auto read_rows = [&] {
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = &result.rgb[static_cast<size_t>(cinfo.output_scanline) * result.width * 3];
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+    };
+    if (first_scan_only) {
+        jpeg_start_output(&cinfo, cinfo.input_scan_number);
+        read_rows();
+        jpeg_finish_output(&cinfo);
+        result.scans_shown = cinfo.output_scan_number;
+        jpeg_abort_decompress(&cinfo);
+    } else {
+        read_rows();
+        jpeg_finish_decompress(&cinfo);
+    }
+    result.warnings = errors.manager.num_warnings;
+    jpeg_destroy_decompress(&cinfo);
+    result.decoded = true;
+    return result;
+}
+
+struct JpegScaleCase {
+    const char* file;
+    unsigned denominator;
+    bool first_scan_only;
+    unsigned width, height;  // 250 x 130 divided, rounded up
+};
+
+class JpegScale : public ::testing::TestWithParam<JpegScaleCase> {};
+
+TEST_P(JpegScale, GivesTheScaledSizeAndBothColours) {
+    const JpegScaleCase& c = GetParam();
+    std::vector<unsigned char> file = read_file(c.file);
+    ASSERT_FALSE(file.empty()) << c.file;
+    DecodedJpeg jpeg = decode_jpeg(file, c.denominator, c.first_scan_only);
+    ASSERT_TRUE(jpeg.decoded) << "libjpeg error " << jpeg.error_code;
+    EXPECT_EQ(jpeg.warnings, 0);
+    ASSERT_EQ(jpeg.width, c.width);
+    ASSERT_EQ(jpeg.height, c.height);
+    // The middle of each quarter, away from the seams.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        unsigned x = c.width * (quarter % 2 ? 3 : 1) / 4, y = c.height * (quarter / 2 ? 3 : 1) / 4;
+        EXPECT_TRUE(near(jpeg.at(x, y), kQuarters[quarter], 6)) << "at " << x << ", " << y;
+    }
+    if (c.first_scan_only) {
+        EXPECT_TRUE(jpeg.progressive);
+        EXPECT_EQ(jpeg.scans_shown, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Decodes, JpegScale, ::testing::Values(
+    JpegScaleCase{"four-colours.jpg", 8, false, 32, 17},
+    JpegScaleCase{"four-colours.jpg", 4, false, 63, 33},
+    JpegScaleCase{"four-colours.jpg", 2, false, 125, 65},
+    JpegScaleCase{"four-colours.jpg", 1, false, 250, 130},
+    JpegScaleCase{"four-colours-progressive.jpg", 8, false, 32, 17},
+    JpegScaleCase{"four-colours-progressive.jpg", 8, true, 32, 17},
+    JpegScaleCase{"four-colours-progressive.jpg", 2, true, 125, 65}));
+
+TEST(Jpeg, AFileThatIsNoJpegComesBackAsAnError) {
+    const std::string text = "GIF89a is not what this file holds";
+    DecodedJpeg jpeg = decode_jpeg(std::vector<unsigned char>(text.begin(), text.end()), 8, false);
+    EXPECT_FALSE(jpeg.decoded);
+    EXPECT_EQ(jpeg.error_code, JERR_NO_SOI);
+}
+
+TEST(Jpeg, AFileCutShortInItsHeaderComesBackAsAnError) {
+    std::vector<unsigned char> file = read_file("four-colours.jpg");
+    ASSERT_GT(file.size(), 100u);
+    file.resize(100);
+    DecodedJpeg jpeg = decode_jpeg(file, 8, false);
+    EXPECT_FALSE(jpeg.decoded);
+    EXPECT_NE(jpeg.error_code, 0);
+}
+
+// libjpeg decodes what there is of a file cut short in its data, pads the
+// rest and says so only by a warning: a caller that wants to refuse such a
+// file looks at num_warnings.
+TEST(Jpeg, AFileCutShortInItsDataDecodesWithAWarning) {
+    std::vector<unsigned char> file = read_file("four-colours.jpg");
+    // Halfway through the entropy-coded data after the (only) scan header.
+    const unsigned char start_of_scan[] = {0xFF, 0xDA};
+    auto scan = std::search(file.begin(), file.end(), std::begin(start_of_scan), std::end(start_of_scan));
+    ASSERT_NE(scan, file.end());
+    file.resize((scan - file.begin()) + (file.end() - scan) / 2);
+    DecodedJpeg jpeg = decode_jpeg(file, 8, false);
+    ASSERT_TRUE(jpeg.decoded) << "libjpeg error " << jpeg.error_code;
+    EXPECT_EQ(jpeg.width, 32u);
+    EXPECT_GT(jpeg.warnings, 0);
+}
+
+TEST(Jpeg, TheSimdCodeRunsForTheStepsOfADecode) {
+    EXPECT_EQ(jsimd_can_idct_islow(), 1);
+    EXPECT_EQ(jsimd_can_idct_4x4(), 1);
+    EXPECT_EQ(jsimd_can_ycc_rgb(), 1);
+    EXPECT_EQ(jsimd_can_h2v2_fancy_upsample(), 1);
+}
+
+TEST(Jpeg, TheWindowsHeadersReadFirstLeaveTheStructureSizesAlone) {
+    EXPECT_EQ(jpeg_create_decompress_error_after_windows_headers(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// libwebp
+// ---------------------------------------------------------------------------
+
+struct WebpCase {
+    const char* file;
+    int format;             // WebPBitstreamFeatures::format: 1 lossy, 2 lossless
+    int width, height;      // asked for; 0 x 0 for the full 300 x 200
+    int tolerance;
+};
+
+class WebpScale : public ::testing::TestWithParam<WebpCase> {};
+
+TEST_P(WebpScale, GivesTheAskedSizeAndBothColours) {
+    const WebpCase& c = GetParam();
+    std::vector<unsigned char> file = read_file(c.file);
+    ASSERT_FALSE(file.empty()) << c.file;
+    WebPDecoderConfig config;
+    ASSERT_TRUE(WebPInitDecoderConfig(&config));
+    ASSERT_EQ(WebPGetFeatures(file.data(), file.size(), &config.input), VP8_STATUS_OK);
+    EXPECT_EQ(config.input.width, 300);
+    EXPECT_EQ(config.input.height, 200);
+    EXPECT_EQ(config.input.format, c.format);
+    EXPECT_FALSE(config.input.has_alpha);
+    EXPECT_FALSE(config.input.has_animation);
+
+    const int width = c.width ? c.width : 300, height = c.height ? c.height : 200;
+    config.options.use_scaling = c.width != 0;
+    config.options.scaled_width = c.width;
+    config.options.scaled_height = c.height;
+    config.output.colorspace = MODE_BGRA;  // the byte order of a Windows DIB
+    ASSERT_EQ(WebPDecode(file.data(), file.size(), &config), VP8_STATUS_OK);
+    const WebPRGBABuffer& pixels = config.output.u.RGBA;
+    EXPECT_EQ(config.output.width, width);
+    EXPECT_EQ(config.output.height, height);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = pixels.rgba + static_cast<size_t>(y) * pixels.stride + static_cast<size_t>(x) * 4;
+        EXPECT_EQ(p[3], 255);
+        return Colour{p[2], p[1], p[0]};
+    };
+    if (config.output.width == width && config.output.height == height) {
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            int x = width * (quarter % 2 ? 3 : 1) / 4, y = height * (quarter / 2 ? 3 : 1) / 4;
+            EXPECT_TRUE(near(at(x, y), kQuarters[quarter], c.tolerance)) << "at " << x << ", " << y;
+        }
+    }
+    WebPFreeDecBuffer(&config.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decodes, WebpScale, ::testing::Values(
+    WebpCase{"four-colours.webp", 1, 0, 0, 8},
+    WebpCase{"four-colours.webp", 1, 75, 50, 8},
+    WebpCase{"four-colours.webp", 1, 97, 61, 8},
+    WebpCase{"four-colours-lossless.webp", 2, 0, 0, 0},
+    WebpCase{"four-colours-lossless.webp", 2, 30, 20, 0}));
+
+// The refusals that send a file on to another decoder.
+TEST(Webp, DamagedFilesAreRefused) {
+    std::vector<unsigned char> whole = read_file("four-colours.webp");
+    ASSERT_GT(whole.size(), 100u);
+    const std::string text = "RIFF and WEBP, but no picture after them";
+    const std::vector<std::vector<unsigned char>> damaged = {
+        std::vector<unsigned char>(whole.begin(), whole.begin() + 40),
+        std::vector<unsigned char>(whole.begin(), whole.begin() + whole.size() / 2),
+        std::vector<unsigned char>(text.begin(), text.end()),
+    };
+    for (const std::vector<unsigned char>& file : damaged) {
+        WebPDecoderConfig config;
+        ASSERT_TRUE(WebPInitDecoderConfig(&config));
+        config.output.colorspace = MODE_BGRA;
+        EXPECT_NE(WebPDecode(file.data(), file.size(), &config), VP8_STATUS_OK) << file.size() << " bytes";
+        WebPFreeDecBuffer(&config.output);
+    }
+}
+
+}  // namespace
