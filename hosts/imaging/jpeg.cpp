@@ -231,11 +231,11 @@ public:
                         static_cast<JDIMENSION>(decoded.width), strip.data(), kStripRows, intoScaler, &scaler)) {
             scaled.reason = std::string("damaged JPEG data: ") + session_->errors.message;
             scaled.conclusive = session_->input.endReached;
-            if (scaled.conclusive) scaled.reason = "damaged or incomplete: the file ends before its picture does";
+            if (scaled.conclusive) scaled.reason = "the file is damaged or incomplete (it ends before its picture does)";
             return scaled;
         }
         if (session_->input.endReached) {
-            scaled.reason = "damaged or incomplete: the file ends before its picture does";
+            scaled.reason = "the file is damaged or incomplete (it ends before its picture does)";
             scaled.conclusive = true;
             return scaled;
         }
@@ -262,7 +262,7 @@ Opened openJpeg(const InputFile& file, ProgressiveScans scans) {
         return opened;
     }
     opened.otherFormat = session->errors.manager.msg_code == JERR_NO_SOI;
-    opened.reason = session->input.endReached ? "damaged or incomplete: the file ends inside its JPEG header"
+    opened.reason = session->input.endReached ? "the file is damaged or incomplete (it ends inside its JPEG header)"
                                               : std::string("the JPEG header is refused: ") + session->errors.message;
     if (session->created) jpeg_destroy_decompress(&session->info);
     return opened;

@@ -40,7 +40,7 @@ public:
         config.output.colorspace = MODE_BGRA;
         const VP8StatusCode status = WebPDecode(file_.data(), file_.size(), &config);
         if (status != VP8_STATUS_OK || config.output.width != fitted.width || config.output.height != fitted.height) {
-            scaled.reason = status == VP8_STATUS_NOT_ENOUGH_DATA ? "damaged or incomplete: the file ends before its picture does"
+            scaled.reason = status == VP8_STATUS_NOT_ENOUGH_DATA ? "the file is damaged or incomplete (it ends before its picture does)"
                             : status == VP8_STATUS_OUT_OF_MEMORY ? "not enough memory"
                                                                  : "damaged WebP data";
             WebPFreeDecBuffer(&config.output);
