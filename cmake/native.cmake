@@ -10,5 +10,6 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GLIM_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 add_subdirectory(tests/core)
+add_subdirectory(tests/glimview)
 add_subdirectory(res)
 add_subdirectory(fuzz)
