@@ -1,0 +1,38 @@
+// The grid of framed thumbnails of one folder, with their names: its window
+// class, the folder it shows and the making of missing thumbnails.
+#ifndef GLIMVIEW_THUMBNAIL_GRID_H
+#define GLIMVIEW_THUMBNAIL_GRID_H
+
+#include <windows.h>
+
+#include <string>
+
+#include "folder.h"
+
+namespace glimview {
+
+struct GridReport {
+    std::string folder;
+    std::string problem;          // the last thing that went wrong, or empty
+    bool readable = false;
+    bool writable = true;         // thumbnails go to files
+    int folders = 0, pictures = 0;
+    int made = 0, toMake = 0;     // this folder's thumbnails made so far, and of how many
+    bool idle = false;            // nothing waiting, nothing being made
+    int selected = -1;
+    Entry selection;              // valid when selected >= 0
+    int columns = 0, scroll = 0, firstVisible = 0, visibleEnd = 0;
+};
+
+bool registerThumbnailGrid(HINSTANCE instance);
+// A child window that tells owner about changes with the grid messages.
+HWND createThumbnailGrid(HWND parent, int id, unsigned threads);
+
+// Shows folder, selecting the entry called select when there is one.
+void showFolder(HWND grid, const std::string& folder, const std::string& select = std::string());
+void reloadFolder(HWND grid);
+GridReport reportGrid(HWND grid);
+
+}  // namespace glimview
+
+#endif
