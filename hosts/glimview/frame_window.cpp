@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "folder_tree.h"
+#include "gui_resources.h"
 #include "handles.h"
 #include "messages.h"
 #include "names.h"
@@ -71,6 +72,7 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     POINT origin = {0, 0};
     ClientToScreen(s.grid, &origin);
     const bool picture = pictureShown(s.picture);
+    const GuiResources resources = countGuiResources();
     char text[512];
     std::snprintf(text, sizeof text,
                   " |state=%s|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
@@ -80,8 +82,7 @@ std::string stateText(const FrameState& s, const GridReport& report) {
                       : "busy",
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
                   report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, origin.x,
-                  origin.y, grid.right, grid.bottom, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
-                  GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), report.writable ? 1 : 0);
+                  origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0);
     return text + std::string("name=") + (report.selected >= 0 ? report.selection.name : "") + "|";
 }
 
