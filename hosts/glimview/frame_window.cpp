@@ -76,13 +76,14 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     char text[512];
     std::snprintf(text, sizeof text,
                   " |state=%s|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
-                  "|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|",
+                  "|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d|",
                   report.idle && (!picture || describePicture(s.picture).find(": decoding") == std::string::npos)
                       ? "idle"
                       : "busy",
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
                   report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, origin.x,
-                  origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0);
+                  origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,
+                  report.paletteChanged, report.paints);
     return text + std::string("name=") + (report.selected >= 0 ? report.selection.name : "") + "|";
 }
 
@@ -245,7 +246,7 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     s->commandLineProblem = s->options.problem;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
     s->tree = createFolderTree(window, kTreeId);
-    s->grid = createThumbnailGrid(window, kGridId, s->threads);
+    s->grid = createThumbnailGrid(window, kGridId, {s->threads, s->options.reportState});
     s->picture = createPictureView(window, kPictureId);
     s->status = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), create->hInstance, nullptr);

@@ -41,6 +41,8 @@ struct GridState {
     bool writable = true;
     std::string problem;
     int made = 0;
+    int paletteRealised = 0, paletteChanged = 0, paints = 0;   // for the state report
+    bool reportPaints = false;
     std::set<std::string> changedNames;
     std::unique_ptr<ThumbnailMaker> maker;
     std::unique_ptr<FolderWatch> watch;
@@ -172,16 +174,16 @@ void onPaint(HWND window) {
     if (!memory || !bitmap) return;
     Selection bitmapSelected(memory.dc(), bitmap.get());
     Selection fontSelected(memory.dc(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
+    bool lost = false;
     {
-        PaletteSession session(memory.dc());
-        PaletteSelection screen(paint.dc(), session.palette(), false);
+        PaletteSession session(paint.dc());
+        PaletteSelection back(memory.dc(), session.palette(), false);
         const RECT whole = {0, 0, width, height};
         FillRect(memory.dc(), &whole, GetSysColorBrush(COLOR_WINDOW));
 
         const GridLayout layout = layoutOf(s);
         const GridLayout::Span span = layout.cellsMeeting(area.top, area.bottom);
         const Rect updateArea = {area.left, area.top, area.right, area.bottom};
-        bool lost = false;
         for (int i = span.first; i < span.last; ++i) {
             const Rect cell = layout.cellRect(i);
             if (!cell.intersects(updateArea)) continue;
@@ -202,11 +204,10 @@ void onPaint(HWND window) {
             drawName(s, memory.dc(), entry, nameBox, i == s.selected);
         }
         BitBlt(paint.dc(), area.left, area.top, width, height, memory.dc(), 0, 0, SRCCOPY);
-        if (lost) {
-            queueMissing(s);
-            notifyOwner(s);
-        }
+        if (lost) queueMissing(s);
     }
+    ++s.paints;
+    if (lost || s.reportPaints) notifyOwner(s);
 }
 
 void startWorkers(GridState& s) {
@@ -450,6 +451,8 @@ BOOL onEraseBackground(HWND, HDC) { return TRUE; }   // WM_PAINT covers every pi
 
 // WM_QUERYNEWPALETTE: in front, the thumbnail palette is realised first.
 BOOL onQueryNewPalette(HWND window) {
+    ++stateOf(window)->paletteRealised;
+    notifyOwner(*stateOf(window));
     WindowContext dc(window);
     PaletteSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
@@ -460,13 +463,17 @@ BOOL onQueryNewPalette(HWND window) {
 // drawn again with what is left of it.
 void onPaletteChanged(HWND window, HWND changer) {
     if (changer == window || changer == GetParent(window)) return;
+    ++stateOf(window)->paletteChanged;
+    notifyOwner(*stateOf(window));
     InvalidateRect(window, nullptr, FALSE);
 }
 
 BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     auto* s = new GridState;
     s->window = window;
-    s->threads = static_cast<unsigned>(reinterpret_cast<UINT_PTR>(create->lpCreateParams));
+    const auto* settings = static_cast<const GridSettings*>(create->lpCreateParams);
+    s->threads = settings->threads;
+    s->reportPaints = settings->reportPaints;
     for (WORD type = GLIM_FLOPPYDRIVE; type <= GLIM_ENCRYPTED; ++type) GLIMGetStockThumbnail(&s->stock[type], type);
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
@@ -530,11 +537,11 @@ bool registerThumbnailGrid(HINSTANCE instance) {
     return RegisterClassExA(&windowClass) != 0;
 }
 
-HWND createThumbnailGrid(HWND parent, int id, unsigned threads) {
+HWND createThumbnailGrid(HWND parent, int id, const GridSettings& settings) {
     return CreateWindowExA(WS_EX_CLIENTEDGE, kClassName, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0, 0,
                            0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)),
-                           reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(threads)));
+                           const_cast<GridSettings*>(&settings));
 }
 
 void showFolder(HWND grid, const std::string& folder, const std::string& select) {
@@ -566,6 +573,9 @@ GridReport reportGrid(HWND grid) {
     const GridLayout layout = layoutOf(s);
     report.columns = layout.columns();
     report.scroll = s.scroll;
+    report.paletteRealised = s.paletteRealised;
+    report.paletteChanged = s.paletteChanged;
+    report.paints = s.paints;
     const GridLayout::Span visible = layout.visibleCells();
     report.firstVisible = visible.first;
     report.visibleEnd = visible.last;

@@ -22,11 +22,20 @@ struct GridReport {
     int selected = -1;
     Entry selection;              // valid when selected >= 0
     int columns = 0, scroll = 0, firstVisible = 0, visibleEnd = 0;
+    // Palette messages handled: the palette realised in front, and another
+    // window's palette changing the system palette.
+    int paletteRealised = 0, paletteChanged = 0;
+    int paints = 0;
+};
+
+struct GridSettings {
+    unsigned threads;     // that make thumbnails
+    bool reportPaints;    // every paint is a change the owner hears of
 };
 
 bool registerThumbnailGrid(HINSTANCE instance);
-// A child window that tells owner about changes with the grid messages.
-HWND createThumbnailGrid(HWND parent, int id, unsigned threads);
+// A child window that tells its parent about changes with the grid messages.
+HWND createThumbnailGrid(HWND parent, int id, const GridSettings& settings);
 
 // Shows folder, selecting the entry called select when there is one.
 void showFolder(HWND grid, const std::string& folder, const std::string& select = std::string());

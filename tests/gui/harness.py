@@ -238,7 +238,7 @@ class Browser:
             key, sep, value = field.partition("=")
             if sep:
                 state[key] = value
-        for key in ("selected", "entries", "columns", "scroll", "gdi", "user", "palette"):
+        for key in ("selected", "entries", "columns", "scroll", "gdi", "user", "realised", "palettechanged", "paints"):
             if key in state:
                 state[key] = int(state[key])
         if "grid" in state:
@@ -273,6 +273,45 @@ class Browser:
 
     def resize(self, width, height):
         self.xdotool("windowsize", self.window, str(width), str(height))
+
+
+class PaletteWindow:
+    """tests/gui/palette_window.exe: a window realising a palette of its own."""
+
+    def __init__(self, env):
+        self.env = env
+        self.process = subprocess.Popen([GUI_SESSION, "run", SESSION, os.path.join(BIN, "palette_window.exe")],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^palette window [|]"], env=env, check=True,
+                               capture_output=True, text=True, timeout=WAIT_SECONDS).stdout
+        self.window = found.split()[0]
+
+    def state(self):
+        title = subprocess.run(["xdotool", "getwindowname", self.window], env=self.env, check=True,
+                               capture_output=True, text=True, timeout=30).stdout
+        return {k: int(v) for k, _, v in (f.partition("=") for f in title.strip().split("|")[1:-1])}
+
+    def wait_for(self, predicate, what):
+        deadline = time.monotonic() + WAIT_SECONDS
+        state = {}
+        while time.monotonic() < deadline:
+            state = self.state()
+            if predicate(state):
+                return state
+            time.sleep(0.05)
+        raise AssertionError("the palette window never reached %s; last state %s" % (what, state))
+
+    def close(self):
+        """Escape closes it; waits until its process has ended."""
+        if self.process.poll() is None:
+            subprocess.run(["xdotool", "key", "--window", self.window, "Escape"], env=self.env, check=False,
+                           capture_output=True, timeout=30)
+            try:
+                self.process.wait(timeout=WAIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
 
 
 def cell_image_origin(state, index):
