@@ -173,6 +173,8 @@ void revealFolder(HWND tree, const std::string& folder) {
     state->revealing = true;
     TreeView_SelectItem(tree, item);
     TreeView_EnsureVisible(tree, item);
+    // Deep folders scroll the tree sideways; the drives stay in sight.
+    SendMessageA(tree, WM_HSCROLL, SB_LEFT, 0);
     state->revealing = false;
 }
 
