@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <vector>
@@ -32,6 +33,7 @@ struct FrameState {
     std::string commandLineProblem;
     std::string title;
     bool screenshotTaken = false;
+    std::string benchmarkResult;   // empty until the benchmark has run
 };
 
 FrameState* stateOf(HWND window) { return reinterpret_cast<FrameState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
@@ -92,6 +94,7 @@ void setPart(HWND status, int part, const std::string& text) {
 }
 
 void takeScreenshot(FrameState& s);
+void runBenchmark(FrameState& s);
 
 void onGridChanged(HWND window) {
     FrameState& s = *stateOf(window);
@@ -105,11 +108,13 @@ void onGridChanged(HWND window) {
     setPart(s.status, 3, pictureShown(s.picture) ? describePicture(s.picture) : selectionText(report));
     std::string title = lastPart(report.folder) + " - glimview";
     if (s.options.reportState) title += stateText(s, report);
+    title += s.benchmarkResult;
     if (title != s.title) {
         s.title = title;
         SetWindowTextA(window, title.c_str());
     }
     if (!s.options.screenshot.empty() && !s.screenshotTaken && report.idle) takeScreenshot(s);
+    if (s.options.benchmark && s.benchmarkResult.empty() && report.idle) runBenchmark(s);
 }
 
 void layout(FrameState& s) {
@@ -200,6 +205,22 @@ void takeScreenshot(FrameState& s) {
     const int stride = (width * 3 + 3) & ~3;
     ThumbnailMaker::savePng(s.options.screenshot, static_cast<const std::uint8_t*>(bits), width, height, stride);
     PostMessageA(s.window, WM_CLOSE, 0, 0);
+}
+
+// The grid's timings and the process's memory, appended to the title.
+void runBenchmark(FrameState& s) {
+    const GridTimings timings = timeGrid(s.grid, s.options.benchmark);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  " |cells=%d|repaint_us=%.1f|bare_us=%.1f|scroll_step_us=%.1f|working_set_kb=%lu|private_kb=%lu|",
+                  timings.cells, timings.repaintMicroseconds, timings.bareMicroseconds, timings.scrollStepMicroseconds,
+                  static_cast<unsigned long>(memory.WorkingSetSize / 1024),
+                  static_cast<unsigned long>(memory.PagefileUsage / 1024));
+    s.benchmarkResult = text;
+    PostMessageA(s.window, kMessageGridChanged, 0, 0);
 }
 
 LRESULT onNotify(HWND window, int, NMHDR* header) {

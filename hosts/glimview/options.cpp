@@ -27,7 +27,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--slots" || argument == "--threads" || argument == "--size" || argument == "--screenshot") {
+        if (argument == "--slots" || argument == "--threads" || argument == "--size" || argument == "--screenshot" ||
+            argument == "--benchmark") {
             if (!hasValue) {
                 fail(argument + " needs a value");
                 continue;
@@ -37,6 +38,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
                 fail("--slots takes 1 to 65535");
             else if (argument == "--threads" && !wholeNumber(value, 1, 64, options.threads))
                 fail("--threads takes 1 to 64");
+            else if (argument == "--benchmark" && !wholeNumber(value, 1, 100000, options.benchmark))
+                fail("--benchmark takes 1 to 100000");
             else if (argument == "--size") {
                 const std::size_t x = value.find('x');
                 if (x == std::string::npos || !wholeNumber(value.substr(0, x), 200, 10000, options.width) ||

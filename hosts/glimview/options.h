@@ -1,5 +1,5 @@
 // The command line: glimview [--slots N] [--threads N] [--size WxH]
-// [--report-state] [--screenshot FILE.png] [FOLDER].  No system call.
+// [--report-state] [--screenshot FILE.png] [--benchmark N] [FOLDER].  No system call.
 #ifndef GLIMVIEW_OPTIONS_H
 #define GLIMVIEW_OPTIONS_H
 
@@ -15,6 +15,7 @@ struct Options {
     int width = 0, height = 0;   // 0: the system's default window size
     bool reportState = false;    // the title tells a test what the browser is doing
     std::string screenshot;      // saved once the grid is drawn and idle, then the browser closes
+    int benchmark = 0;           // once idle, time this many repaints and scroll steps, into the title
     std::string problem;         // what was wrong with the command line
 };
 

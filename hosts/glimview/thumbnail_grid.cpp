@@ -524,6 +524,17 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
+double secondsNow() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
 }  // namespace
 
 bool registerThumbnailGrid(HINSTANCE instance) {
@@ -554,6 +565,58 @@ void reloadFolder(HWND grid) {
     // F5 reads every thumbnail afresh, not from the cache.
     GLIMClearCache(0);
     load(s, s.folder, keep);
+}
+
+GridTimings timeGrid(HWND grid, int repetitions) {
+    GridState& s = *stateOf(grid);
+    GridTimings timings;
+    const GridLayout layout = layoutOf(s);
+    const GridLayout::Span visible = layout.visibleCells();
+    timings.cells = visible.last - visible.first;
+    if (repetitions <= 0) return timings;
+
+    double start = secondsNow();
+    for (int i = 0; i < repetitions; ++i) {
+        InvalidateRect(grid, nullptr, FALSE);
+        UpdateWindow(grid);
+    }
+    timings.repaintMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
+
+    struct {
+        BITMAPINFOHEADER header;
+        WORD indices[256];
+    } info{};
+    info.header = {sizeof info.header, GLIM_WIDTH, GLIM_HEIGHT, 1, 8, BI_RGB, GLIM_WIDTH * GLIM_HEIGHT, 0, 0, 256, 0};
+    for (int i = 0; i < 256; ++i) info.indices[i] = static_cast<WORD>(i);
+    {
+        WindowContext dc(grid);
+        PaletteSession session(dc.dc());
+        start = secondsNow();
+        for (int i = 0; i < repetitions; ++i) {
+            for (int cell = visible.first; cell < visible.last; ++cell) {
+                const Rect image = layout.imageRect(cell);
+                SetDIBitsToDevice(dc.dc(), image.left, image.top, GLIM_WIDTH, GLIM_HEIGHT, 0, 0, 0, GLIM_HEIGHT,
+                                  s.stock[GLIM_NOTHUMBNAIL].bitmap, reinterpret_cast<BITMAPINFO*>(&info),
+                                  DIB_PAL_COLORS);
+            }
+        }
+        timings.bareMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
+    }
+
+    int step = kLineStep;
+    start = secondsNow();
+    for (int i = 0; i < repetitions; ++i) {
+        const int before = s.scroll;
+        scrollTo(s, s.scroll + step);
+        if (s.scroll == before) {
+            step = -step;
+            scrollTo(s, s.scroll + step);
+        }
+        UpdateWindow(grid);
+    }
+    timings.scrollStepMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
+    InvalidateRect(grid, nullptr, FALSE);
+    return timings;
 }
 
 GridReport reportGrid(HWND grid) {
