@@ -78,15 +78,17 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     char text[512];
     std::snprintf(text, sizeof text,
                   " |state=%s|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
-                  "|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d|",
+                  "|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d|focus=%s|",
                   report.idle && (!picture || describePicture(s.picture).find(": decoding") == std::string::npos)
                       ? "idle"
                       : "busy",
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
                   report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, origin.x,
                   origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,
-                  report.paletteChanged, report.paints);
-    return text + std::string("name=") + (report.selected >= 0 ? report.selection.name : "") + "|";
+                  report.paletteChanged, report.paints,
+                  GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other");
+    const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    return text + std::string("problem=") + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
 }
 
 void setPart(HWND status, int part, const std::string& text) {
@@ -160,6 +162,9 @@ void onActivate(HWND window, GridActivation what) {
         ShowWindow(s.picture, SW_SHOW);
         SetFocus(s.picture);
         break;
+    case kFocusTree:
+        SetFocus(s.tree);
+        break;
     case kGoUp: {
         const std::string up = parentFolder(report.folder);
         // Back in the folder above, the one just left is selected.
@@ -226,6 +231,12 @@ void runBenchmark(FrameState& s) {
 LRESULT onNotify(HWND window, int, NMHDR* header) {
     FrameState& s = *stateOf(window);
     std::string folder;
+    // Tab goes back and forth between the tree and the grid.
+    if (header->hwndFrom == s.tree && header->code == TVN_KEYDOWN &&
+        reinterpret_cast<const NMTVKEYDOWN*>(header)->wVKey == VK_TAB) {
+        SetFocus(s.grid);
+        return 0;
+    }
     if (header->hwndFrom == s.tree && folderTreeNotified(s.tree, header, folder) &&
         normalFolder(folder) != reportGrid(s.grid).folder) {
         if (pictureShown(s.picture)) onPictureClosed(window);

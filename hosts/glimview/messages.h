@@ -13,13 +13,13 @@ enum : UINT {
     kMessageFolderChanged,
     // To the frame: the grid's folder, selection or progress changed.
     kMessageGridChanged,
-    // To the frame: wParam 0 enter the selected folder, 1 show the selected picture, 2 go up.
+    // To the frame: what the user asked of the grid, a GridActivation.
     kMessageGridActivate,
     // To the frame: the picture view wants the grid back.
     kMessagePictureClosed,
 };
 
-enum GridActivation : WPARAM { kEnterFolder, kShowPicture, kGoUp };
+enum GridActivation : WPARAM { kEnterFolder, kShowPicture, kGoUp, kFocusTree };
 
 }  // namespace glimview
 

@@ -386,6 +386,7 @@ void onKey(HWND window, UINT key, BOOL down, int, UINT) {
     case VK_RETURN: activate(s); break;
     case VK_BACK: PostMessageA(GetParent(window), kMessageGridActivate, kGoUp, 0); break;
     case VK_F5: reloadFolder(window); break;
+    case VK_TAB: PostMessageA(GetParent(window), kMessageGridActivate, kFocusTree, 0); break;
     default: break;
     }
 }

@@ -33,14 +33,15 @@ class BrowserWindow(unittest.TestCase):
         return browser
 
     def test_cells_show_the_thumbnails_made_for_a_folder_without_any(self):
-        folder = harness.make_fixture(self.root, "fresh", pictures=14)
+        # Names beyond ASCII reach the library as UTF-8.
+        folder = harness.make_fixture(self.root, "fresh", pictures=14, folders=("sub", "Фото"))
+        harness.distinct_picture(os.path.join(folder, "zéro.bmp"), 50)
         browser = self.start(folder)
         state = browser.wait_idle()
         # Every picture got its thumbnail file; the broken one none.
-        self.assertEqual(state["made"], "15/15")
-        for n in range(14):
-            base = os.path.join(folder, "picture-%02d" % n)
-            self.assertTrue(os.path.exists(base + ".GLM"), base)
+        self.assertEqual(state["made"], "16/16")
+        for base in ["picture-%02d" % n for n in range(14)] + ["zéro"]:
+            self.assertTrue(os.path.exists(os.path.join(folder, base + ".GLM")), base)
         self.assertFalse(os.path.exists(os.path.join(folder, "broken.GLM")))
         assert_cells_drawn(self, browser, folder, state)
 
@@ -68,6 +69,11 @@ class BrowserWindow(unittest.TestCase):
         after(["Down"], 1 + columns, "Down")
         after(["Left"], columns, "Left")
         after(["Up"], 0, "Up")
+        # Tab goes to the folder tree and back.
+        browser.key("Tab")
+        browser.wait_for(lambda s: s["focus"] == "tree", "the tree focused")
+        browser.key("Tab")
+        browser.wait_idle(lambda s: s["focus"] == "grid", "the grid focused")
         state = after(["End"], count - 1, "End")
         self.assertGreater(state["scroll"], 0)
         self.assertLessEqual(state["visible"][0], count - 1)
@@ -123,6 +129,17 @@ class BrowserWindow(unittest.TestCase):
         browser.wait_idle(lambda s: harness.read_record_image(os.path.join(folder, "picture-03.GLM")) != old,
                           "picture-03 remade")
         assert_cells_drawn(self, browser, folder, browser.wait_idle())
+
+    def test_a_folder_that_cannot_be_read_is_a_line_in_the_status_bar(self):
+        missing = os.path.join(self.root, "missing")
+        browser = self.start(missing)
+        state = browser.wait_idle()
+        self.assertEqual(state["entries"], 0)
+        self.assertIn("no such folder", state["problem"])
+        # Still a window that answers: Backspace goes up to the folder that exists.
+        browser.key("BackSpace")
+        state = browser.wait_idle(lambda s: s["folder"] == os.path.basename(self.root), "in the folder above")
+        self.assertEqual(state["problem"], "")
 
     def test_a_resize_reflows_the_grid(self):
         folder = harness.make_fixture(self.root, "reflow", pictures=20)
