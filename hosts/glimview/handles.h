@@ -122,19 +122,17 @@ class PaletteSelection {
 public:
     PaletteSelection(HDC dc, HPALETTE palette, bool background)
         : dc_(dc), old_(palette ? SelectPalette(dc, palette, background) : nullptr) {
-        if (palette) changed_ = RealizePalette(dc);
+        if (palette) RealizePalette(dc);
     }
     ~PaletteSelection() {
         if (old_) SelectPalette(dc_, old_, TRUE);
     }
     PaletteSelection(const PaletteSelection&) = delete;
     PaletteSelection& operator=(const PaletteSelection&) = delete;
-    UINT changedEntries() const { return changed_ == GDI_ERROR ? 0 : changed_; }
 
 private:
     HDC dc_;
     HPALETTE old_;
-    UINT changed_ = 0;
 };
 
 }  // namespace glimview

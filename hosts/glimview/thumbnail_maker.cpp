@@ -35,8 +35,7 @@ DecodedPicture decodePicture(IWICImagingFactory* factory, const std::string& pat
     out.originalWidth = static_cast<int>(width);
     out.originalHeight = static_cast<int>(height);
     // Decoded no larger than the bound: the view only ever shrinks it further.
-    const glimtool::Size fitted = glimtool::fitInside(out.originalWidth, out.originalHeight, 1 << 30);
-    glimtool::Size target = fitted;
+    glimtool::Size target = {out.originalWidth, out.originalHeight};
     if (target.width > boundWidth || target.height > boundHeight) {
         const double scale = std::min(static_cast<double>(boundWidth) / width, static_cast<double>(boundHeight) / height);
         target = {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
