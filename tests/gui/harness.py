@@ -366,13 +366,14 @@ def listing_order(folder):
     return folders + files
 
 
-def expected_image(folder, name):
-    """What a cell shows: the thumbnail file of a picture, DRIVETREE for a
-    folder, NOTHUMBNAIL for a picture that has none."""
+def expected_image(folder, name, thumbnails=None):
+    """What a cell shows: the thumbnail file of a picture (in the folder
+    thumbnails when given), DRIVETREE for a folder, NOTHUMBNAIL for a
+    picture that has none."""
     path = os.path.join(folder, name)
     if os.path.isdir(path):
         return stock_image("DRIVETREE")
-    thumbnail = os.path.splitext(path)[0] + ".GLM"
+    thumbnail = os.path.join(thumbnails or folder, os.path.splitext(name)[0] + ".GLM")
     if os.path.exists(thumbnail):
         return read_record_image(thumbnail)
     return stock_image("NOTHUMBNAIL")

@@ -9,7 +9,7 @@ import harness
 from harness import Browser
 
 
-def assert_cells_drawn(test, browser, folder, state=None):
+def assert_cells_drawn(test, browser, folder, state=None, thumbnails=None):
     """Every cell that meets the grid shows its framed thumbnail exactly."""
     state = state or browser.state()
     capture = browser.capture()
@@ -18,7 +18,8 @@ def assert_cells_drawn(test, browser, folder, state=None):
     first, last = state["visible"]
     test.assertLess(first, last, "no cell visible")
     for index in range(first, last):
-        wrong = harness.cell_mismatches(capture, state, index, harness.expected_image(folder, names[index]))
+        wrong = harness.cell_mismatches(capture, state, index,
+                                        harness.expected_image(folder, names[index], thumbnails))
         test.assertEqual(wrong[:5], [], "cell %d (%s): %d pixels differ" % (index, names[index], len(wrong)))
     return capture
 
@@ -140,6 +141,32 @@ class BrowserWindow(unittest.TestCase):
         browser.key("BackSpace")
         state = browser.wait_idle(lambda s: s["folder"] == os.path.basename(self.root), "in the folder above")
         self.assertEqual(state["problem"], "")
+
+    def test_a_folder_that_cannot_be_written_keeps_its_thumbnails_in_memory(self):
+        mounts = os.environ.get("GLIM_GUI_MOUNTS", "")
+        with open(os.path.join(mounts, "mounts.state")) as f:
+            mounted = f.read().strip()
+        if mounted != "mounted":
+            self.skipTest("no read-only mount here (%s)" % mounted)
+        # The same pictures in a folder that can be written, for the records
+        # they give, and seen through the read-only mount.
+        reference = os.path.join(self.root, "reference")
+        writable = os.path.join(mounts, "writable")
+        os.makedirs(reference)
+        for name in os.listdir(writable):
+            os.remove(os.path.join(writable, name))
+        for n in range(5):
+            for folder in (reference, writable):
+                harness.distinct_picture(os.path.join(folder, "shot-%d.bmp" % n), 60 + n)
+        with Browser(reference) as browser:
+            browser.wait_idle()
+        readonly = os.path.join(mounts, "readonly")
+        browser = self.start(readonly)
+        state = browser.wait_idle()
+        self.assertEqual(state["writable"], "0")
+        self.assertIn("kept in memory only", state["problem"])
+        self.assertEqual([n for n in os.listdir(readonly) if n.upper().endswith(".GLM")], [])
+        assert_cells_drawn(self, browser, readonly, state, thumbnails=reference)
 
     def test_a_resize_reflows_the_grid(self):
         folder = harness.make_fixture(self.root, "reflow", pictures=20)
