@@ -69,19 +69,19 @@ std::string selectionText(const GridReport& report) {
 
 // For tests: what the browser is doing, in its title, as key=value fields.
 std::string stateText(const FrameState& s, const GridReport& report) {
-    RECT grid;
-    GetClientRect(s.grid, &grid);
-    POINT origin = {0, 0};
-    ClientToScreen(s.grid, &origin);
+    // The place of the view shown: the grid's, or the picture's.
     const bool picture = pictureShown(s.picture);
+    const HWND view = picture ? s.picture : s.grid;
+    RECT grid;
+    GetClientRect(view, &grid);
+    POINT origin = {0, 0};
+    ClientToScreen(view, &origin);
     const GuiResources resources = countGuiResources();
     char text[512];
     std::snprintf(text, sizeof text,
                   " |state=%s|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
                   "|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d|focus=%s|",
-                  report.idle && (!picture || describePicture(s.picture).find(": decoding") == std::string::npos)
-                      ? "idle"
-                      : "busy",
+                  report.idle && (!picture || pictureSettled(s.picture)) ? "idle" : "busy",
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
                   report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, origin.x,
                   origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,

@@ -22,6 +22,7 @@ struct PictureState {
     std::string path;
     unsigned request = 0;
     bool waiting = false;
+    bool drawn = false;      // what there is to show has been painted
     DecodedPicture picture;
     std::unique_ptr<ThumbnailMaker> decoder;
 };
@@ -80,6 +81,10 @@ void onPaint(HWND window) {
                       s.picture.width, s.picture.height, s.picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
     BitBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.dc(), 0, 0, SRCCOPY);
+    if (!s.waiting && !s.drawn) {
+        s.drawn = true;
+        PostMessageA(GetParent(window), kMessageGridChanged, 0, 0);
+    }
 }
 
 BOOL onEraseBackground(HWND, HDC) { return TRUE; }
@@ -102,8 +107,8 @@ void onResultsReady(HWND window) {
         if (decoded.request != s.request) continue;
         s.picture = std::move(decoded);
         s.waiting = false;
+        s.drawn = false;
         InvalidateRect(window, nullptr, FALSE);
-        PostMessageA(GetParent(window), kMessageGridChanged, 0, 0);
     }
 }
 
@@ -177,6 +182,7 @@ void showPicture(HWND view, const std::string& path) {
     PictureState& s = *stateOf(view);
     s.path = path;
     s.waiting = true;
+    s.drawn = false;
     s.picture = DecodedPicture();
     // Decoded to the screen's size at most: the view never needs more.
     s.decoder->requestPicture(++s.request, path, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -192,5 +198,10 @@ std::string describePicture(HWND view) {
 }
 
 bool pictureShown(HWND view) { return IsWindowVisible(view) != FALSE; }
+
+bool pictureSettled(HWND view) {
+    const PictureState& s = *stateOf(view);
+    return !s.waiting && s.drawn;
+}
 
 }  // namespace glimview

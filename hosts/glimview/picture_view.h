@@ -15,6 +15,8 @@ void showPicture(HWND view, const std::string& path);
 // What the view shows: the file's name and "decoding", its size, or why not.
 std::string describePicture(HWND view);
 bool pictureShown(HWND view);
+// Decoded, or found undecodable, and painted.
+bool pictureSettled(HWND view);
 
 }  // namespace glimview
 

@@ -57,6 +57,7 @@ class BrowserWindow(unittest.TestCase):
         folder = harness.make_fixture(self.root, "keys", pictures=30, folders=("inner", "sub"))
         inner = os.path.join(folder, "inner")
         harness.distinct_picture(os.path.join(inner, "deep.bmp"), 99)
+        harness.write_bmp(os.path.join(folder, "plain.bmp"), 200, 100, lambda x, y: (200, 40, 40))
         browser = self.start(folder)
         state = browser.wait_idle()
         columns, count = state["columns"], state["entries"]
@@ -94,13 +95,21 @@ class BrowserWindow(unittest.TestCase):
         state = browser.wait_idle(lambda s: s["folder"] == "keys", "back in keys")
         self.assertEqual(state["selected"], 0)
 
-        # Enter on a picture shows it whole; Escape comes back to the grid.
-        picture = harness.listing_order(folder).index("picture-03.png")
+        # Enter on a picture shows it whole, centred and not enlarged;
+        # Escape comes back to the grid.
+        picture = harness.listing_order(folder).index("plain.bmp")
         for _ in range(picture):
             browser.key("Right")
         browser.wait_idle(lambda s: s["selected"] == picture, "picture selected")
         browser.key("Return")
-        browser.wait_idle(lambda s: s["view"] == "picture", "the picture shown")
+        state = browser.wait_idle(lambda s: s["view"] == "picture", "the picture shown")
+        capture = browser.capture()
+        gx, gy, gw, gh = state["grid"]
+        left, top = gx + (gw - 200) // 2, gy + (gh - 100) // 2
+        for x, y in ((left, top), (left + 199, top + 99), (left + 100, top + 50)):
+            self.assertEqual(capture.pixel(x, y), (200, 40, 40), (x, y))
+        for x, y in ((left - 1, top), (left + 200, top + 99), (left + 100, top - 1), (left, top + 100)):
+            self.assertEqual(capture.pixel(x, y), harness.WINDOW_COLOUR, (x, y))
         browser.key("Escape")
         state = browser.wait_idle(lambda s: s["view"] == "grid", "the grid again")
         self.assertEqual(state["selected"], picture)
