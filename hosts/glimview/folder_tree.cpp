@@ -174,7 +174,7 @@ void revealFolder(HWND tree, const std::string& folder) {
     TreeView_SelectItem(tree, item);
     TreeView_EnsureVisible(tree, item);
     // Deep folders scroll the tree sideways; the drives stay in sight.
-    SendMessageA(tree, WM_HSCROLL, SB_LEFT, 0);
+    SendMessageA(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
     state->revealing = false;
 }
 
