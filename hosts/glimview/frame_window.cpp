@@ -77,11 +77,15 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     POINT origin = {0, 0};
     ClientToScreen(view, &origin);
     const GuiResources resources = countGuiResources();
+    // Idle once nothing waits to be made, decoded or painted: a test may
+    // then compare the screen with what it should show.
+    const bool painted = !GetUpdateRect(view, nullptr, FALSE);
+    const bool settled = report.idle && painted && (!picture || pictureSettled(s.picture));
     char text[512];
     std::snprintf(text, sizeof text,
                   " |state=%s|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
                   "|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d|focus=%s|",
-                  report.idle && (!picture || pictureSettled(s.picture)) ? "idle" : "busy",
+                  settled ? "idle" : "busy",
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
                   report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, origin.x,
                   origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,

@@ -115,6 +115,19 @@ def read_record_image(path):
     return flip(data[264:264 + SIDE * SIDE])
 
 
+def finished_record_image(path):
+    """The record's image once the file holds a whole record, else None: a
+    thumbnail being written is read as not there yet."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return None
+    if len(data) != 9480 or data[:4] != b"GLIM":
+        return None
+    return flip(data[264:264 + SIDE * SIDE])
+
+
 def stock_image(name):
     """A stock thumbnail's indices, top row first, from its bitmap resource."""
     with open(os.path.join(SOURCE, "res", name + ".bmp"), "rb") as f:

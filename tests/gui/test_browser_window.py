@@ -133,11 +133,11 @@ class BrowserWindow(unittest.TestCase):
         assert_cells_drawn(self, browser, folder, state)
 
         # A picture changed in place gets a new thumbnail.
+        old = harness.read_record_image(os.path.join(folder, "picture-03.GLM"))
         harness.distinct_picture(os.path.join(folder, "picture-03.png"), 77)
         os.utime(os.path.join(folder, "picture-03.png"))
-        old = harness.read_record_image(os.path.join(folder, "picture-03.GLM"))
-        browser.wait_idle(lambda s: harness.read_record_image(os.path.join(folder, "picture-03.GLM")) != old,
-                          "picture-03 remade")
+        remade = os.path.join(folder, "picture-03.GLM")
+        browser.wait_idle(lambda s: harness.finished_record_image(remade) not in (None, old), "picture-03 remade")
         assert_cells_drawn(self, browser, folder, browser.wait_idle())
 
     def test_a_folder_that_cannot_be_read_is_a_line_in_the_status_bar(self):
