@@ -1,18 +1,13 @@
 #include "folder.h"
 
-#include <algorithm>
 #include <map>
-#include <set>
 
+#include "folders.h"
 #include "rules.h"
 
 namespace glimview {
 
 namespace {
-
-std::uint64_t fileTime(const FILETIME& time) {
-    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
 
 // Names compared as the file system compares them: without case, with the
 // system's case mapping for letters beyond ASCII.
@@ -27,107 +22,88 @@ std::string fileName(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-bool isShown(const WIN32_FIND_DATAA& found) {
-    const std::string name = found.cFileName;
-    if (name == "." || name == "..") return false;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;
-    return glimtool::isPictureName(name);
+Entry entryFor(const imaging::Entry& found) {
+    Entry entry;
+    entry.name = found.name;
+    entry.isFolder = found.folder();
+    entry.encrypted = found.encrypted();
+    entry.size = found.size;
+    entry.written = found.written;
+    entry.state = ThumbnailState::Folder;
+    return entry;
 }
 
-Entry entryFor(const std::string& folder, const WIN32_FIND_DATAA& found) {
-    Entry entry;
-    entry.name = found.cFileName;
-    entry.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.encrypted = (found.dwFileAttributes & FILE_ATTRIBUTE_ENCRYPTED) != 0;
-    entry.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    entry.written = fileTime(found.ftLastWriteTime);
-    if (entry.isFolder) {
-        entry.state = ThumbnailState::Folder;
-        return entry;
-    }
+Entry entryFor(const imaging::Picture& picture) {
+    Entry entry = entryFor(picture.entry);
+    entry.thumbnailPath = picture.thumbnail;
     if (entry.encrypted) {
         entry.state = ThumbnailState::Encrypted;
         return entry;
     }
-    const std::string picture = joinPath(folder, entry.name);
-    entry.thumbnailPath = GLIMGetThumbnailPath(picture.c_str());
-    if (entry.thumbnailPath.empty()) {
+    // A thumbnail path the library may not write (a picture named NAME.GLM,
+    // one too long), or one another picture has: the thumbnail is made, and
+    // kept in memory.
+    entry.memoryOnly = !picture.problem.empty();
+    if (picture.undecodableKind) {
         entry.state = ThumbnailState::Undecodable;
-        entry.problem = "the path is too long for a thumbnail";
-        return entry;
+        entry.problem = std::string("no decoder for ") + picture.undecodableKind + " pictures here";
+    } else {
+        entry.state = ThumbnailState::Pending;
     }
-    // A picture whose thumbnail path is no .GLM file (a picture named
-    // NAME.GLM) never has its file written.
-    entry.memoryOnly = !glimtool::thumbnailPathProblem(picture, entry.thumbnailPath).empty();
-    entry.state = ThumbnailState::Pending;
     return entry;
 }
 
-bool thumbnailUpToDate(const Entry& entry, const WIN32_FIND_DATAA* thumbnail) {
-    if (!thumbnail) return false;
-    return !glimtool::thumbnailWanted(false, true, fileTime(thumbnail->ftLastWriteTime), entry.written);
-}
+// A thumbnail file of the picture's date is read as it is, even for a
+// picture that no decoder here reads: it was made where one did.
+bool mayReadFile(const Entry& entry) { return entry.state != ThumbnailState::Encrypted && !entry.memoryOnly; }
 
-bool listedBefore(const Entry& a, const Entry& b) {
-    if (a.isFolder != b.isFolder) return a.isFolder;
-    return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0;
+bool upToDate(const Entry& entry, std::uint64_t thumbnailWritten) {
+    return !imaging::thumbnailWanted(false, true, thumbnailWritten, entry.written);
 }
 
 }  // namespace
 
-Listing listFolder(const std::string& folder) {
+Listing listFolder(const std::string& folder, const imaging::Formats& formats) {
     Listing listing;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(joinPath(folder, "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) {
-            listing.readable = true;   // an empty drive
-            return listing;
-        }
-        listing.problem = error == ERROR_ACCESS_DENIED ? "access denied" : error == ERROR_PATH_NOT_FOUND ? "no such folder" : "cannot be read (error " + std::to_string(error) + ")";
-        return listing;
+    std::vector<imaging::Entry> found;
+    listing.problem = imaging::listFolder(folder, found);
+    listing.readable = listing.problem.empty();
+    if (!listing.readable) return listing;
+    // The thumbnail files' dates come from the same listing: no file is
+    // looked at twice, however large the folder.
+    std::map<std::string, std::uint64_t> thumbnails;
+    for (const imaging::Entry& e : found) {
+        if (e.folder())
+            listing.entries.push_back(entryFor(e));
+        else if (imaging::isThumbnailName(e.name))
+            thumbnails[upper(e.name)] = e.written;
     }
-    listing.readable = true;
-    std::map<std::string, WIN32_FIND_DATAA> thumbnails;
-    do {
-        if (isShown(found))
-            listing.entries.push_back(entryFor(folder, found));
-        else if (glimtool::isThumbnailName(found.cFileName))
-            thumbnails[upper(found.cFileName)] = found;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-
-    std::sort(listing.entries.begin(), listing.entries.end(), listedBefore);
-    std::set<std::string> claimed;
-    for (Entry& entry : listing.entries) {
-        if (entry.state != ThumbnailState::Pending) continue;
-        const std::string key = upper(fileName(entry.thumbnailPath));
-        // SUN.JPG and SUN.PNG would share SUN.GLM: the first keeps the file.
-        if (!claimed.insert(key).second) entry.memoryOnly = true;
-        if (entry.memoryOnly) continue;
-        auto thumbnail = thumbnails.find(key);
-        if (thumbnailUpToDate(entry, thumbnail == thumbnails.end() ? nullptr : &thumbnail->second))
-            entry.state = ThumbnailState::OnFile;
+    for (const imaging::Picture& picture : imaging::picturesOf(found, formats)) {
+        Entry entry = entryFor(picture);
+        if (mayReadFile(entry)) {
+            auto thumbnail = thumbnails.find(upper(fileName(entry.thumbnailPath)));
+            if (thumbnail != thumbnails.end() && upToDate(entry, thumbnail->second)) entry.state = ThumbnailState::OnFile;
+        }
+        listing.entries.push_back(std::move(entry));
     }
     return listing;
 }
 
-bool describeEntry(const std::string& folder, const std::string& name, Entry& entry) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(joinPath(folder, name).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    if (!isShown(found)) return false;
-    entry = entryFor(folder, found);
-    if (entry.state == ThumbnailState::Pending && !entry.memoryOnly) {
-        WIN32_FIND_DATAA thumbnail;
-        HANDLE thumbnailSearch = FindFirstFileA(entry.thumbnailPath.c_str(), &thumbnail);
-        if (thumbnailSearch != INVALID_HANDLE_VALUE) {
-            FindClose(thumbnailSearch);
-            if (thumbnailUpToDate(entry, &thumbnail)) entry.state = ThumbnailState::OnFile;
-        }
+bool describeEntry(const std::string& folder, const std::string& name, const imaging::Formats& formats, Entry& entry) {
+    imaging::Entry found;
+    if (!imaging::findEntry(folder, name, found)) return false;
+    if (found.folder()) {
+        entry = entryFor(found);
+        return true;
     }
+    const std::vector<imaging::Picture> pictures = imaging::picturesOf({found}, formats);
+    if (pictures.empty()) return false;
+    entry = entryFor(pictures.front());
+    WIN32_FILE_ATTRIBUTE_DATA thumbnail;
+    if (mayReadFile(entry) &&
+        GetFileAttributesExA(entry.thumbnailPath.c_str(), GetFileExInfoStandard, &thumbnail) &&
+        upToDate(entry, imaging::ticks(thumbnail.ftLastWriteTime)))
+        entry.state = ThumbnailState::OnFile;
     return true;
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "formats.h"
 #include "glim32.h"
-#include "names.h"
 
 namespace glimview {
 
@@ -34,8 +34,9 @@ struct Entry {
     std::string problem;              // why Undecodable
     int width = 0, height = 0;        // the picture's, once known
     // Its thumbnail file is not to be written: another picture of the same
-    // name has it.  Made thumbnails then stay in inMemory, as they do when
-    // the folder cannot be written.
+    // name has it, or the path is none the library may write.  Made
+    // thumbnails then stay in inMemory, as they do when the folder cannot be
+    // written.
     bool memoryOnly = false;
     std::shared_ptr<THUMBNAIL> inMemory;
 };
@@ -46,14 +47,14 @@ struct Listing {
     std::vector<Entry> entries;       // subfolders first, then pictures, by name
 };
 
-// Lists folder (no trailing separator needed) and decides, from the dates,
-// which thumbnails are up to date.  Calls the library for thumbnail paths,
-// so only on the thread that owns it.
-Listing listFolder(const std::string& folder);
+// Lists folder (a full path) with the pictures that formats takes or names
+// and decides, from the dates, which thumbnails are up to date.  Calls the
+// library for thumbnail paths, so only on the thread that owns it.
+Listing listFolder(const std::string& folder, const imaging::Formats& formats);
 
 // One entry as listFolder would make it, or false when name is no longer
 // there (or is no picture or folder).
-bool describeEntry(const std::string& folder, const std::string& name, Entry& entry);
+bool describeEntry(const std::string& folder, const std::string& name, const imaging::Formats& formats, Entry& entry);
 
 }  // namespace glimview
 

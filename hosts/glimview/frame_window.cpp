@@ -13,8 +13,8 @@
 #include "messages.h"
 #include "names.h"
 #include "picture_view.h"
+#include "png.h"
 #include "thumbnail_grid.h"
-#include "thumbnail_maker.h"
 
 namespace glimview {
 
@@ -194,25 +194,12 @@ void takeScreenshot(FrameState& s) {
     UpdateWindow(s.window);
     RECT client;
     GetClientRect(s.window, &client);
-    const int width = client.right, height = client.bottom;
     WindowContext screen(s.window);
-    MemoryContext memory(screen.dc());
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    GdiObject<HBITMAP> bitmap(CreateDIBSection(screen.dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!memory || !bitmap) return;
-    {
-        Selection selected(memory.dc(), bitmap.get());
-        BitBlt(memory.dc(), 0, 0, width, height, screen.dc(), 0, 0, SRCCOPY);
+    imaging::Canvas canvas(client.right, client.bottom);
+    if (canvas && BitBlt(canvas.dc(), 0, 0, client.right, client.bottom, screen.dc(), 0, 0, SRCCOPY)) {
+        GdiFlush();
+        imaging::savePng(s.options.screenshot, canvas, 1, {{"Software", "glimview"}});
     }
-    const int stride = (width * 3 + 3) & ~3;
-    ThumbnailMaker::savePng(s.options.screenshot, static_cast<const std::uint8_t*>(bits), width, height, stride);
     PostMessageA(s.window, WM_CLOSE, 0, 0);
 }
 

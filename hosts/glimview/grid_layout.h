@@ -7,18 +7,22 @@
 #include <cstddef>
 #include <vector>
 
+#include "imaging.h"
+#include "rules.h"
+
 namespace glimview {
 
-// One cell: a framed 96 x 96 thumbnail with its name below.  The frame
-// reaches 8 pixels out of the image (113 pixels across, both lines drawn).
-constexpr int kCellWidth = 128;
-constexpr int kCellHeight = 144;
-constexpr int kGridMargin = 8;
-constexpr int kImageInCellX = 16;
-constexpr int kImageInCellY = 16;
-constexpr int kImageSide = 96;
+// One cell: a framed 96 x 96 thumbnail with its name below, laid out as
+// the cells of the contact sheet.  The frame reaches 8 pixels out of the
+// image (113 pixels across, both lines drawn).
+using imaging::kCellHeight;
+using imaging::kCellWidth;
+using imaging::kImageInCellX;
+using imaging::kImageInCellY;
+using imaging::kNameInCellY;
+constexpr int kGridMargin = imaging::kSheetMargin;
+constexpr int kImageSide = imaging::kSide;
 constexpr int kFrameOut = 8;
-constexpr int kNameInCellY = kImageInCellY + kImageSide + 12;
 constexpr int kNameHeight = 16;
 
 struct Rect {

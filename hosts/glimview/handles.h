@@ -1,11 +1,9 @@
 // Holders that release what the window code creates: GDI objects, device
-// contexts, kernel handles, and the palette session of one paint.
+// contexts, kernel handles, and a palette selected for one paint.
 #ifndef GLIMVIEW_HANDLES_H
 #define GLIMVIEW_HANDLES_H
 
 #include <windows.h>
-
-#include "glim32.h"
 
 namespace glimview {
 
@@ -102,19 +100,6 @@ public:
 
 private:
     HDC dc_;
-};
-
-// The library's palette selected and realised in dc for the scope.
-class PaletteSession {
-public:
-    explicit PaletteSession(HDC dc) { GLIMStartUpdate(dc, &update_); }
-    ~PaletteSession() { GLIMEndUpdate(update_.hdc, &update_); }
-    PaletteSession(const PaletteSession&) = delete;
-    PaletteSession& operator=(const PaletteSession&) = delete;
-    HPALETTE palette() const { return update_.hPal; }
-
-private:
-    GLIMUPDATE update_{};
 };
 
 // A palette selected into another context for the scope, realised there.

@@ -9,21 +9,8 @@
 #include <vector>
 
 #include "frame_window.h"
-#include "glim32.h"
+#include "library.h"
 #include "options.h"
-
-namespace {
-
-// The library for the life of the program.
-class Library {
-public:
-    explicit Library(int slots) { GLIMInitialize(static_cast<WORD>(slots), 0, nullptr); }
-    ~Library() { GLIMCloseDown(); }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-};
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     // The manifest makes the ANSI code page UTF-8: these are UTF-8 too.
@@ -35,7 +22,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 
     const int slots = options.slots ? options.slots
                                     : glimview::slotsForScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    Library library(slots);
+    imaging::Library library(static_cast<WORD>(slots));
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = options.threads ? static_cast<unsigned>(options.threads) : processors;
 

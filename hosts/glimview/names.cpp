@@ -1,7 +1,6 @@
 #include "names.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace glimview {
 
@@ -42,25 +41,6 @@ std::string lastPart(const std::string& path) {
     if (isRoot(normal)) return normal;
     const std::size_t cut = normal.rfind('\\');
     return cut == std::string::npos ? normal : normal.substr(cut + 1);
-}
-
-bool dimensionsInComments(const char* comments, std::size_t size, int& width, int& height) {
-    const std::size_t length = strnlen(comments, size);
-    const std::string text(comments, length);
-    const std::size_t comma = text.rfind(", ");
-    if (comma == std::string::npos) return false;
-    int w = 0, h = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str() + comma, ", %d x %d%c", &w, &h, &rest) != 2 || w <= 0 || h <= 0) return false;
-    width = w;
-    height = h;
-    return true;
-}
-
-std::string commentsFor(const std::string& name, int width, int height) {
-    char dimensions[48];
-    std::snprintf(dimensions, sizeof dimensions, ", %d x %d", width, height);
-    return name + dimensions;
 }
 
 std::string sizeText(std::uint64_t bytes) {

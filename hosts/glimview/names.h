@@ -1,8 +1,7 @@
-// Folder names and record texts, taken apart without a system call.
+// Folder names and file sizes as the browser shows them, without a system call.
 #ifndef GLIMVIEW_NAMES_H
 #define GLIMVIEW_NAMES_H
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,11 +14,6 @@ std::string parentFolder(const std::string& folder);
 std::string normalFolder(const std::string& folder);
 // The last part of a path: a folder's own name, or the root as it is.
 std::string lastPart(const std::string& path);
-
-// The picture's size from a record's comments, which the thumbnail maker
-// ends with ", WIDTH x HEIGHT".
-bool dimensionsInComments(const char* comments, std::size_t size, int& width, int& height);
-std::string commentsFor(const std::string& name, int width, int height);
 
 // "1.5 MB", "830 KB", "12 bytes".
 std::string sizeText(std::uint64_t bytes);

@@ -7,6 +7,7 @@
 
 #include "glim32.h"
 #include "handles.h"
+#include "library.h"
 #include "messages.h"
 #include "names.h"
 #include "thumbnail_maker.h"
@@ -59,7 +60,7 @@ void onPaint(HWND window) {
     GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
     if (!memory || !bitmap) return;
     Selection bitmapSelected(memory.dc(), bitmap.get());
-    PaletteSession session(memory.dc());
+    imaging::UpdateSession session(memory.dc());
     PaletteSelection screen(paint.dc(), session.palette(), false);
     FillRect(memory.dc(), &client, GetSysColorBrush(COLOR_WINDOW));
     if (s.waiting) {
@@ -114,7 +115,7 @@ void onResultsReady(HWND window) {
 
 BOOL onQueryNewPalette(HWND window) {
     WindowContext dc(window);
-    PaletteSession session(dc.dc());
+    imaging::UpdateSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
     return TRUE;
 }
@@ -126,7 +127,7 @@ void onPaletteChanged(HWND window, HWND changer) {
 BOOL onCreate(HWND window, LPCREATESTRUCT) {
     auto* s = new PictureState;
     s->window = window;
-    PaletteBytes palette;
+    imaging::Palette palette;
     GLIMGetPalette(palette.data());
     s->decoder = std::make_unique<ThumbnailMaker>(window, kMessageResultsReady, 1, palette);
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));

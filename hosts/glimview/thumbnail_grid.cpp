@@ -7,11 +7,15 @@
 #include <memory>
 #include <set>
 
+#include "codecs.h"
 #include "folder_watch.h"
 #include "glim32.h"
 #include "grid_layout.h"
 #include "handles.h"
+#include "library.h"
 #include "messages.h"
+#include "names.h"
+#include "rules.h"
 #include "thumbnail_maker.h"
 
 namespace glimview {
@@ -31,6 +35,9 @@ constexpr int kLineStep = kCellHeight / 4;
 struct GridState {
     HWND window = nullptr;
     unsigned threads = 1;
+    // What is taken as a picture: the formats that a decoder here reads, and
+    // those named as pictures that none does.
+    imaging::Formats formats{std::vector<std::string>()};
     std::string folder;
     Listing listing;
     unsigned generation = 0;
@@ -143,7 +150,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
         lost = true;
         return s.stock[GLIM_NOTHUMBNAIL];
     }
-    if (entry.width == 0) dimensionsInComments(s.scratch.comments, sizeof s.scratch.comments, entry.width, entry.height);
+    if (entry.width == 0) imaging::dimensionsInComments(s.scratch.comments, sizeof s.scratch.comments, entry.width, entry.height);
     return s.scratch;
 }
 
@@ -176,7 +183,7 @@ void onPaint(HWND window) {
     Selection fontSelected(memory.dc(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
     bool lost = false;
     {
-        PaletteSession session(paint.dc());
+        imaging::UpdateSession session(paint.dc());
         PaletteSelection back(memory.dc(), session.palette(), false);
         const RECT whole = {0, 0, width, height};
         FillRect(memory.dc(), &whole, GetSysColorBrush(COLOR_WINDOW));
@@ -211,7 +218,7 @@ void onPaint(HWND window) {
 }
 
 void startWorkers(GridState& s) {
-    PaletteBytes palette;
+    imaging::Palette palette;
     GLIMGetPalette(palette.data());
     s.maker = std::make_unique<ThumbnailMaker>(s.window, kMessageResultsReady, s.threads, palette);
 }
@@ -223,7 +230,7 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     KillTimer(s.window, kChangeTimer);
     s.changedNames.clear();
     s.folder = normalFolder(folder);
-    s.listing = listFolder(s.folder);
+    s.listing = listFolder(s.folder, s.formats);
     ++s.generation;
     s.writable = true;
     s.problem = s.listing.readable ? std::string() : s.folder + ": " + s.listing.problem;
@@ -261,23 +268,22 @@ void onResultsReady(HWND window) {
         Entry& entry = s.listing.entries[static_cast<std::size_t>(index)];
         if (entry.state != ThumbnailState::Pending) continue;
         ++s.made;
-        if (!made.ok) {
+        if (!made.rendered.ok) {
             entry.state = ThumbnailState::Undecodable;
-            entry.problem = made.problem;
-            s.problem = entry.name + ": " + made.problem;
+            entry.problem = made.rendered.reason;
+            s.problem = entry.name + ": " + made.rendered.reason;
             continue;
         }
-        auto record = std::make_shared<THUMBNAIL>();
-        std::memset(record.get(), 0, sizeof *record);
-        const std::string comments = commentsFor(entry.name, made.width, made.height);
-        std::strncpy(record->comments, comments.c_str(), sizeof record->comments - 1);
-        std::memcpy(record->bitmap, made.image.data(), sizeof record->bitmap);
-        entry.width = made.width;
-        entry.height = made.height;
+        auto record = std::make_shared<THUMBNAIL>(imaging::thumbnailRecord(entry.name, made.rendered));
+        entry.width = made.rendered.original.width;
+        entry.height = made.rendered.original.height;
         entry.state = ThumbnailState::OnFile;
-        if (!entry.memoryOnly && s.writable && !GLIMWriteThumbnail(record.get(), entry.thumbnailPath.c_str())) {
-            s.writable = false;
-            s.problem = "thumbnails cannot be written in this folder: they are kept in memory only";
+        if (!entry.memoryOnly && s.writable) {
+            const std::string problem = imaging::writeThumbnail(*record, entry.thumbnailPath, entry.written);
+            if (!problem.empty()) {
+                s.writable = false;
+                s.problem = "thumbnails cannot be written in this folder (" + problem + "): they are kept in memory only";
+            }
         }
         // The library stamps the record it writes; one kept here must read as one.
         if (entry.memoryOnly || !s.writable) {
@@ -300,7 +306,7 @@ void applyChanges(GridState& s) {
     for (const std::string& name : s.changedNames) {
         const int index = findEntry(s, name);
         Entry now;
-        const bool exists = describeEntry(s.folder, name, now);
+        const bool exists = describeEntry(s.folder, name, s.formats, now);
         if (index >= 0) {
             Entry& was = s.listing.entries[static_cast<std::size_t>(index)];
             if (!exists) {
@@ -455,7 +461,7 @@ BOOL onQueryNewPalette(HWND window) {
     ++stateOf(window)->paletteRealised;
     notifyOwner(*stateOf(window));
     WindowContext dc(window);
-    PaletteSession session(dc.dc());
+    imaging::UpdateSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
     return TRUE;
 }
@@ -476,6 +482,7 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     s->threads = settings->threads;
     s->reportPaints = settings->reportPaints;
     for (WORD type = GLIM_FLOPPYDRIVE; type <= GLIM_ENCRYPTED; ++type) GLIMGetStockThumbnail(&s->stock[type], type);
+    s->formats = imaging::readableFormats(imaging::Wic());
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
@@ -591,7 +598,7 @@ GridTimings timeGrid(HWND grid, int repetitions) {
     for (int i = 0; i < 256; ++i) info.indices[i] = static_cast<WORD>(i);
     {
         WindowContext dc(grid);
-        PaletteSession session(dc.dc());
+        imaging::UpdateSession session(dc.dc());
         start = secondsNow();
         for (int i = 0; i < repetitions; ++i) {
             for (int cell = visible.first; cell < visible.last; ++cell) {

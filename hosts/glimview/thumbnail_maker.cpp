@@ -1,18 +1,16 @@
-// The one file of the browser that uses the imaging code: thumbnails are
-// rendered exactly as glim make renders them.
+// The one file of the browser that decodes: thumbnails are rendered by the
+// hosts' imaging library exactly as glim make renders them.
 #include "thumbnail_maker.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "imaging.h"
 #include "wic.h"
 
 namespace glimview {
 
 namespace {
 
-using glimtool::Com;
+using imaging::Com;
 
 DecodedPicture decodePicture(IWICImagingFactory* factory, const std::string& path, int boundWidth, int boundHeight) {
     DecodedPicture out;
@@ -23,19 +21,19 @@ DecodedPicture decodePicture(IWICImagingFactory* factory, const std::string& pat
     }
     Com<IWICBitmapDecoder> decoder;
     Com<IWICBitmapFrameDecode> frame;
-    HRESULT hr = factory->CreateDecoderFromFilename(glimtool::widen(path).c_str(), nullptr, GENERIC_READ,
+    HRESULT hr = factory->CreateDecoderFromFilename(imaging::widen(path).c_str(), nullptr, GENERIC_READ,
                                                     WICDecodeMetadataCacheOnDemand, decoder.put());
     if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.put());
     UINT width = 0, height = 0;
     if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
     if (FAILED(hr) || width == 0 || height == 0) {
-        out.problem = FAILED(hr) ? glimtool::describe(hr) : "the picture has no pixels";
+        out.problem = FAILED(hr) ? imaging::describe(hr) : "the picture has no pixels";
         return out;
     }
     out.originalWidth = static_cast<int>(width);
     out.originalHeight = static_cast<int>(height);
     // Decoded no larger than the bound: the view only ever shrinks it further.
-    glimtool::Size target = {out.originalWidth, out.originalHeight};
+    imaging::Size target = {out.originalWidth, out.originalHeight};
     if (target.width > boundWidth || target.height > boundHeight) {
         const double scale = std::min(static_cast<double>(boundWidth) / width, static_cast<double>(boundHeight) / height);
         target = {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
@@ -56,7 +54,7 @@ DecodedPicture decodePicture(IWICImagingFactory* factory, const std::string& pat
         hr = converter->CopyPixels(nullptr, stride, static_cast<UINT>(out.pixels.size()), out.pixels.data());
     if (FAILED(hr)) {
         out.pixels.clear();
-        out.problem = glimtool::describe(hr);
+        out.problem = imaging::describe(hr);
         return out;
     }
     out.width = target.width;
@@ -67,7 +65,7 @@ DecodedPicture decodePicture(IWICImagingFactory* factory, const std::string& pat
 
 }  // namespace
 
-ThumbnailMaker::ThumbnailMaker(HWND window, UINT message, unsigned threads, const PaletteBytes& palette)
+ThumbnailMaker::ThumbnailMaker(HWND window, UINT message, unsigned threads, const imaging::Palette& palette)
     : window_(window), message_(message), palette_(palette) {
     for (unsigned i = 0; i < std::max(1u, threads); ++i) threads_.emplace_back(&ThumbnailMaker::work, this);
 }
@@ -134,13 +132,10 @@ std::size_t ThumbnailMaker::outstanding() const {
 void ThumbnailMaker::announce() { PostMessageA(window_, message_, 0, 0); }
 
 void ThumbnailMaker::work() {
-    glimtool::Imaging imaging;
-    Com<IWICImagingFactory> factory;
-    if (imaging.failure().empty())
-        CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                         reinterpret_cast<void**>(factory.put()));
-    glimtool::Palette palette;
-    std::copy(palette_.begin(), palette_.end(), palette.begin());
+    // Each worker has its own decoders and its own session with the imaging
+    // component, for the whole pictures.
+    imaging::Decoder thumbnails;
+    const imaging::Wic wic;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || !pictures_.empty(); });
@@ -150,7 +145,7 @@ void ThumbnailMaker::work() {
             pictures_.pop_front();
             ++decoding_;
             lock.unlock();
-            DecodedPicture decoded = decodePicture(factory.get(), request.path, request.width, request.height);
+            DecodedPicture decoded = decodePicture(wic.factory(), request.path, request.width, request.height);
             decoded.request = request.request;
             lock.lock();
             decodedPictures_.push_back(std::move(decoded));
@@ -160,25 +155,14 @@ void ThumbnailMaker::work() {
             queue_.pop_front();
             inHand_.push_back(job);
             lock.unlock();
-            glimtool::Rendered rendered = imaging.render(job.picture, palette);
             MadeThumbnail made;
+            made.rendered = thumbnails.render(job.picture, palette_);
             made.job = std::move(job);
-            made.ok = rendered.ok;
-            made.problem = rendered.reason;
-            made.width = rendered.original.width;
-            made.height = rendered.original.height;
-            std::copy(rendered.image.begin(), rendered.image.end(), made.image.begin());
             lock.lock();
             madeThumbnails_.push_back(std::move(made));
         }
         announce();
     }
-}
-
-std::string ThumbnailMaker::savePng(const std::string& path, const std::uint8_t* bgr, int width, int height, int stride) {
-    glimtool::Imaging imaging;
-    if (!imaging.failure().empty()) return imaging.failure();
-    return imaging.savePng(path, bgr, width, height, stride);
 }
 
 }  // namespace glimview

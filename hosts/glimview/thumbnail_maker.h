@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-namespace glimview {
+#include "decoder.h"
 
-using PaletteBytes = std::array<std::uint8_t, 768>;
+namespace glimview {
 
 struct MakeJob {
     unsigned generation;   // the folder listing it belongs to
@@ -27,10 +26,7 @@ struct MakeJob {
 
 struct MadeThumbnail {
     MakeJob job;
-    bool ok = false;
-    std::string problem;
-    int width = 0, height = 0;                 // the picture's
-    std::array<std::uint8_t, 96 * 96> image{}; // record pixels, bottom row first
+    imaging::Rendered rendered;
 };
 
 struct DecodedPicture {
@@ -46,7 +42,7 @@ struct DecodedPicture {
 class ThumbnailMaker {
 public:
     // Each result is announced by posting message to window.
-    ThumbnailMaker(HWND window, UINT message, unsigned threads, const PaletteBytes& palette);
+    ThumbnailMaker(HWND window, UINT message, unsigned threads, const imaging::Palette& palette);
     ~ThumbnailMaker();
     ThumbnailMaker(const ThumbnailMaker&) = delete;
     ThumbnailMaker& operator=(const ThumbnailMaker&) = delete;
@@ -62,10 +58,6 @@ public:
     // Jobs waiting or in a worker's hands.
     std::size_t outstanding() const;
 
-    // Saves blue, green, red pixels (top row first) as a PNG file on the
-    // calling thread; empty on success, else why not.
-    static std::string savePng(const std::string& path, const std::uint8_t* bgr, int width, int height, int stride);
-
 private:
     struct PictureRequest {
         unsigned request;
@@ -77,7 +69,7 @@ private:
 
     HWND window_;
     UINT message_;
-    PaletteBytes palette_;
+    imaging::Palette palette_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

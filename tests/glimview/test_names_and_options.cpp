@@ -1,4 +1,4 @@
-// The browser's folder names, record texts and command line.
+// The browser's folder names, file sizes and command line.
 #include <gtest/gtest.h>
 
 #include "names.h"
@@ -34,27 +34,7 @@ TEST(FolderNames, NormalFormParentAndLastPart) {
     EXPECT_EQ(joinPath("", "SUN.JPG"), "SUN.JPG");
 }
 
-TEST(RecordTexts, DimensionsAreReadBackFromTheCommentsThatCarryThem) {
-    const std::string written = commentsFor("été, à la plage.jpg", 4000, 3000);
-    EXPECT_EQ(written, "été, à la plage.jpg, 4000 x 3000");
-    int width = 0, height = 0;
-    ASSERT_TRUE(dimensionsInComments(written.c_str(), written.size() + 1, width, height));
-    EXPECT_EQ(width, 4000);
-    EXPECT_EQ(height, 3000);
-
-    const char* without[] = {"", "SUN.JPG", "SUN.JPG, 40 x", "SUN.JPG, 0 x 30", "SUN.JPG, 40 x 30 more", "SUN, big"};
-    for (const char* text : without) {
-        width = height = 7;
-        EXPECT_FALSE(dimensionsInComments(text, 129, width, height)) << text;
-        EXPECT_EQ(width, 7) << text;
-    }
-    // A text that fills the field without its terminator is read only that far.
-    char full[8] = {'A', ',', ' ', '1', ' ', 'x', ' ', '2'};
-    EXPECT_TRUE(dimensionsInComments(full, sizeof full, width, height));
-    EXPECT_EQ(height, 2);
-}
-
-TEST(RecordTexts, SizesInTheirUnit) {
+TEST(FileSizes, InTheirUnit) {
     EXPECT_EQ(sizeText(0), "0 bytes");
     EXPECT_EQ(sizeText(1023), "1023 bytes");
     EXPECT_EQ(sizeText(1024), "1 KB");
