@@ -42,6 +42,13 @@ def palette():
 
 PALETTE = palette()
 
+# The colours a palette screen keeps for the system in its first and last 10
+# entries; the other 236 are free for the palette realised in front.
+RESERVED_COLOURS = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+                    (192, 192, 192), (192, 220, 192), (166, 202, 240), (255, 251, 240), (160, 160, 164),
+                    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255), (255, 0, 255),
+                    (0, 255, 255), (255, 255, 255)]
+
 
 def session_env():
     out = subprocess.run([GUI_SESSION, "env", SESSION], check=True, capture_output=True, text=True).stdout

@@ -3,10 +3,13 @@ realises the thumbnail palette in front, draws every thumbnail with one
 colour per palette entry, and draws the same again after another window's
 palette has been in front.
 
-Wine 8 stores the realised palette in the window's colormap but draws every
-colour, whatever the path (device-independent bitmaps with palette indices
-or colours, palette-index brushes), with one of the system's reserved
-entries, so the colours themselves are not compared with the palette here."""
+The colours themselves are not compared with the palette: Wine 8.0 cannot
+show them in a child window such as the grid.  By default every window draws
+into a window surface, an 8-bit bitmap with the default colour table, which
+its X11 driver copies to the screen through a map onto the 20 reserved
+entries alone; with ClientSideGraphics=N top-level windows draw the
+realised colours directly, but a child window's drawing is sent to no X
+drawable at all."""
 
 import unittest
 
@@ -24,6 +27,16 @@ class PaletteScreen(unittest.TestCase):
         self.root = harness.temporary_root(self.id().rsplit(".", 1)[-1])
         self.folder = harness.make_fixture(self.root, "palette", pictures=8)
         self.names = harness.listing_order(self.folder)
+
+    def assert_palette_realised(self, capture):
+        """The window's colormap holds the palette as far as the screen allows:
+        the entries with one of the 20 reserved colours share it, the others
+        take the free entries in palette order until none is left."""
+        held = set(capture.colormap.values())
+        others = [c for c in dict.fromkeys(harness.PALETTE) if c not in harness.RESERVED_COLOURS]
+        free = 256 - len(harness.RESERVED_COLOURS)
+        self.assertEqual([c for c in others[:free] if c not in held], [])
+        self.assertEqual([c for c in harness.RESERVED_COLOURS if c not in held], [])
 
     def assert_one_colour_per_entry(self, capture, state):
         """Across every visible cell, the pixels of one palette entry show one
@@ -50,11 +63,7 @@ class PaletteScreen(unittest.TestCase):
         with Browser(self.folder) as browser:
             state = browser.wait_idle()
             capture = browser.capture()
-            # The window's colormap holds the palette, but for the entries
-            # that the system keeps for its own 20 colours.
-            held = set(capture.colormap.values())
-            missing = [c for c in harness.PALETTE if c not in held]
-            self.assertLessEqual(len(missing), 20, missing)
+            self.assert_palette_realised(capture)
             self.assert_one_colour_per_entry(capture, state)
 
     def test_the_browser_repaints_the_same_after_another_palette_was_in_front(self):
@@ -77,6 +86,7 @@ class PaletteScreen(unittest.TestCase):
             self.assertEqual(back["grid"], state["grid"])
             self.assertEqual(back["scroll"], state["scroll"])
             self.assertTrue(grid_pixels(after, back) == grid_pixels(before, state), "the grid looks different")
+            self.assert_palette_realised(after)
             self.assert_one_colour_per_entry(after, back)
 
 
