@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "library.h"
 #include "session.h"
 #include "status.h"
 
@@ -36,7 +37,7 @@ int commandInfo(const Arguments& args) {
         complain("info: name at least one .GLM file");
         return kFailed;
     }
-    Library library(0);
+    imaging::Library library(0);
     int status = kAllDone;
     for (const std::string& path : args) {
         THUMBNAIL record;

@@ -9,7 +9,8 @@
 
 #include "codecs.h"
 #include "commands.h"
-#include "folder.h"
+#include "folders.h"
+#include "library.h"
 #include "pool.h"
 #include "rules.h"
 #include "session.h"
@@ -60,7 +61,7 @@ bool parseMakeOptions(const Arguments& args, MakeOptions& options) {
 // are up to date or must be skipped, naming each skipped one, and gathers
 // the ones that no decoder here reads.
 struct Work {
-    std::vector<Picture> pictures;
+    std::vector<imaging::Picture> pictures;
     std::size_t upToDate = 0, skipped = 0, foldersListed = 0;
     UndecodablePictures undecodable;
     int status = kAllDone;
@@ -69,15 +70,15 @@ struct Work {
 Work findWork(const MakeOptions& options, const imaging::Formats& formats) {
     Work work;
     for (const std::string& folder : options.folders) {
-        std::vector<Entry> entries;
-        const std::string problem = listFolder(folder, entries);
+        std::vector<imaging::Entry> entries;
+        const std::string problem = imaging::listFolder(folder, entries);
         if (!problem.empty()) {
             complain(folder + ": " + problem);
             work.status = kSomethingSkipped;
             continue;
         }
         ++work.foldersListed;
-        for (Picture& p : picturesOf(entries, formats)) {
+        for (imaging::Picture& p : imaging::picturesOf(entries, formats)) {
             if (!p.problem.empty()) {
                 complain(p.entry.path + ": skipped, " + p.problem);
                 ++work.skipped;
@@ -99,7 +100,7 @@ Work findWork(const MakeOptions& options, const imaging::Formats& formats) {
                     continue;
                 }
             }
-            if (!imaging::thumbnailWanted(options.force, exists, exists ? ticks(existing.ftLastWriteTime) : 0,
+            if (!imaging::thumbnailWanted(options.force, exists, exists ? imaging::ticks(existing.ftLastWriteTime) : 0,
                                           p.entry.written)) {
                 ++work.upToDate;
                 continue;
@@ -108,7 +109,7 @@ Work findWork(const MakeOptions& options, const imaging::Formats& formats) {
         }
     }
     std::stable_sort(work.pictures.begin(), work.pictures.end(),
-                     [](const Picture& a, const Picture& b) { return a.entry.size > b.entry.size; });
+                     [](const imaging::Picture& a, const imaging::Picture& b) { return a.entry.size > b.entry.size; });
     return work;
 }
 
@@ -141,50 +142,19 @@ private:
     bool shown_ = false;
 };
 
-// The text cut to the field, never inside a UTF-8 character.
-void setText(char (&field)[GLIM_TEXTSIZE], const std::string& text) {
-    std::size_t keep = std::min(text.size(), sizeof field - 1);
-    if (keep < text.size())
-        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-    std::memset(field, 0, sizeof field);
-    std::memcpy(field, text.data(), keep);
-}
-
-// Writes the record through the library and gives the file its picture's
-// last-write time, by which the next run sees whether the picture changed.
-// Empty when done, otherwise why not.
-std::string writeThumbnail(THUMBNAIL& record, const Picture& p) {
-    SetLastError(ERROR_SUCCESS);
-    if (!GLIMWriteThumbnail(&record, p.thumbnail.c_str())) {
-        const DWORD error = GetLastError();
-        return "cannot be written: " + (error == ERROR_SUCCESS ? std::string("the library gives no reason")
-                                                                : imaging::describe(HRESULT_FROM_WIN32(error)));
-    }
-    const FILETIME written{static_cast<DWORD>(p.entry.written), static_cast<DWORD>(p.entry.written >> 32)};
-    HANDLE file = CreateFileA(p.thumbnail.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    const bool dated = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &written);
-    const DWORD error = GetLastError();
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    if (!dated)
-        return "written, but it cannot be given its picture's date (" + imaging::describe(HRESULT_FROM_WIN32(error)) +
-               "), so it will be made again";
-    return std::string();
-}
-
 }  // namespace
 
 int commandMake(const Arguments& args) {
     MakeOptions options;
     if (!parseMakeOptions(args, options)) return kFailed;
-    Library library(0);
+    imaging::Library library(0);
     imaging::Palette palette;
     if (!loadPalette(palette)) return kFailed;
 
     Work work = findWork(options, imaging::readableFormats(imaging::Wic()));
     if (work.foldersListed == 0) return kFailed;
     std::vector<std::string> paths;
-    for (const Picture& p : work.pictures) paths.push_back(p.entry.path);
+    for (const imaging::Picture& p : work.pictures) paths.push_back(p.entry.path);
 
     const auto start = std::chrono::steady_clock::now();
     std::size_t made = 0, reduced = 0;
@@ -193,21 +163,15 @@ int commandMake(const Arguments& args) {
         RenderPool pool(paths, palette, static_cast<unsigned>(std::min<std::size_t>(options.threads, paths.size())));
         for (std::size_t handled = 1; handled <= paths.size(); ++handled) {
             const Outcome outcome = pool.next();
-            const Picture& p = work.pictures[outcome.index];
+            const imaging::Picture& p = work.pictures[outcome.index];
             if (!outcome.rendered.ok) {
                 progress.end();
                 complain(p.entry.path + ": skipped, cannot be decoded: " + outcome.rendered.reason);
                 ++work.skipped;
                 continue;
             }
-            THUMBNAIL record;
-            std::memset(&record, 0, sizeof record);
-            char size[64];
-            std::snprintf(size, sizeof size, ", %d x %d", outcome.rendered.original.width,
-                          outcome.rendered.original.height);
-            setText(record.comments, p.entry.name + size);
-            std::memcpy(record.bitmap, outcome.rendered.image.data(), sizeof record.bitmap);
-            const std::string problem = writeThumbnail(record, p);
+            THUMBNAIL record = imaging::thumbnailRecord(p.entry.name, outcome.rendered);
+            const std::string problem = imaging::writeThumbnail(record, p.thumbnail, p.entry.written);
             if (!problem.empty()) {
                 progress.end();
                 complain(p.thumbnail + ": " + problem);

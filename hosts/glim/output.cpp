@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "folder.h"
+#include "folders.h"
 #include "png.h"
 #include "pngtext.h"
 #include "status.h"
@@ -59,7 +59,7 @@ bool outputAllowed(const std::string& given, bool replace) {
         complain(given + ": the output must be a .png file");
         return false;
     }
-    const std::string path = fullPath(given);
+    const std::string path = imaging::fullPath(given);
     const std::string missing = missingFolder(path);
     if (!missing.empty()) {
         complain(given + ": cannot be written, there is no folder " + missing);

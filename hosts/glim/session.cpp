@@ -1,15 +1,8 @@
 #include "session.h"
 
-#include <cstring>
-
 #include "status.h"
 
 namespace glimcommand {
-
-UpdateSession::UpdateSession(HDC dc) {
-    std::memset(&update_, 0, sizeof update_);
-    GLIMStartUpdate(dc, &update_);
-}
 
 bool loadPalette(imaging::Palette& palette) {
     if (!GLIMGetPalette(palette.data())) {

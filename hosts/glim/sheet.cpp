@@ -7,7 +7,8 @@
 
 #include "codecs.h"
 #include "commands.h"
-#include "folder.h"
+#include "library.h"
+#include "folders.h"
 #include "output.h"
 #include "rules.h"
 #include "session.h"
@@ -39,7 +40,7 @@ struct Shown {
 // that no decoder here reads and that have no thumbnail are noted in
 // undecodable.  Worse than kAllDone when the library withheld a stock
 // thumbnail.
-int gatherCells(const std::vector<Entry>& entries, const imaging::Formats& formats, std::vector<Shown>& cells,
+int gatherCells(const std::vector<imaging::Entry>& entries, const imaging::Formats& formats, std::vector<Shown>& cells,
                 UndecodablePictures& undecodable) {
     int status = kAllDone;
     auto add = [&](const std::string& name, imaging::Cell cell, const THUMBNAIL& read) {
@@ -52,9 +53,9 @@ int gatherCells(const std::vector<Entry>& entries, const imaging::Formats& forma
             }
         }
     };
-    for (const Entry& e : entries)
+    for (const imaging::Entry& e : entries)
         if (e.folder()) add(e.name, imaging::cellFor(true, e.encrypted(), false), THUMBNAIL{});
-    for (const Picture& p : picturesOf(entries, formats)) {
+    for (const imaging::Picture& p : imaging::picturesOf(entries, formats)) {
         THUMBNAIL record{};
         bool read = false;
         if (p.problem.empty() && !p.entry.encrypted()) read = GLIMReadThumbnail(&record, p.thumbnail.c_str()) != 0;
@@ -81,7 +82,7 @@ int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const imaging::
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     SetTextAlign(dc, TA_TOP | TA_CENTER | TA_NOUPDATECP);
     {
-        UpdateSession session(dc);
+        imaging::UpdateSession session(dc);
         for (int n = 0; n < page.cells; ++n) {
             Shown& shown = cells[static_cast<std::size_t>(page.firstCell + n)];
             const imaging::CellOrigin origin = imaging::cellOrigin(n, page.geometry.columns);
@@ -111,14 +112,14 @@ int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const imaging::
 int commandSheet(const Arguments& args) {
     OutputOptions o;
     if (!parseOutputOptions("sheet", args, false, "DIR -o FILE.png [--replace]", 1, o)) return kFailed;
-    std::vector<Entry> entries;
-    const std::string problem = listFolder(o.positional[0], entries);
+    std::vector<imaging::Entry> entries;
+    const std::string problem = imaging::listFolder(o.positional[0], entries);
     if (!problem.empty()) {
         complain(o.positional[0] + ": " + problem);
         return kFailed;
     }
     const imaging::Formats formats = imaging::readableFormats(imaging::Wic());
-    Library library(64);
+    imaging::Library library(64);
     std::vector<Shown> cells;
     UndecodablePictures undecodable;
     int status = gatherCells(entries, formats, cells, undecodable);
@@ -141,11 +142,11 @@ int commandSheet(const Arguments& args) {
         if (!savePicture(paths[static_cast<std::size_t>(n)], canvas, 1)) return kFailed;
     }
     if (pageCount == 1) {
-        std::printf("contact sheet of %zu entries: %s\n", cells.size(), fullPath(paths[0]).c_str());
+        std::printf("contact sheet of %zu entries: %s\n", cells.size(), imaging::fullPath(paths[0]).c_str());
     } else {
         std::printf("contact sheet of %zu entries on %d pages:\n", cells.size(), pageCount);
         for (int n = 0; n < pageCount; ++n)
-            std::printf("  %s  (%d entries)\n", fullPath(paths[static_cast<std::size_t>(n)]).c_str(),
+            std::printf("  %s  (%d entries)\n", imaging::fullPath(paths[static_cast<std::size_t>(n)]).c_str(),
                         pages[static_cast<std::size_t>(n)].cells);
     }
     if (!undecodable.empty()) {

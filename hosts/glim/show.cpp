@@ -2,7 +2,8 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "folder.h"
+#include "library.h"
+#include "folders.h"
 #include "output.h"
 #include "session.h"
 #include "status.h"
@@ -13,7 +14,7 @@ int commandShow(const Arguments& args) {
     OutputOptions o;
     if (!parseOutputOptions("show", args, true, "FILE.GLM -o FILE.png [--scale N] [--replace]", 1, o)) return kFailed;
     if (!outputsAllowed({o.output}, o.replace)) return kFailed;
-    Library library(0);
+    imaging::Library library(0);
     THUMBNAIL record;
     if (!readThumbnailFile(o.positional[0], record)) return kSomethingSkipped;
     imaging::Canvas canvas(GLIM_WIDTH, GLIM_HEIGHT);
@@ -23,7 +24,7 @@ int commandShow(const Arguments& args) {
     }
     int drawn;
     {
-        UpdateSession session(canvas.dc());
+        imaging::UpdateSession session(canvas.dc());
         drawn = GLIMDrawThumbnail(canvas.dc(), &record, 0, 0, 0);
     }
     if (!drawn) {
@@ -31,7 +32,7 @@ int commandShow(const Arguments& args) {
         return kFailed;
     }
     if (!savePicture(o.output, canvas, o.scale)) return kFailed;
-    std::printf("%s\n", fullPath(o.output).c_str());
+    std::printf("%s\n", imaging::fullPath(o.output).c_str());
     return kAllDone;
 }
 

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "folder.h"
+#include "library.h"
+#include "folders.h"
 #include "output.h"
 #include "rules.h"
 #include "session.h"
@@ -15,7 +16,7 @@ int commandStock(const Arguments& args) {
     OutputOptions o;
     if (!parseOutputOptions("stock", args, true, "-o FILE.png [--scale N] [--replace]", 0, o)) return kFailed;
     if (!outputsAllowed({o.output}, o.replace)) return kFailed;
-    Library library(0);
+    imaging::Library library(0);
     imaging::Canvas canvas(imaging::kStockWidth, imaging::kStockHeight);
     if (!canvas) {
         complain("no drawing surface");
@@ -24,7 +25,7 @@ int commandStock(const Arguments& args) {
     canvas.fill(GetSysColor(COLOR_BTNFACE));
     int status = kAllDone;
     {
-        UpdateSession session(canvas.dc());
+        imaging::UpdateSession session(canvas.dc());
         for (WORD type = 0; type < imaging::kStockCount; ++type) {
             THUMBNAIL record;
             const imaging::CellOrigin origin = imaging::stockImageOrigin(type);
@@ -38,7 +39,7 @@ int commandStock(const Arguments& args) {
     }
     if (status != kAllDone) return status;
     if (!savePicture(o.output, canvas, o.scale)) return kFailed;
-    std::printf("%s\n", fullPath(o.output).c_str());
+    std::printf("%s\n", imaging::fullPath(o.output).c_str());
     return kAllDone;
 }
 

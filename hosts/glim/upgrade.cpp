@@ -4,7 +4,8 @@
 #include <string>
 
 #include "commands.h"
-#include "folder.h"
+#include "library.h"
+#include "folders.h"
 #include "rules.h"
 #include "session.h"
 #include "status.h"
@@ -50,19 +51,19 @@ int commandUpgrade(const Arguments& args) {
         complain("upgrade: name at least one folder");
         return kFailed;
     }
-    Library library(0);
+    imaging::Library library(0);
     int status = kAllDone;
     std::size_t upgraded = 0, current = 0, skipped = 0, foldersListed = 0;
     for (const std::string& folder : args) {
-        std::vector<Entry> entries;
-        const std::string problem = listFolder(folder, entries);
+        std::vector<imaging::Entry> entries;
+        const std::string problem = imaging::listFolder(folder, entries);
         if (!problem.empty()) {
             complain(folder + ": " + problem);
             status = kSomethingSkipped;
             continue;
         }
         ++foldersListed;
-        for (const Entry& e : entries) {
+        for (const imaging::Entry& e : entries) {
             if (e.folder() || !imaging::isThumbnailName(e.name)) continue;
             THUMBNAIL record;
             if (!GLIMReadThumbnail(&record, e.path.c_str())) {

@@ -1,9 +1,10 @@
 // The hosts' decisions that need no system call: when a thumbnail path may
-// be written, what a sheet cell shows, where the cells of a contact sheet
+// be written, what its comments say, what a sheet cell shows, where the cells of a contact sheet
 // and of the stock picture lie and how a long sheet is cut into pages.
 #ifndef GLIM_HOSTS_RULES_H
 #define GLIM_HOSTS_RULES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,15 @@ std::string thumbnailPathProblem(const std::string& picture, const std::string& 
 // time when it is made, so any change of the picture shows, even one to an
 // older copy.
 bool thumbnailWanted(bool force, bool thumbnailExists, std::uint64_t thumbnailWritten, std::uint64_t pictureWritten);
+
+// A thumbnail record's comments as the hosts write them: the picture's name
+// and its size, "NAME, WIDTH x HEIGHT".
+std::string thumbnailComments(const std::string& name, int width, int height);
+
+// The picture's size read back from such comments, which fill a field of
+// size bytes, ended by a NUL only when shorter; false, with width and
+// height left alone, when the comments carry none.
+bool dimensionsInComments(const char* comments, std::size_t size, int& width, int& height);
 
 // What a sheet cell shows: the entry's own thumbnail, or a stock one.
 enum class Cell { Thumbnail, NoThumbnail, Encrypted, DriveTree };

@@ -1,5 +1,6 @@
-// The hosts' rules: when a thumbnail may be written, what a sheet cell
-// shows, how names are shortened, how a long sheet is cut into pages.
+// The hosts' rules: when a thumbnail may be written, what its comments say,
+// what a sheet cell shows, how names are shortened, how a long sheet is cut
+// into pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,26 @@ TEST(Rules, ThumbnailPathMustBeAGlmFileOtherThanThePicture) {
 
 // A thumbnail carries its picture's date: any other date, earlier or later,
 // means the picture was changed or replaced since.
+TEST(Rules, ThumbnailCommentsCarryThePicturesSize) {
+    const std::string written = thumbnailComments("été, à la plage.jpg", 4000, 3000);
+    EXPECT_EQ(written, "été, à la plage.jpg, 4000 x 3000");
+    int width = 0, height = 0;
+    ASSERT_TRUE(dimensionsInComments(written.c_str(), written.size() + 1, width, height));
+    EXPECT_EQ(width, 4000);
+    EXPECT_EQ(height, 3000);
+
+    const char* without[] = {"", "SUN.JPG", "SUN.JPG, 40 x", "SUN.JPG, 0 x 30", "SUN.JPG, 40 x 30 more", "SUN, big"};
+    for (const char* text : without) {
+        width = height = 7;
+        EXPECT_FALSE(dimensionsInComments(text, 129, width, height)) << text;
+        EXPECT_EQ(width, 7) << text;
+    }
+    // A text that fills the field without its terminator is read only that far.
+    char full[8] = {'A', ',', ' ', '1', ' ', 'x', ' ', '2'};
+    EXPECT_TRUE(dimensionsInComments(full, sizeof full, width, height));
+    EXPECT_EQ(height, 2);
+}
+
 TEST(Rules, ThumbnailIsMadeWhenForcedMissingOrDatedOtherwiseThanItsPicture) {
     struct Case {
         bool force, exists;

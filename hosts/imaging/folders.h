@@ -1,7 +1,8 @@
-// Folders as the commands see them: their entries in the order shown, and
-// their pictures with the thumbnail file each may use.
-#ifndef GLIM_COMMAND_FOLDER_H
-#define GLIM_COMMAND_FOLDER_H
+// Folders as the hosts see them: their entries in the order shown, and
+// their pictures with the thumbnail file each may use.  Thumbnail paths come
+// from the library.
+#ifndef GLIM_HOSTS_FOLDERS_H
+#define GLIM_HOSTS_FOLDERS_H
 
 #include <windows.h>
 
@@ -11,7 +12,7 @@
 
 #include "formats.h"
 
-namespace glimcommand {
+namespace imaging {
 
 // The full form of a path; a folder keeps no trailing separator, so joins
 // stay single.  The path as given when it has none.
@@ -29,8 +30,12 @@ struct Entry {
 
 // The entries of the folder at path (as the user gave it), folders first,
 // each group by name.  Empty when listed, otherwise why not: no such
-// folder, a file, or a path too long to list.
+// folder, a file, a path too long to list, or one the system refuses to list.
 std::string listFolder(const std::string& path, std::vector<Entry>& entries);
+
+// The entry called name in folder (a full path, as listFolder lists it),
+// as listFolder gives it; false when there is none.
+bool findEntry(const std::string& folder, const std::string& name, Entry& entry);
 
 // A picture of a folder and the thumbnail file that belongs to it; problem
 // says why that file must not be written or read for it.  undecodableKind
@@ -46,8 +51,8 @@ struct Picture {
 // decoder here reads.  Two pictures with one base name (SUN.JPG, SUN.PNG)
 // would share one thumbnail file: the first decodable one by name keeps it,
 // the others are refused it.
-std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats);
+std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats& formats);
 
-}  // namespace glimcommand
+}  // namespace imaging
 
 #endif

@@ -1,12 +1,13 @@
-#include "folder.h"
+#include "folders.h"
 
 #include <algorithm>
 #include <map>
 
 #include "glim32.h"
 #include "rules.h"
+#include "wic.h"
 
-namespace glimcommand {
+namespace imaging {
 
 namespace {
 
@@ -38,6 +39,16 @@ std::string folderToList(const std::string& given, std::string& full) {
     return std::string();
 }
 
+Entry entryOf(const std::string& folder, const WIN32_FIND_DATAA& found) {
+    Entry e;
+    e.name = found.cFileName;
+    e.path = joinPath(folder, e.name);
+    e.attributes = found.dwFileAttributes;
+    e.written = ticks(found.ftLastWriteTime);
+    e.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    return e;
+}
+
 }  // namespace
 
 std::string fullPath(const std::string& path) {
@@ -60,17 +71,15 @@ std::string listFolder(const std::string& path, std::vector<Entry>& entries) {
     if (!problem.empty()) return problem;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(joinPath(folder, "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return std::string();
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // An empty drive has not even "." to list.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return std::string();
+        return "cannot be listed: " + describe(HRESULT_FROM_WIN32(error));
+    }
     do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        Entry e;
-        e.name = name;
-        e.path = joinPath(folder, name);
-        e.attributes = found.dwFileAttributes;
-        e.written = ticks(found.ftLastWriteTime);
-        e.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-        entries.push_back(e);
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") entries.push_back(entryOf(folder, found));
     } while (FindNextFileA(search, &found));
     FindClose(search);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -80,7 +89,17 @@ std::string listFolder(const std::string& path, std::vector<Entry>& entries) {
     return std::string();
 }
 
-std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats) {
+bool findEntry(const std::string& folder, const std::string& name, Entry& entry) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/*?") != std::string::npos) return false;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(joinPath(folder, name).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    entry = entryOf(folder, found);
+    return true;
+}
+
+std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats& formats) {
     std::vector<Picture> pictures;
     for (const Entry& e : entries) {
         if (e.folder()) continue;
@@ -91,7 +110,7 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging
             if (!p.undecodableKind) continue;
         }
         p.thumbnail = GLIMGetThumbnailPath(e.path.c_str());
-        p.problem = imaging::thumbnailPathProblem(e.path, p.thumbnail);
+        p.problem = thumbnailPathProblem(e.path, p.thumbnail);
         pictures.push_back(p);
     }
     // The decodable pictures claim their thumbnail files first: one that
@@ -106,4 +125,4 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging
     return pictures;
 }
 
-}  // namespace glimcommand
+}  // namespace imaging

@@ -1,0 +1,110 @@
+#include "folder.h"
+
+#include <map>
+
+#include "folders.h"
+#include "rules.h"
+
+namespace glimview {
+
+namespace {
+
+// Names compared as the file system compares them: without case, with the
+// system's case mapping for letters beyond ASCII.
+std::string upper(const std::string& name) {
+    std::string result = name;
+    if (!result.empty()) CharUpperBuffA(&result[0], static_cast<DWORD>(result.size()));
+    return result;
+}
+
+std::string fileName(const std::string& path) {
+    const std::size_t cut = path.rfind('\\');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+Entry entryFor(const imaging::Entry& found) {
+    Entry entry;
+    entry.name = found.name;
+    entry.isFolder = found.folder();
+    entry.encrypted = found.encrypted();
+    entry.size = found.size;
+    entry.written = found.written;
+    entry.state = ThumbnailState::Folder;
+    return entry;
+}
+
+Entry entryFor(const imaging::Picture& picture) {
+    Entry entry = entryFor(picture.entry);
+    entry.thumbnailPath = picture.thumbnail;
+    if (entry.encrypted) {
+        entry.state = ThumbnailState::Encrypted;
+        return entry;
+    }
+    // A thumbnail path the library may not write (a picture named NAME.GLM,
+    // one too long), or one another picture has: the thumbnail is made, and
+    // kept in memory.
+    entry.memoryOnly = !picture.problem.empty();
+    if (picture.undecodableKind) {
+        entry.state = ThumbnailState::Undecodable;
+        entry.problem = std::string("no decoder for ") + picture.undecodableKind + " pictures here";
+    } else {
+        entry.state = ThumbnailState::Pending;
+    }
+    return entry;
+}
+
+// A thumbnail file of the picture's date is read as it is, even for a
+// picture that no decoder here reads: it was made where one did.
+bool mayReadFile(const Entry& entry) { return entry.state != ThumbnailState::Encrypted && !entry.memoryOnly; }
+
+bool upToDate(const Entry& entry, std::uint64_t thumbnailWritten) {
+    return !imaging::thumbnailWanted(false, true, thumbnailWritten, entry.written);
+}
+
+}  // namespace
+
+Listing listFolder(const std::string& folder, const imaging::Formats& formats) {
+    Listing listing;
+    std::vector<imaging::Entry> found;
+    listing.problem = imaging::listFolder(folder, found);
+    listing.readable = listing.problem.empty();
+    if (!listing.readable) return listing;
+    // The thumbnail files' dates come from the same listing: no file is
+    // looked at twice, however large the folder.
+    std::map<std::string, std::uint64_t> thumbnails;
+    for (const imaging::Entry& e : found) {
+        if (e.folder())
+            listing.entries.push_back(entryFor(e));
+        else if (imaging::isThumbnailName(e.name))
+            thumbnails[upper(e.name)] = e.written;
+    }
+    for (const imaging::Picture& picture : imaging::picturesOf(found, formats)) {
+        Entry entry = entryFor(picture);
+        if (mayReadFile(entry)) {
+            auto thumbnail = thumbnails.find(upper(fileName(entry.thumbnailPath)));
+            if (thumbnail != thumbnails.end() && upToDate(entry, thumbnail->second)) entry.state = ThumbnailState::OnFile;
+        }
+        listing.entries.push_back(std::move(entry));
+    }
+    return listing;
+}
+
+bool describeEntry(const std::string& folder, const std::string& name, const imaging::Formats& formats, Entry& entry) {
+    imaging::Entry found;
+    if (!imaging::findEntry(folder, name, found)) return false;
+    if (found.folder()) {
+        entry = entryFor(found);
+        return true;
+    }
+    const std::vector<imaging::Picture> pictures = imaging::picturesOf({found}, formats);
+    if (pictures.empty()) return false;
+    entry = entryFor(pictures.front());
+    WIN32_FILE_ATTRIBUTE_DATA thumbnail;
+    if (mayReadFile(entry) &&
+        GetFileAttributesExA(entry.thumbnailPath.c_str(), GetFileExInfoStandard, &thumbnail) &&
+        upToDate(entry, imaging::ticks(thumbnail.ftLastWriteTime)))
+        entry.state = ThumbnailState::OnFile;
+    return true;
+}
+
+}  // namespace glimview

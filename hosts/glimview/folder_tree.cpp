@@ -1,0 +1,200 @@
+#include "folder_tree.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "glim32.h"
+#include "handles.h"
+#include "names.h"
+
+namespace glimview {
+
+namespace {
+
+const char kStateProperty[] = "glimview.folderTree";
+constexpr int kIconSide = 24;
+enum Icon { kFloppyIcon, kDriveIcon, kFolderIcon, kIconCount };
+
+struct TreeState {
+    HIMAGELIST icons = nullptr;
+    bool revealing = false;   // selection changes made by revealFolder
+};
+
+TreeState* stateOf(HWND tree) { return static_cast<TreeState*>(GetPropA(tree, kStateProperty)); }
+
+// The drive and folder icons, the stock thumbnails shrunk to icon size.
+HIMAGELIST makeIcons(HWND tree) {
+    HIMAGELIST icons = ImageList_Create(kIconSide, kIconSide, ILC_COLOR24, kIconCount, 0);
+    if (!icons) return nullptr;
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } info{};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = GLIM_WIDTH;
+    info.header.biHeight = GLIM_HEIGHT;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 8;
+    info.header.biCompression = BI_RGB;
+    info.header.biClrUsed = 256;
+    const BYTE* palette = GLIMGetPalette(nullptr);
+    for (int i = 0; i < 256; ++i) info.colours[i] = {palette[3 * i + 2], palette[3 * i + 1], palette[3 * i], 0};
+
+    WindowContext screen(tree);
+    MemoryContext memory(screen.dc());
+    GdiObject<HBITMAP> strip(CreateCompatibleBitmap(screen.dc(), kIconSide * kIconCount, kIconSide));
+    if (!memory || !strip) return icons;
+    {
+        Selection selected(memory.dc(), strip.get());
+        SetStretchBltMode(memory.dc(), HALFTONE);
+        SetBrushOrgEx(memory.dc(), 0, 0, nullptr);
+        const WORD types[kIconCount] = {GLIM_FLOPPYDRIVE, GLIM_HARDDRIVE, GLIM_DRIVETREE};
+        THUMBNAIL record;
+        for (int i = 0; i < kIconCount; ++i) {
+            GLIMGetStockThumbnail(&record, types[i]);
+            StretchDIBits(memory.dc(), i * kIconSide, 0, kIconSide, kIconSide, 0, 0, GLIM_WIDTH, GLIM_HEIGHT,
+                          record.bitmap, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+        }
+    }
+    ImageList_Add(icons, strip.get(), nullptr);
+    return icons;
+}
+
+HTREEITEM insertItem(HWND tree, HTREEITEM parent, const std::string& text, int icon) {
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_PARAM;
+    insert.item.pszText = const_cast<char*>(text.c_str());
+    insert.item.iImage = insert.item.iSelectedImage = icon;
+    insert.item.cChildren = 1;   // until it is opened and found empty
+    insert.item.lParam = 0;      // 1 once its subfolders are in
+    return TreeView_InsertItem(tree, &insert);
+}
+
+std::string itemText(HWND tree, HTREEITEM item) {
+    char text[MAX_PATH] = "";
+    TVITEMA query{};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = text;
+    query.cchTextMax = sizeof text;
+    TreeView_GetItem(tree, &query);
+    return text;
+}
+
+std::string itemPath(HWND tree, HTREEITEM item) {
+    std::vector<std::string> parts;
+    for (HTREEITEM at = item; at; at = TreeView_GetParent(tree, at)) parts.push_back(itemText(tree, at));
+    std::string path;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) path = joinPath(path, *part);
+    return path;
+}
+
+void fillSubfolders(HWND tree, HTREEITEM item) {
+    TVITEMA query{};
+    query.mask = TVIF_PARAM;
+    query.hItem = item;
+    TreeView_GetItem(tree, &query);
+    if (query.lParam) return;
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(joinPath(itemPath(tree, item), "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..") names.push_back(name);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
+    for (const std::string& name : names) insertItem(tree, item, name, kFolderIcon);
+    TVITEMA update{};
+    update.mask = TVIF_PARAM | TVIF_CHILDREN;
+    update.hItem = item;
+    update.lParam = 1;
+    update.cChildren = names.empty() ? 0 : 1;
+    TreeView_SetItem(tree, &update);
+}
+
+HTREEITEM childNamed(HWND tree, HTREEITEM parent, const std::string& name) {
+    for (HTREEITEM child = parent ? TreeView_GetChild(tree, parent) : TreeView_GetRoot(tree); child;
+         child = TreeView_GetNextSibling(tree, child))
+        if (lstrcmpiA(itemText(tree, child).c_str(), name.c_str()) == 0) return child;
+    return nullptr;
+}
+
+}  // namespace
+
+HWND createFolderTree(HWND parent, int id) {
+    HWND tree = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
+                                    TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                                0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+    if (!tree) return nullptr;
+    auto* state = new TreeState;
+    SetPropA(tree, kStateProperty, state);
+    state->icons = makeIcons(tree);
+    if (state->icons) TreeView_SetImageList(tree, state->icons, TVSIL_NORMAL);
+    const DWORD drives = GetLogicalDrives();
+    for (int letter = 0; letter < 26; ++letter) {
+        if (!(drives & (1u << letter))) continue;
+        const std::string root = std::string(1, static_cast<char>('A' + letter)) + ":\\";
+        const UINT type = GetDriveTypeA(root.c_str());
+        insertItem(tree, nullptr, root, type == DRIVE_REMOVABLE ? kFloppyIcon : kDriveIcon);
+    }
+    return tree;
+}
+
+void destroyFolderTree(HWND tree) {
+    TreeState* state = stateOf(tree);
+    if (!state) return;
+    RemovePropA(tree, kStateProperty);
+    TreeView_SetImageList(tree, nullptr, TVSIL_NORMAL);
+    if (state->icons) ImageList_Destroy(state->icons);
+    delete state;
+}
+
+void revealFolder(HWND tree, const std::string& folder) {
+    TreeState* state = stateOf(tree);
+    std::vector<std::string> parts;
+    for (std::string at = normalFolder(folder); !at.empty(); at = parentFolder(at)) parts.push_back(lastPart(at));
+    HTREEITEM item = nullptr;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        if (item) fillSubfolders(tree, item);
+        HTREEITEM child = childNamed(tree, item, *part);
+        if (!child) break;
+        if (item) TreeView_Expand(tree, item, TVE_EXPAND);
+        item = child;
+    }
+    if (!item) return;
+    state->revealing = true;
+    TreeView_SelectItem(tree, item);
+    TreeView_EnsureVisible(tree, item);
+    // Deep folders scroll the tree sideways; the drives stay in sight.
+    SendMessageA(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+    state->revealing = false;
+}
+
+bool folderTreeNotified(HWND tree, const NMHDR* header, std::string& folder) {
+    TreeState* state = stateOf(tree);
+    if (!state) return false;
+    switch (header->code) {
+    case TVN_ITEMEXPANDINGA: {
+        const auto* change = reinterpret_cast<const NMTREEVIEWA*>(header);
+        if (change->action & TVE_EXPAND) fillSubfolders(tree, change->itemNew.hItem);
+        return false;
+    }
+    case TVN_SELCHANGEDA: {
+        if (state->revealing) return false;
+        const auto* change = reinterpret_cast<const NMTREEVIEWA*>(header);
+        folder = itemPath(tree, change->itemNew.hItem);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace glimview

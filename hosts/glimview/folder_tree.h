@@ -1,0 +1,24 @@
+// The folder tree pane: drives and the folders under them, filled in as
+// they are opened.  A tree-view control whose notifications the frame
+// passes here.
+#ifndef GLIMVIEW_FOLDER_TREE_H
+#define GLIMVIEW_FOLDER_TREE_H
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+namespace glimview {
+
+HWND createFolderTree(HWND parent, int id);
+void destroyFolderTree(HWND tree);
+// Opens the tree down to folder and selects it, without asking to go there.
+void revealFolder(HWND tree, const std::string& folder);
+// Handles a notification of the tree; true with folder set when the user
+// picked a folder to show.
+bool folderTreeNotified(HWND tree, const NMHDR* header, std::string& folder);
+
+}  // namespace glimview
+
+#endif

@@ -1,0 +1,85 @@
+#include "folder_watch.h"
+
+#include <cstdint>
+
+namespace glimview {
+
+namespace {
+
+std::string narrow(const WCHAR* text, int length) {
+    const int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) WideCharToMultiByte(CP_ACP, 0, text, length, &result[0], size, nullptr, nullptr);
+    return result;
+}
+
+constexpr DWORD kWatched = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                           FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_ATTRIBUTES;
+
+}  // namespace
+
+FolderWatch::FolderWatch(HWND window, UINT message, const std::string& folder)
+    : window_(window),
+      message_(message),
+      folder_(CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+      stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      arrived_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    if (folder_ && stop_ && arrived_) thread_ = std::thread(&FolderWatch::watch, this);
+}
+
+FolderWatch::~FolderWatch() {
+    if (thread_.joinable()) {
+        SetEvent(stop_.get());
+        thread_.join();
+    }
+}
+
+std::vector<std::string> FolderWatch::takeChanges(bool& overflowed) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    overflowed = overflowed_;
+    overflowed_ = false;
+    std::vector<std::string> taken;
+    taken.swap(changes_);
+    return taken;
+}
+
+void FolderWatch::watch() {
+    // DWORD-aligned, as the notification records require.
+    std::vector<std::uint32_t> buffer(16 * 1024);
+    const DWORD bytes = static_cast<DWORD>(buffer.size() * sizeof buffer[0]);
+    for (;;) {
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = arrived_.get();
+        ResetEvent(arrived_.get());
+        if (!ReadDirectoryChangesW(folder_.get(), buffer.data(), bytes, FALSE, kWatched, nullptr, &overlapped, nullptr))
+            return;
+        HANDLE events[] = {stop_.get(), arrived_.get()};
+        const DWORD woke = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+        if (woke != WAIT_OBJECT_0 + 1) {
+            CancelIo(folder_.get());
+            DWORD ignored = 0;
+            GetOverlappedResult(folder_.get(), &overlapped, &ignored, TRUE);
+            return;
+        }
+        DWORD filled = 0;
+        if (!GetOverlappedResult(folder_.get(), &overlapped, &filled, FALSE)) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (filled == 0) {
+                overflowed_ = true;   // more changes than the buffer held
+            } else {
+                const auto* record = reinterpret_cast<const BYTE*>(buffer.data());
+                for (;;) {
+                    const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(record);
+                    changes_.push_back(narrow(info->FileName, static_cast<int>(info->FileNameLength / sizeof(WCHAR))));
+                    if (info->NextEntryOffset == 0) break;
+                    record += info->NextEntryOffset;
+                }
+            }
+        }
+        PostMessageA(window_, message_, 0, 0);
+    }
+}
+
+}  // namespace glimview

@@ -1,0 +1,46 @@
+// A thread that watches one folder and tells a window which names changed.
+#ifndef GLIMVIEW_FOLDER_WATCH_H
+#define GLIMVIEW_FOLDER_WATCH_H
+
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "handles.h"
+
+namespace glimview {
+
+class FolderWatch {
+public:
+    // Posts message to window whenever names are waiting; nothing is watched
+    // when the folder cannot be opened (started() says so).
+    FolderWatch(HWND window, UINT message, const std::string& folder);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool started() const { return thread_.joinable(); }
+    // The names changed since the last call; overflowed is set when the
+    // system lost count and the whole folder must be looked at again.
+    std::vector<std::string> takeChanges(bool& overflowed);
+
+private:
+    void watch();
+
+    HWND window_;
+    UINT message_;
+    KernelHandle folder_;
+    KernelHandle stop_;
+    KernelHandle arrived_;
+    std::mutex mutex_;
+    std::vector<std::string> changes_;
+    bool overflowed_ = false;
+    std::thread thread_;
+};
+
+}  // namespace glimview
+
+#endif

@@ -1,0 +1,351 @@
+#include "frame_window.h"
+
+#include <windowsx.h>
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "folder_tree.h"
+#include "gui_resources.h"
+#include "handles.h"
+#include "messages.h"
+#include "names.h"
+#include "picture_view.h"
+#include "png.h"
+#include "thumbnail_grid.h"
+
+namespace glimview {
+
+namespace {
+
+const char kClassName[] = "GlimviewFrame";
+enum ChildId { kTreeId = 1, kGridId, kPictureId, kStatusId };
+constexpr int kTreeWidth = 200;
+constexpr int kSplitGap = 3;
+
+struct FrameState {
+    HWND window = nullptr;
+    HWND tree = nullptr, grid = nullptr, picture = nullptr, status = nullptr;
+    Options options;
+    unsigned threads = 1;
+    std::string commandLineProblem;
+    std::string title;
+    bool screenshotTaken = false;
+    std::string benchmarkResult;   // empty until the benchmark has run
+};
+
+FrameState* stateOf(HWND window) { return reinterpret_cast<FrameState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
+
+struct CreateParameters {
+    const Options* options;
+    unsigned threads;
+};
+
+std::string progressText(const GridReport& report) {
+    if (report.toMake == 0) return std::string();
+    if (report.made < report.toMake)
+        return "making thumbnails " + std::to_string(report.made) + " / " + std::to_string(report.toMake);
+    return std::to_string(report.made) + " thumbnails made";
+}
+
+std::string countText(const GridReport& report) {
+    std::string text = std::to_string(report.pictures) + (report.pictures == 1 ? " picture" : " pictures");
+    if (report.folders) text += ", " + std::to_string(report.folders) + (report.folders == 1 ? " folder" : " folders");
+    return text;
+}
+
+std::string selectionText(const GridReport& report) {
+    if (report.selected < 0) return std::string();
+    const Entry& e = report.selection;
+    if (e.isFolder) return e.name + ", folder";
+    std::string text = e.name + ", " + sizeText(e.size);
+    if (e.width > 0) text += ", " + std::to_string(e.width) + " x " + std::to_string(e.height);
+    if (e.state == ThumbnailState::Undecodable) text += ", cannot be decoded: " + e.problem;
+    if (e.state == ThumbnailState::Encrypted) text += ", encrypted";
+    return text;
+}
+
+// For tests: what the browser is doing, in its title, as key=value fields.
+std::string stateText(const FrameState& s, const GridReport& report) {
+    // The place of the view shown: the grid's, or the picture's.
+    const bool picture = pictureShown(s.picture);
+    const HWND view = picture ? s.picture : s.grid;
+    RECT grid;
+    GetClientRect(view, &grid);
+    POINT origin = {0, 0};
+    ClientToScreen(view, &origin);
+    const GuiResources resources = countGuiResources();
+    // Idle once nothing waits to be made, decoded or painted: a test may
+    // then compare the screen with what it should show.
+    const bool painted = !GetUpdateRect(view, nullptr, FALSE);
+    const bool settled = report.idle && painted && (!picture || pictureSettled(s.picture));
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  " |state=%s|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
+                  "|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d|focus=%s|",
+                  settled ? "idle" : "busy",
+                  picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
+                  report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, origin.x,
+                  origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,
+                  report.paletteChanged, report.paints,
+                  GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other");
+    const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    return text + std::string("problem=") + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
+}
+
+void setPart(HWND status, int part, const std::string& text) {
+    SendMessageA(status, SB_SETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void takeScreenshot(FrameState& s);
+void runBenchmark(FrameState& s);
+
+void onGridChanged(HWND window) {
+    FrameState& s = *stateOf(window);
+    const GridReport report = reportGrid(s.grid);
+    std::string folderText = report.folder;
+    const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    if (!problem.empty()) folderText += "  -  " + problem;
+    setPart(s.status, 0, folderText);
+    setPart(s.status, 1, countText(report));
+    setPart(s.status, 2, progressText(report));
+    setPart(s.status, 3, pictureShown(s.picture) ? describePicture(s.picture) : selectionText(report));
+    std::string title = lastPart(report.folder) + " - glimview";
+    if (s.options.reportState) title += stateText(s, report);
+    title += s.benchmarkResult;
+    if (title != s.title) {
+        s.title = title;
+        SetWindowTextA(window, title.c_str());
+    }
+    if (!s.options.screenshot.empty() && !s.screenshotTaken && report.idle) takeScreenshot(s);
+    if (s.options.benchmark && s.benchmarkResult.empty() && report.idle) runBenchmark(s);
+}
+
+void layout(FrameState& s) {
+    RECT client;
+    GetClientRect(s.window, &client);
+    SendMessageA(s.status, WM_SIZE, 0, 0);
+    RECT status;
+    GetWindowRect(s.status, &status);
+    const int statusHeight = status.bottom - status.top;
+    const int height = std::max(0L, client.bottom - statusHeight);
+    const int treeWidth = std::min<int>(kTreeWidth, client.right / 3);
+    MoveWindow(s.tree, 0, 0, treeWidth, height, TRUE);
+    const int right = treeWidth + kSplitGap, width = std::max(0L, client.right - right);
+    MoveWindow(s.grid, right, 0, width, height, TRUE);
+    MoveWindow(s.picture, right, 0, width, height, TRUE);
+    // Selection and dimensions get the room they need; the folder the rest.
+    const int widths[] = {std::max(100L, client.right - 560), std::max(200L, client.right - 440),
+                          std::max(300L, client.right - 260), -1};
+    SendMessageA(s.status, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(widths));
+}
+
+void goTo(FrameState& s, const std::string& folder, const std::string& select = std::string()) {
+    if (pictureShown(s.picture)) {
+        ShowWindow(s.picture, SW_HIDE);
+        ShowWindow(s.grid, SW_SHOW);
+    }
+    showFolder(s.grid, folder, select);
+    revealFolder(s.tree, folder);
+    SetFocus(s.grid);
+}
+
+void onActivate(HWND window, GridActivation what) {
+    FrameState& s = *stateOf(window);
+    const GridReport report = reportGrid(s.grid);
+    switch (what) {
+    case kEnterFolder:
+        if (report.selected >= 0 && report.selection.isFolder) goTo(s, joinPath(report.folder, report.selection.name));
+        break;
+    case kShowPicture:
+        if (report.selected < 0 || report.selection.isFolder) break;
+        showPicture(s.picture, joinPath(report.folder, report.selection.name));
+        ShowWindow(s.grid, SW_HIDE);
+        ShowWindow(s.picture, SW_SHOW);
+        SetFocus(s.picture);
+        break;
+    case kFocusTree:
+        SetFocus(s.tree);
+        break;
+    case kGoUp: {
+        const std::string up = parentFolder(report.folder);
+        // Back in the folder above, the one just left is selected.
+        if (!up.empty()) goTo(s, up, lastPart(report.folder));
+        break;
+    }
+    }
+    onGridChanged(window);
+}
+
+void onPictureClosed(HWND window) {
+    FrameState& s = *stateOf(window);
+    ShowWindow(s.picture, SW_HIDE);
+    ShowWindow(s.grid, SW_SHOW);
+    SetFocus(s.grid);
+    onGridChanged(window);
+}
+
+// The window as it is on the screen, saved as a PNG file, then the browser
+// closes: how the README's screenshot is made.
+void takeScreenshot(FrameState& s) {
+    s.screenshotTaken = true;
+    UpdateWindow(s.window);
+    RECT client;
+    GetClientRect(s.window, &client);
+    WindowContext screen(s.window);
+    imaging::Canvas canvas(client.right, client.bottom);
+    if (canvas && BitBlt(canvas.dc(), 0, 0, client.right, client.bottom, screen.dc(), 0, 0, SRCCOPY)) {
+        GdiFlush();
+        imaging::savePng(s.options.screenshot, canvas, 1, {{"Software", "glimview"}});
+    }
+    PostMessageA(s.window, WM_CLOSE, 0, 0);
+}
+
+// The grid's timings and the process's memory, appended to the title.
+void runBenchmark(FrameState& s) {
+    const GridTimings timings = timeGrid(s.grid, s.options.benchmark);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  " |cells=%d|repaint_us=%.1f|bare_us=%.1f|scroll_step_us=%.1f|working_set_kb=%lu|private_kb=%lu|",
+                  timings.cells, timings.repaintMicroseconds, timings.bareMicroseconds, timings.scrollStepMicroseconds,
+                  static_cast<unsigned long>(memory.WorkingSetSize / 1024),
+                  static_cast<unsigned long>(memory.PagefileUsage / 1024));
+    s.benchmarkResult = text;
+    PostMessageA(s.window, kMessageGridChanged, 0, 0);
+}
+
+LRESULT onNotify(HWND window, int, NMHDR* header) {
+    FrameState& s = *stateOf(window);
+    std::string folder;
+    // Tab goes back and forth between the tree and the grid.
+    if (header->hwndFrom == s.tree && header->code == TVN_KEYDOWN &&
+        reinterpret_cast<const NMTVKEYDOWN*>(header)->wVKey == VK_TAB) {
+        SetFocus(s.grid);
+        return 0;
+    }
+    if (header->hwndFrom == s.tree && folderTreeNotified(s.tree, header, folder) &&
+        normalFolder(folder) != reportGrid(s.grid).folder) {
+        if (pictureShown(s.picture)) onPictureClosed(window);
+        showFolder(s.grid, folder);
+    }
+    return 0;
+}
+
+void onSize(HWND window, UINT, int, int) { layout(*stateOf(window)); }
+
+void onSetFocus(HWND window, HWND) {
+    FrameState& s = *stateOf(window);
+    SetFocus(pictureShown(s.picture) ? s.picture : s.grid);
+}
+
+void onGetMinMaxInfo(HWND, LPMINMAXINFO info) {
+    info->ptMinTrackSize.x = 320;
+    info->ptMinTrackSize.y = 240;
+}
+
+BOOL onQueryNewPalette(HWND window) {
+    FrameState& s = *stateOf(window);
+    return static_cast<BOOL>(SendMessageA(pictureShown(s.picture) ? s.picture : s.grid, WM_QUERYNEWPALETTE, 0, 0));
+}
+
+void onPaletteChanged(HWND window, HWND changer) {
+    FrameState& s = *stateOf(window);
+    const WPARAM from = reinterpret_cast<WPARAM>(changer);
+    SendMessageA(s.grid, WM_PALETTECHANGED, from, 0);
+    SendMessageA(s.picture, WM_PALETTECHANGED, from, 0);
+}
+
+BOOL onCreate(HWND window, LPCREATESTRUCT create) {
+    const auto* parameters = static_cast<const CreateParameters*>(create->lpCreateParams);
+    auto* s = new FrameState;
+    s->window = window;
+    s->options = *parameters->options;
+    s->threads = parameters->threads;
+    s->commandLineProblem = s->options.problem;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+    s->tree = createFolderTree(window, kTreeId);
+    s->grid = createThumbnailGrid(window, kGridId, {s->threads, s->options.reportState});
+    s->picture = createPictureView(window, kPictureId);
+    s->status = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), create->hInstance, nullptr);
+    return s->tree && s->grid && s->picture && s->status;
+}
+
+void onDestroy(HWND window) {
+    FrameState* s = stateOf(window);
+    if (s) {
+        if (s->tree) destroyFolderTree(s->tree);
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        delete s;
+    }
+    PostQuitMessage(0);
+}
+
+LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_CREATE && message != WM_DESTROY && !stateOf(window))
+        return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+        HANDLE_MSG(window, WM_CREATE, onCreate);
+        HANDLE_MSG(window, WM_DESTROY, onDestroy);
+        HANDLE_MSG(window, WM_SIZE, onSize);
+        HANDLE_MSG(window, WM_NOTIFY, onNotify);
+        HANDLE_MSG(window, WM_SETFOCUS, onSetFocus);
+        HANDLE_MSG(window, WM_GETMINMAXINFO, onGetMinMaxInfo);
+        HANDLE_MSG(window, WM_QUERYNEWPALETTE, onQueryNewPalette);
+        HANDLE_MSG(window, WM_PALETTECHANGED, onPaletteChanged);
+    case kMessageGridChanged:
+        onGridChanged(window);
+        return 0;
+    case kMessageGridActivate:
+        onActivate(window, static_cast<GridActivation>(wParam));
+        return 0;
+    case kMessagePictureClosed:
+        onPictureClosed(window);
+        return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+bool registerFrameWindow(HINSTANCE instance) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = frameProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExA(&windowClass) && registerThumbnailGrid(instance) && registerPictureView(instance);
+}
+
+HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned threads) {
+    CreateParameters parameters{&options, threads};
+    const int width = options.width ? options.width : CW_USEDEFAULT;
+    const int height = options.height ? options.height : CW_USEDEFAULT;
+    HWND window = CreateWindowExA(0, kClassName, "glimview", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, width, height, nullptr, nullptr, instance, &parameters);
+    if (!window) return nullptr;
+    FrameState& s = *stateOf(window);
+    std::string folder = options.folder;
+    if (folder.empty()) {
+        char current[MAX_PATH] = "";
+        GetCurrentDirectoryA(sizeof current, current);
+        folder = current;
+    } else {
+        // A relative folder is taken from the current one.
+        char full[MAX_PATH] = "";
+        if (GetFullPathNameA(folder.c_str(), sizeof full, full, nullptr)) folder = full;
+    }
+    layout(s);
+    goTo(s, folder);
+    return window;
+}
+
+}  // namespace glimview

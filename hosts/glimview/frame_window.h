@@ -1,0 +1,18 @@
+// The main window: the folder tree on the left, the grid or the picture on
+// the right, the status bar below.
+#ifndef GLIMVIEW_FRAME_WINDOW_H
+#define GLIMVIEW_FRAME_WINDOW_H
+
+#include <windows.h>
+
+#include "options.h"
+
+namespace glimview {
+
+bool registerFrameWindow(HINSTANCE instance);
+// The frame showing options.folder (the current folder when empty).
+HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned threads);
+
+}  // namespace glimview
+
+#endif

@@ -1,0 +1,41 @@
+// glimview: a picture browser on glim32.dll.  The window's thread owns the
+// library; worker threads decode.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame_window.h"
+#include "library.h"
+#include "options.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    // The manifest makes the ANSI code page UTF-8: these are UTF-8 too.
+    const std::vector<std::string> arguments(__argv + 1, __argv + __argc);
+    const glimview::Options options = glimview::parseOptions(arguments);
+
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    const int slots = options.slots ? options.slots
+                                    : glimview::slotsForScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    imaging::Library library(static_cast<WORD>(slots));
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = options.threads ? static_cast<unsigned>(options.threads) : processors;
+
+    if (!glimview::registerFrameWindow(instance)) return 1;
+    HWND frame = glimview::createFrameWindow(instance, options, threads);
+    if (!frame) return 1;
+    ShowWindow(frame, show);
+    UpdateWindow(frame);
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}

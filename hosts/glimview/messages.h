@@ -1,0 +1,26 @@
+// The messages the browser's windows and threads send one another.
+#ifndef GLIMVIEW_MESSAGES_H
+#define GLIMVIEW_MESSAGES_H
+
+#include <windows.h>
+
+namespace glimview {
+
+enum : UINT {
+    // To the grid: worker threads have results waiting.
+    kMessageResultsReady = WM_APP + 1,
+    // To the grid: the watched folder changed.
+    kMessageFolderChanged,
+    // To the frame: the grid's folder, selection or progress changed.
+    kMessageGridChanged,
+    // To the frame: what the user asked of the grid, a GridActivation.
+    kMessageGridActivate,
+    // To the frame: the picture view wants the grid back.
+    kMessagePictureClosed,
+};
+
+enum GridActivation : WPARAM { kEnterFolder, kShowPicture, kGoUp, kFocusTree };
+
+}  // namespace glimview
+
+#endif

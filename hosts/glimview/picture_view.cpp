@@ -1,0 +1,208 @@
+#include "picture_view.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "glim32.h"
+#include "handles.h"
+#include "library.h"
+#include "messages.h"
+#include "names.h"
+#include "thumbnail_maker.h"
+
+namespace glimview {
+
+namespace {
+
+const char kClassName[] = "GlimviewPictureView";
+
+struct PictureState {
+    HWND window = nullptr;
+    std::string path;
+    unsigned request = 0;
+    bool waiting = false;
+    bool drawn = false;      // what there is to show has been painted
+    DecodedPicture picture;
+    std::unique_ptr<ThumbnailMaker> decoder;
+};
+
+PictureState* stateOf(HWND window) {
+    return reinterpret_cast<PictureState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+// The picture's place in the view: as large as fits, never enlarged, centred.
+RECT placement(const DecodedPicture& picture, int width, int height) {
+    const double scale = std::min({1.0, static_cast<double>(width) / picture.originalWidth,
+                                   static_cast<double>(height) / picture.originalHeight});
+    const int w = std::max(1, static_cast<int>(picture.originalWidth * scale + 0.5));
+    const int h = std::max(1, static_cast<int>(picture.originalHeight * scale + 0.5));
+    const int left = (width - w) / 2, top = (height - h) / 2;
+    return {left, top, left + w, top + h};
+}
+
+void drawMessage(HDC dc, const RECT& client, const std::string& text) {
+    RECT box = client;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    Selection font(dc, GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void onPaint(HWND window) {
+    PictureState& s = *stateOf(window);
+    PaintContext paint(window);
+    RECT client;
+    GetClientRect(window, &client);
+    if (client.right <= 0 || client.bottom <= 0) return;
+    MemoryContext memory(paint.dc());
+    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
+    if (!memory || !bitmap) return;
+    Selection bitmapSelected(memory.dc(), bitmap.get());
+    imaging::UpdateSession session(memory.dc());
+    PaletteSelection screen(paint.dc(), session.palette(), false);
+    FillRect(memory.dc(), &client, GetSysColorBrush(COLOR_WINDOW));
+    if (s.waiting) {
+        drawMessage(memory.dc(), client, "decoding " + lastPart(s.path) + " ...");
+    } else if (!s.picture.ok) {
+        drawMessage(memory.dc(), client, lastPart(s.path) + ": " + s.picture.problem);
+    } else {
+        const RECT place = placement(s.picture, client.right, client.bottom);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = s.picture.width;
+        info.bmiHeader.biHeight = -s.picture.height;   // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        SetStretchBltMode(memory.dc(), HALFTONE);
+        SetBrushOrgEx(memory.dc(), 0, 0, nullptr);
+        StretchDIBits(memory.dc(), place.left, place.top, place.right - place.left, place.bottom - place.top, 0, 0,
+                      s.picture.width, s.picture.height, s.picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+    BitBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.dc(), 0, 0, SRCCOPY);
+    if (!s.waiting && !s.drawn) {
+        s.drawn = true;
+        PostMessageA(GetParent(window), kMessageGridChanged, 0, 0);
+    }
+}
+
+BOOL onEraseBackground(HWND, HDC) { return TRUE; }
+
+void onSize(HWND window, UINT, int, int) { InvalidateRect(window, nullptr, FALSE); }
+
+void onKey(HWND window, UINT key, BOOL down, int, UINT) {
+    if (down && (key == VK_ESCAPE || key == VK_BACK || key == VK_RETURN))
+        PostMessageA(GetParent(window), kMessagePictureClosed, 0, 0);
+}
+
+void onLButtonDown(HWND window, BOOL doubleClick, int, int, UINT) {
+    SetFocus(window);
+    if (doubleClick) PostMessageA(GetParent(window), kMessagePictureClosed, 0, 0);
+}
+
+void onResultsReady(HWND window) {
+    PictureState& s = *stateOf(window);
+    for (DecodedPicture& decoded : s.decoder->takePictures()) {
+        if (decoded.request != s.request) continue;
+        s.picture = std::move(decoded);
+        s.waiting = false;
+        s.drawn = false;
+        InvalidateRect(window, nullptr, FALSE);
+    }
+}
+
+BOOL onQueryNewPalette(HWND window) {
+    WindowContext dc(window);
+    imaging::UpdateSession session(dc.dc());
+    InvalidateRect(window, nullptr, FALSE);
+    return TRUE;
+}
+
+void onPaletteChanged(HWND window, HWND changer) {
+    if (changer != window && changer != GetParent(window)) InvalidateRect(window, nullptr, FALSE);
+}
+
+BOOL onCreate(HWND window, LPCREATESTRUCT) {
+    auto* s = new PictureState;
+    s->window = window;
+    imaging::Palette palette;
+    GLIMGetPalette(palette.data());
+    s->decoder = std::make_unique<ThumbnailMaker>(window, kMessageResultsReady, 1, palette);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+    return TRUE;
+}
+
+void onDestroy(HWND window) {
+    PictureState* s = stateOf(window);
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    delete s;
+}
+
+LRESULT CALLBACK pictureProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_CREATE && !stateOf(window)) return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+        HANDLE_MSG(window, WM_CREATE, onCreate);
+        HANDLE_MSG(window, WM_DESTROY, onDestroy);
+        HANDLE_MSG(window, WM_PAINT, onPaint);
+        HANDLE_MSG(window, WM_ERASEBKGND, onEraseBackground);
+        HANDLE_MSG(window, WM_SIZE, onSize);
+        HANDLE_MSG(window, WM_KEYDOWN, onKey);
+        HANDLE_MSG(window, WM_LBUTTONDOWN, onLButtonDown);
+        HANDLE_MSG(window, WM_LBUTTONDBLCLK, onLButtonDown);
+        HANDLE_MSG(window, WM_QUERYNEWPALETTE, onQueryNewPalette);
+        HANDLE_MSG(window, WM_PALETTECHANGED, onPaletteChanged);
+    case kMessageResultsReady:
+        onResultsReady(window);
+        return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+bool registerPictureView(HINSTANCE instance) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = pictureProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExA(&windowClass) != 0;
+}
+
+HWND createPictureView(HWND parent, int id) {
+    return CreateWindowExA(WS_EX_CLIENTEDGE, kClassName, "", WS_CHILD, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+}
+
+void showPicture(HWND view, const std::string& path) {
+    PictureState& s = *stateOf(view);
+    s.path = path;
+    s.waiting = true;
+    s.drawn = false;
+    s.picture = DecodedPicture();
+    // Decoded to the screen's size at most: the view never needs more.
+    s.decoder->requestPicture(++s.request, path, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    InvalidateRect(view, nullptr, FALSE);
+}
+
+std::string describePicture(HWND view) {
+    const PictureState& s = *stateOf(view);
+    if (s.waiting) return lastPart(s.path) + ": decoding";
+    if (!s.picture.ok) return lastPart(s.path) + ": " + s.picture.problem;
+    return lastPart(s.path) + ", " + std::to_string(s.picture.originalWidth) + " x " +
+           std::to_string(s.picture.originalHeight);
+}
+
+bool pictureShown(HWND view) { return IsWindowVisible(view) != FALSE; }
+
+bool pictureSettled(HWND view) {
+    const PictureState& s = *stateOf(view);
+    return !s.waiting && s.drawn;
+}
+
+}  // namespace glimview

@@ -1,0 +1,656 @@
+#include "thumbnail_grid.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "codecs.h"
+#include "folder_watch.h"
+#include "glim32.h"
+#include "grid_layout.h"
+#include "handles.h"
+#include "library.h"
+#include "messages.h"
+#include "names.h"
+#include "rules.h"
+#include "thumbnail_maker.h"
+
+namespace glimview {
+
+namespace {
+
+const char kClassName[] = "GlimviewThumbnailGrid";
+
+// Changes to a folder come in bursts (a copy is a create and several
+// writes): they are taken together once the burst has settled a little.
+constexpr UINT_PTR kChangeTimer = 1;
+constexpr UINT kChangeSettleMs = 100;
+
+constexpr int kWheelStep = kCellHeight / 2;
+constexpr int kLineStep = kCellHeight / 4;
+
+struct GridState {
+    HWND window = nullptr;
+    unsigned threads = 1;
+    // What is taken as a picture: the formats that a decoder here reads, and
+    // those named as pictures that none does.
+    imaging::Formats formats{std::vector<std::string>()};
+    std::string folder;
+    Listing listing;
+    unsigned generation = 0;
+    int selected = -1;
+    int scroll = 0;
+    int width = 0, height = 0;
+    bool focused = false;
+    bool writable = true;
+    std::string problem;
+    int made = 0;
+    int paletteRealised = 0, paletteChanged = 0, paints = 0;   // for the state report
+    bool reportPaints = false;
+    std::set<std::string> changedNames;
+    std::unique_ptr<ThumbnailMaker> maker;
+    std::unique_ptr<FolderWatch> watch;
+    THUMBNAIL stock[GLIM_ENCRYPTED + 1];
+    THUMBNAIL scratch;
+    HFONT font = nullptr;
+};
+
+GridState* stateOf(HWND window) { return reinterpret_cast<GridState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
+
+GridLayout layoutOf(const GridState& s) {
+    return GridLayout(static_cast<int>(s.listing.entries.size()), s.width, s.height, s.scroll);
+}
+
+void notifyOwner(const GridState& s) { PostMessageA(GetParent(s.window), kMessageGridChanged, 0, 0); }
+
+RECT toRect(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+std::string picturePath(const GridState& s, const Entry& entry) { return joinPath(s.folder, entry.name); }
+
+int pendingCount(const GridState& s) {
+    return static_cast<int>(std::count_if(s.listing.entries.begin(), s.listing.entries.end(),
+                                          [](const Entry& e) { return e.state == ThumbnailState::Pending; }));
+}
+
+// The waiting thumbnails go to the workers with the cells on screen first.
+void queueMissing(GridState& s) {
+    if (!s.maker) return;
+    std::vector<int> pending;
+    for (std::size_t i = 0; i < s.listing.entries.size(); ++i)
+        if (s.listing.entries[i].state == ThumbnailState::Pending) pending.push_back(static_cast<int>(i));
+    std::vector<MakeJob> jobs;
+    jobs.reserve(pending.size());
+    for (int index : makingOrder(pending, layoutOf(s).visibleCells()))
+        jobs.push_back({s.generation, index, picturePath(s, s.listing.entries[static_cast<std::size_t>(index)])});
+    s.maker->replaceQueue(std::move(jobs));
+}
+
+void updateScrollBar(GridState& s) {
+    const GridLayout layout = layoutOf(s);
+    s.scroll = layout.scroll();
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    info.nMax = layout.contentHeight() - 1;
+    info.nPage = static_cast<UINT>(s.height);
+    info.nPos = s.scroll;
+    SetScrollInfo(s.window, SB_VERT, &info, TRUE);
+}
+
+void scrollTo(GridState& s, int wanted) {
+    const int scroll = layoutOf(s).clampScroll(wanted);
+    if (scroll == s.scroll) return;
+    const int by = s.scroll - scroll;
+    s.scroll = scroll;
+    ScrollWindowEx(s.window, 0, by, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    updateScrollBar(s);
+    queueMissing(s);
+    notifyOwner(s);
+}
+
+void invalidateCell(const GridState& s, int index) {
+    if (index < 0 || index >= static_cast<int>(s.listing.entries.size())) return;
+    const RECT cell = toRect(layoutOf(s).cellRect(index));
+    InvalidateRect(s.window, &cell, FALSE);
+}
+
+void select(GridState& s, int index) {
+    if (index != s.selected) {
+        invalidateCell(s, s.selected);
+        s.selected = index;
+        invalidateCell(s, s.selected);
+        notifyOwner(s);
+    }
+    if (index >= 0) scrollTo(s, layoutOf(s).scrollToShow(index));
+}
+
+int findEntry(const GridState& s, const std::string& name) {
+    for (std::size_t i = 0; i < s.listing.entries.size(); ++i)
+        if (lstrcmpiA(s.listing.entries[i].name.c_str(), name.c_str()) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+// The record a cell shows.  A thumbnail that cannot be read any more (its
+// file was deleted, or the cache let a memory-only one go) is made again.
+const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
+    switch (entry.state) {
+    case ThumbnailState::Folder: return s.stock[GLIM_DRIVETREE];
+    case ThumbnailState::Encrypted: return s.stock[GLIM_ENCRYPTED];
+    case ThumbnailState::Pending:
+    case ThumbnailState::Undecodable: return s.stock[GLIM_NOTHUMBNAIL];
+    case ThumbnailState::OnFile: break;
+    }
+    if (entry.inMemory) return *entry.inMemory;
+    if (!GLIMReadThumbnail(&s.scratch, entry.thumbnailPath.c_str())) {
+        entry.state = ThumbnailState::Pending;
+        lost = true;
+        return s.stock[GLIM_NOTHUMBNAIL];
+    }
+    if (entry.width == 0) imaging::dimensionsInComments(s.scratch.comments, sizeof s.scratch.comments, entry.width, entry.height);
+    return s.scratch;
+}
+
+void drawName(const GridState& s, HDC dc, const Entry& entry, const RECT& box, bool selected) {
+    int text = COLOR_WINDOWTEXT;
+    if (selected) {
+        const int back = s.focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
+        FillRect(dc, &box, GetSysColorBrush(back));
+        text = s.focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
+    }
+    SetTextColor(dc, GetSysColor(text));
+    SetBkMode(dc, TRANSPARENT);
+    RECT inner = box;
+    DrawTextA(dc, entry.name.c_str(), static_cast<int>(entry.name.size()), &inner,
+              DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+}
+
+// WM_PAINT: the cells that meet the update region, drawn into a bitmap the
+// size of its bounds in one palette session and copied to the screen at once.
+void onPaint(HWND window) {
+    GridState& s = *stateOf(window);
+    PaintContext paint(window);
+    const RECT& area = paint.area();
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return;
+    MemoryContext memory(paint.dc());
+    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), width, height));
+    if (!memory || !bitmap) return;
+    Selection bitmapSelected(memory.dc(), bitmap.get());
+    Selection fontSelected(memory.dc(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
+    bool lost = false;
+    {
+        imaging::UpdateSession session(paint.dc());
+        PaletteSelection back(memory.dc(), session.palette(), false);
+        const RECT whole = {0, 0, width, height};
+        FillRect(memory.dc(), &whole, GetSysColorBrush(COLOR_WINDOW));
+
+        const GridLayout layout = layoutOf(s);
+        const GridLayout::Span span = layout.cellsMeeting(area.top, area.bottom);
+        const Rect updateArea = {area.left, area.top, area.right, area.bottom};
+        for (int i = span.first; i < span.last; ++i) {
+            const Rect cell = layout.cellRect(i);
+            if (!cell.intersects(updateArea)) continue;
+            const RECT cellBox = toRect(cell);
+            if (!RectVisible(paint.dc(), &cellBox)) continue;
+            Entry& entry = s.listing.entries[static_cast<std::size_t>(i)];
+            const Rect image = layout.imageRect(i);
+            // The library takes unsigned coordinates: each cell is drawn with
+            // the origin moved so that its frame starts at (0, 0).
+            POINT old;
+            SetViewportOrgEx(memory.dc(), image.left - kFrameOut - area.left, image.top - kFrameOut - area.top, &old);
+            GLIMDrawThumbnail(memory.dc(), const_cast<LPTHUMBNAIL>(&recordFor(s, entry, lost)), kFrameOut, kFrameOut,
+                              GLIM_FRAME);
+            SetViewportOrgEx(memory.dc(), old.x, old.y, nullptr);
+            const Rect name = layout.nameRect(i);
+            const RECT nameBox = {name.left - area.left, name.top - area.top, name.right - area.left,
+                                  name.bottom - area.top};
+            drawName(s, memory.dc(), entry, nameBox, i == s.selected);
+        }
+        BitBlt(paint.dc(), area.left, area.top, width, height, memory.dc(), 0, 0, SRCCOPY);
+        if (lost) queueMissing(s);
+    }
+    ++s.paints;
+    if (lost || s.reportPaints) notifyOwner(s);
+}
+
+void startWorkers(GridState& s) {
+    imaging::Palette palette;
+    GLIMGetPalette(palette.data());
+    s.maker = std::make_unique<ThumbnailMaker>(s.window, kMessageResultsReady, s.threads, palette);
+}
+
+void load(GridState& s, const std::string& folder, const std::string& selectName) {
+    // The old folder's workers and watch stop before its listing goes.
+    s.maker.reset();
+    s.watch.reset();
+    KillTimer(s.window, kChangeTimer);
+    s.changedNames.clear();
+    s.folder = normalFolder(folder);
+    s.listing = listFolder(s.folder, s.formats);
+    ++s.generation;
+    s.writable = true;
+    s.problem = s.listing.readable ? std::string() : s.folder + ": " + s.listing.problem;
+    s.made = 0;
+    s.scroll = 0;
+    s.selected = -1;
+    if (!s.listing.entries.empty()) {
+        const int named = selectName.empty() ? -1 : findEntry(s, selectName);
+        s.selected = named >= 0 ? named : 0;
+    }
+    updateScrollBar(s);
+    if (s.selected >= 0) s.scroll = layoutOf(s).scrollToShow(s.selected);
+    updateScrollBar(s);
+    startWorkers(s);
+    queueMissing(s);
+    if (s.listing.readable) s.watch = std::make_unique<FolderWatch>(s.window, kMessageFolderChanged, s.folder);
+    InvalidateRect(s.window, nullptr, FALSE);
+    notifyOwner(s);
+}
+
+void onResultsReady(HWND window) {
+    GridState& s = *stateOf(window);
+    if (!s.maker) return;
+    for (MadeThumbnail& made : s.maker->takeThumbnails()) {
+        if (made.job.generation != s.generation) continue;
+        // The listing may have changed under the job: find its picture again.
+        int index = made.job.index;
+        const std::size_t count = s.listing.entries.size();
+        if (index < 0 || static_cast<std::size_t>(index) >= count ||
+            picturePath(s, s.listing.entries[static_cast<std::size_t>(index)]) != made.job.picture) {
+            const std::size_t cut = made.job.picture.rfind('\\');
+            index = findEntry(s, made.job.picture.substr(cut + 1));
+            if (index < 0) continue;
+        }
+        Entry& entry = s.listing.entries[static_cast<std::size_t>(index)];
+        if (entry.state != ThumbnailState::Pending) continue;
+        ++s.made;
+        if (!made.rendered.ok) {
+            entry.state = ThumbnailState::Undecodable;
+            entry.problem = made.rendered.reason;
+            s.problem = entry.name + ": " + made.rendered.reason;
+            continue;
+        }
+        auto record = std::make_shared<THUMBNAIL>(imaging::thumbnailRecord(entry.name, made.rendered));
+        entry.width = made.rendered.original.width;
+        entry.height = made.rendered.original.height;
+        entry.state = ThumbnailState::OnFile;
+        if (!entry.memoryOnly && s.writable) {
+            const std::string problem = imaging::writeThumbnail(*record, entry.thumbnailPath, entry.written);
+            if (!problem.empty()) {
+                s.writable = false;
+                s.problem = "thumbnails cannot be written in this folder (" + problem + "): they are kept in memory only";
+            }
+        }
+        // The library stamps the record it writes; one kept here must read as one.
+        if (entry.memoryOnly || !s.writable) {
+            std::memcpy(record->id, "GLIM", 4);
+            record->version = GLIM_VERSION;
+            entry.inMemory = record;
+        }
+        invalidateCell(s, index);
+    }
+    notifyOwner(s);
+}
+
+// A picture whose file changed or went: its cached thumbnail goes too.
+void forgetThumbnail(const GridState& s, const Entry& entry) {
+    if (!entry.isFolder) GLIMDeleteCacheThumbnail(picturePath(s, entry).c_str());
+}
+
+void applyChanges(GridState& s) {
+    bool any = false;
+    for (const std::string& name : s.changedNames) {
+        const int index = findEntry(s, name);
+        Entry now;
+        const bool exists = describeEntry(s.folder, name, s.formats, now);
+        if (index >= 0) {
+            Entry& was = s.listing.entries[static_cast<std::size_t>(index)];
+            if (!exists) {
+                forgetThumbnail(s, was);
+                s.listing.entries.erase(s.listing.entries.begin() + index);
+                if (s.selected > index || s.selected >= static_cast<int>(s.listing.entries.size())) --s.selected;
+                any = true;
+            } else if (!was.isFolder && (was.size != now.size || was.written != now.written || was.encrypted != now.encrypted)) {
+                forgetThumbnail(s, was);
+                // Remade whatever the dates say: the picture is not what its thumbnail shows.
+                if (now.state == ThumbnailState::OnFile) now.state = ThumbnailState::Pending;
+                now.memoryOnly = now.memoryOnly || was.memoryOnly;
+                was = now;
+                any = true;
+            }
+        } else if (exists) {
+            // Kept in the listing's order: folders first, then by name.
+            auto at = std::find_if(s.listing.entries.begin(), s.listing.entries.end(), [&](const Entry& e) {
+                if (e.isFolder != now.isFolder) return now.isFolder;
+                return lstrcmpiA(now.name.c_str(), e.name.c_str()) < 0;
+            });
+            const int inserted = static_cast<int>(at - s.listing.entries.begin());
+            s.listing.entries.insert(at, now);
+            if (s.selected >= inserted) ++s.selected;
+            if (s.selected < 0) s.selected = 0;
+            any = true;
+        }
+    }
+    s.changedNames.clear();
+    if (!any) return;
+    updateScrollBar(s);
+    queueMissing(s);
+    InvalidateRect(s.window, nullptr, FALSE);
+    notifyOwner(s);
+}
+
+void onFolderChanged(HWND window) {
+    GridState& s = *stateOf(window);
+    if (!s.watch) return;
+    bool overflowed = false;
+    for (const std::string& name : s.watch->takeChanges(overflowed)) {
+        // The thumbnails' own files, ours among them, change no cell; names
+        // in subfolders are not this folder's.
+        if (name.find('\\') != std::string::npos) continue;
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string::npos && lstrcmpiA(name.c_str() + dot, ".GLM") == 0) continue;
+        s.changedNames.insert(name);
+    }
+    if (overflowed) {
+        const std::string keep = s.selected >= 0 ? s.listing.entries[static_cast<std::size_t>(s.selected)].name : "";
+        load(s, s.folder, keep);
+        return;
+    }
+    if (!s.changedNames.empty()) SetTimer(window, kChangeTimer, kChangeSettleMs, nullptr);
+}
+
+void onTimer(HWND window, UINT id) {
+    if (id != kChangeTimer) return;
+    KillTimer(window, kChangeTimer);
+    applyChanges(*stateOf(window));
+}
+
+void activate(GridState& s) {
+    if (s.selected < 0) return;
+    const Entry& entry = s.listing.entries[static_cast<std::size_t>(s.selected)];
+    PostMessageA(GetParent(s.window), kMessageGridActivate, entry.isFolder ? kEnterFolder : kShowPicture, 0);
+}
+
+void onKey(HWND window, UINT key, BOOL down, int, UINT) {
+    if (!down) return;
+    GridState& s = *stateOf(window);
+    const GridLayout layout = layoutOf(s);
+    auto move = [&](Move m) { select(s, moveSelection(layout, s.selected, m)); };
+    switch (key) {
+    case VK_LEFT: move(Move::Left); break;
+    case VK_RIGHT: move(Move::Right); break;
+    case VK_UP: move(Move::Up); break;
+    case VK_DOWN: move(Move::Down); break;
+    case VK_PRIOR: move(Move::PageUp); break;
+    case VK_NEXT: move(Move::PageDown); break;
+    case VK_HOME: move(Move::Home); break;
+    case VK_END: move(Move::End); break;
+    case VK_RETURN: activate(s); break;
+    case VK_BACK: PostMessageA(GetParent(window), kMessageGridActivate, kGoUp, 0); break;
+    case VK_F5: reloadFolder(window); break;
+    case VK_TAB: PostMessageA(GetParent(window), kMessageGridActivate, kFocusTree, 0); break;
+    default: break;
+    }
+}
+
+UINT onGetDlgCode(HWND, LPMSG) { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+void onLButtonDown(HWND window, BOOL doubleClick, int x, int y, UINT) {
+    GridState& s = *stateOf(window);
+    SetFocus(window);
+    const int hit = layoutOf(s).hitTest(x, y);
+    if (hit < 0) return;
+    select(s, hit);
+    if (doubleClick) activate(s);
+}
+
+void onVScroll(HWND window, HWND, UINT code, int) {
+    GridState& s = *stateOf(window);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_TRACKPOS;
+    GetScrollInfo(window, SB_VERT, &info);
+    switch (code) {
+    case SB_LINEUP: scrollTo(s, s.scroll - kLineStep); break;
+    case SB_LINEDOWN: scrollTo(s, s.scroll + kLineStep); break;
+    case SB_PAGEUP: scrollTo(s, s.scroll - s.height); break;
+    case SB_PAGEDOWN: scrollTo(s, s.scroll + s.height); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: scrollTo(s, info.nTrackPos); break;
+    case SB_TOP: scrollTo(s, 0); break;
+    case SB_BOTTOM: scrollTo(s, layoutOf(s).largestScroll()); break;
+    default: break;
+    }
+}
+
+void onMouseWheel(HWND window, int delta) {
+    GridState& s = *stateOf(window);
+    scrollTo(s, s.scroll - delta * kWheelStep / WHEEL_DELTA);
+}
+
+void onSize(HWND window, UINT, int width, int height) {
+    GridState& s = *stateOf(window);
+    s.width = width;
+    s.height = height;
+    updateScrollBar(s);
+    if (s.selected >= 0) s.scroll = layoutOf(s).scrollToShow(s.selected);
+    updateScrollBar(s);
+    queueMissing(s);
+    // Columns change with the width: every cell may have moved.
+    InvalidateRect(window, nullptr, FALSE);
+    notifyOwner(s);
+}
+
+void onFocus(HWND window, bool focused) {
+    GridState& s = *stateOf(window);
+    s.focused = focused;
+    invalidateCell(s, s.selected);
+}
+
+void onSetFocus(HWND window, HWND) { onFocus(window, true); }
+void onKillFocus(HWND window, HWND) { onFocus(window, false); }
+
+BOOL onEraseBackground(HWND, HDC) { return TRUE; }   // WM_PAINT covers every pixel
+
+// WM_QUERYNEWPALETTE: in front, the thumbnail palette is realised first.
+BOOL onQueryNewPalette(HWND window) {
+    ++stateOf(window)->paletteRealised;
+    notifyOwner(*stateOf(window));
+    WindowContext dc(window);
+    imaging::UpdateSession session(dc.dc());
+    InvalidateRect(window, nullptr, FALSE);
+    return TRUE;
+}
+
+// WM_PALETTECHANGED: another window took the system palette; the cells are
+// drawn again with what is left of it.
+void onPaletteChanged(HWND window, HWND changer) {
+    if (changer == window || changer == GetParent(window)) return;
+    ++stateOf(window)->paletteChanged;
+    notifyOwner(*stateOf(window));
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+BOOL onCreate(HWND window, LPCREATESTRUCT create) {
+    auto* s = new GridState;
+    s->window = window;
+    const auto* settings = static_cast<const GridSettings*>(create->lpCreateParams);
+    s->threads = settings->threads;
+    s->reportPaints = settings->reportPaints;
+    for (WORD type = GLIM_FLOPPYDRIVE; type <= GLIM_ENCRYPTED; ++type) GLIMGetStockThumbnail(&s->stock[type], type);
+    s->formats = imaging::readableFormats(imaging::Wic());
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        s->font = CreateFontIndirectA(&metrics.lfMessageFont);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+    return TRUE;
+}
+
+void onDestroy(HWND window) {
+    GridState* s = stateOf(window);
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    s->maker.reset();
+    s->watch.reset();
+    if (s->font) DeleteObject(s->font);
+    delete s;
+}
+
+LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_CREATE && message != WM_NCCREATE && !stateOf(window))
+        return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+        HANDLE_MSG(window, WM_CREATE, onCreate);
+        HANDLE_MSG(window, WM_DESTROY, onDestroy);
+        HANDLE_MSG(window, WM_PAINT, onPaint);
+        HANDLE_MSG(window, WM_ERASEBKGND, onEraseBackground);
+        HANDLE_MSG(window, WM_SIZE, onSize);
+        HANDLE_MSG(window, WM_KEYDOWN, onKey);
+        HANDLE_MSG(window, WM_GETDLGCODE, onGetDlgCode);
+        HANDLE_MSG(window, WM_LBUTTONDOWN, onLButtonDown);
+        HANDLE_MSG(window, WM_LBUTTONDBLCLK, onLButtonDown);
+        HANDLE_MSG(window, WM_VSCROLL, onVScroll);
+        HANDLE_MSG(window, WM_SETFOCUS, onSetFocus);
+        HANDLE_MSG(window, WM_KILLFOCUS, onKillFocus);
+        HANDLE_MSG(window, WM_TIMER, onTimer);
+        HANDLE_MSG(window, WM_QUERYNEWPALETTE, onQueryNewPalette);
+        HANDLE_MSG(window, WM_PALETTECHANGED, onPaletteChanged);
+    case WM_MOUSEWHEEL:
+        onMouseWheel(window, GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    case kMessageResultsReady:
+        onResultsReady(window);
+        return 0;
+    case kMessageFolderChanged:
+        onFolderChanged(window);
+        return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+double secondsNow() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace
+
+bool registerThumbnailGrid(HINSTANCE instance) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = gridProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExA(&windowClass) != 0;
+}
+
+HWND createThumbnailGrid(HWND parent, int id, const GridSettings& settings) {
+    return CreateWindowExA(WS_EX_CLIENTEDGE, kClassName, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0, 0,
+                           0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)),
+                           const_cast<GridSettings*>(&settings));
+}
+
+void showFolder(HWND grid, const std::string& folder, const std::string& select) {
+    load(*stateOf(grid), folder, select);
+}
+
+void reloadFolder(HWND grid) {
+    GridState& s = *stateOf(grid);
+    const std::string keep = s.selected >= 0 ? s.listing.entries[static_cast<std::size_t>(s.selected)].name : "";
+    // F5 reads every thumbnail afresh, not from the cache.
+    GLIMClearCache(0);
+    load(s, s.folder, keep);
+}
+
+GridTimings timeGrid(HWND grid, int repetitions) {
+    GridState& s = *stateOf(grid);
+    GridTimings timings;
+    const GridLayout layout = layoutOf(s);
+    const GridLayout::Span visible = layout.visibleCells();
+    timings.cells = visible.last - visible.first;
+    if (repetitions <= 0) return timings;
+
+    double start = secondsNow();
+    for (int i = 0; i < repetitions; ++i) {
+        InvalidateRect(grid, nullptr, FALSE);
+        UpdateWindow(grid);
+    }
+    timings.repaintMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
+
+    struct {
+        BITMAPINFOHEADER header;
+        WORD indices[256];
+    } info{};
+    info.header = {sizeof info.header, GLIM_WIDTH, GLIM_HEIGHT, 1, 8, BI_RGB, GLIM_WIDTH * GLIM_HEIGHT, 0, 0, 256, 0};
+    for (int i = 0; i < 256; ++i) info.indices[i] = static_cast<WORD>(i);
+    {
+        WindowContext dc(grid);
+        imaging::UpdateSession session(dc.dc());
+        start = secondsNow();
+        for (int i = 0; i < repetitions; ++i) {
+            for (int cell = visible.first; cell < visible.last; ++cell) {
+                const Rect image = layout.imageRect(cell);
+                SetDIBitsToDevice(dc.dc(), image.left, image.top, GLIM_WIDTH, GLIM_HEIGHT, 0, 0, 0, GLIM_HEIGHT,
+                                  s.stock[GLIM_NOTHUMBNAIL].bitmap, reinterpret_cast<BITMAPINFO*>(&info),
+                                  DIB_PAL_COLORS);
+            }
+        }
+        timings.bareMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
+    }
+
+    int step = kLineStep;
+    start = secondsNow();
+    for (int i = 0; i < repetitions; ++i) {
+        const int before = s.scroll;
+        scrollTo(s, s.scroll + step);
+        if (s.scroll == before) {
+            step = -step;
+            scrollTo(s, s.scroll + step);
+        }
+        UpdateWindow(grid);
+    }
+    timings.scrollStepMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
+    InvalidateRect(grid, nullptr, FALSE);
+    return timings;
+}
+
+GridReport reportGrid(HWND grid) {
+    const GridState& s = *stateOf(grid);
+    GridReport report;
+    report.folder = s.folder;
+    report.problem = s.problem;
+    report.readable = s.listing.readable;
+    report.writable = s.writable;
+    for (const Entry& entry : s.listing.entries) (entry.isFolder ? report.folders : report.pictures) += 1;
+    const int pending = pendingCount(s);
+    report.made = s.made;
+    report.toMake = s.made + pending;
+    report.idle = pending == 0 && s.changedNames.empty() && (!s.maker || s.maker->outstanding() == 0);
+    report.selected = s.selected;
+    if (s.selected >= 0) report.selection = s.listing.entries[static_cast<std::size_t>(s.selected)];
+    const GridLayout layout = layoutOf(s);
+    report.columns = layout.columns();
+    report.scroll = s.scroll;
+    report.paletteRealised = s.paletteRealised;
+    report.paletteChanged = s.paletteChanged;
+    report.paints = s.paints;
+    const GridLayout::Span visible = layout.visibleCells();
+    report.firstVisible = visible.first;
+    report.visibleEnd = visible.last;
+    return report;
+}
+
+}  // namespace glimview

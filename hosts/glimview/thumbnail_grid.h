@@ -1,0 +1,57 @@
+// The grid of framed thumbnails of one folder, with their names: its window
+// class, the folder it shows and the making of missing thumbnails.
+#ifndef GLIMVIEW_THUMBNAIL_GRID_H
+#define GLIMVIEW_THUMBNAIL_GRID_H
+
+#include <windows.h>
+
+#include <string>
+
+#include "folder.h"
+
+namespace glimview {
+
+struct GridReport {
+    std::string folder;
+    std::string problem;          // the last thing that went wrong, or empty
+    bool readable = false;
+    bool writable = true;         // thumbnails go to files
+    int folders = 0, pictures = 0;
+    int made = 0, toMake = 0;     // this folder's thumbnails made so far, and of how many
+    bool idle = false;            // nothing waiting, nothing being made
+    int selected = -1;
+    Entry selection;              // valid when selected >= 0
+    int columns = 0, scroll = 0, firstVisible = 0, visibleEnd = 0;
+    // Palette messages handled: the palette realised in front, and another
+    // window's palette changing the system palette.
+    int paletteRealised = 0, paletteChanged = 0;
+    int paints = 0;
+};
+
+struct GridSettings {
+    unsigned threads;     // that make thumbnails
+    bool reportPaints;    // every paint is a change the owner hears of
+};
+
+bool registerThumbnailGrid(HINSTANCE instance);
+// A child window that tells its parent about changes with the grid messages.
+HWND createThumbnailGrid(HWND parent, int id, const GridSettings& settings);
+
+// Shows folder, selecting the entry called select when there is one.
+void showFolder(HWND grid, const std::string& folder, const std::string& select = std::string());
+void reloadFolder(HWND grid);
+GridReport reportGrid(HWND grid);
+
+// What the benchmark measures on the grid as it is, each averaged over
+// repetitions: one full repaint, the same cells as bare SetDIBitsToDevice
+// calls of their records in one palette session, and one scroll step with
+// its repaint.
+struct GridTimings {
+    int cells = 0;
+    double repaintMicroseconds = 0, bareMicroseconds = 0, scrollStepMicroseconds = 0;
+};
+GridTimings timeGrid(HWND grid, int repetitions);
+
+}  // namespace glimview
+
+#endif

@@ -1,0 +1,87 @@
+// Worker threads that decode pictures: thumbnail images, rendered as the
+// glim command renders them, and whole pictures for the picture view.  They
+// never call the library; the window's thread takes their results.
+#ifndef GLIMVIEW_THUMBNAIL_MAKER_H
+#define GLIMVIEW_THUMBNAIL_MAKER_H
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "decoder.h"
+
+namespace glimview {
+
+struct MakeJob {
+    unsigned generation;   // the folder listing it belongs to
+    int index;             // the entry in that listing
+    std::string picture;
+};
+
+struct MadeThumbnail {
+    MakeJob job;
+    imaging::Rendered rendered;
+};
+
+struct DecodedPicture {
+    unsigned request = 0;
+    std::string path;
+    bool ok = false;
+    std::string problem;
+    int originalWidth = 0, originalHeight = 0;
+    int width = 0, height = 0;                 // as decoded, fitted to the bound asked for
+    std::vector<std::uint8_t> pixels;          // blue, green, red, unused; top row first
+};
+
+class ThumbnailMaker {
+public:
+    // Each result is announced by posting message to window.
+    ThumbnailMaker(HWND window, UINT message, unsigned threads, const imaging::Palette& palette);
+    ~ThumbnailMaker();
+    ThumbnailMaker(const ThumbnailMaker&) = delete;
+    ThumbnailMaker& operator=(const ThumbnailMaker&) = delete;
+
+    // The thumbnails to make, in this order, instead of those still waiting;
+    // those that a worker has already taken are not made again.
+    void replaceQueue(std::vector<MakeJob> jobs);
+    // A whole picture, fitted into width x height, before any thumbnail.
+    void requestPicture(unsigned request, const std::string& path, int width, int height);
+
+    std::vector<MadeThumbnail> takeThumbnails();
+    std::vector<DecodedPicture> takePictures();
+    // Jobs waiting or in a worker's hands.
+    std::size_t outstanding() const;
+
+private:
+    struct PictureRequest {
+        unsigned request;
+        std::string path;
+        int width, height;
+    };
+    void work();
+    void announce();
+
+    HWND window_;
+    UINT message_;
+    imaging::Palette palette_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::deque<MakeJob> queue_;
+    std::deque<PictureRequest> pictures_;
+    std::size_t decoding_ = 0;      // whole pictures in a worker's hands
+    std::vector<MakeJob> inHand_;   // taken by a worker, its result not yet taken back
+    std::vector<MadeThumbnail> madeThumbnails_;
+    std::vector<DecodedPicture> decodedPictures_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace glimview
+
+#endif

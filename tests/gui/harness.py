@@ -1,0 +1,406 @@
+"""Driving glimview in a real window: start it on the session's X screen,
+read the state it reports in its title, capture its window and press keys.
+
+The session (screen and Wine prefix) is made by tools/gui-session; the
+environment names it:
+  GLIM_GUI_SESSION   the session's folder
+  GLIM_BIN           the build's bin folder (glimview.exe, glim32.dll)
+  GLIM_SOURCE        the source tree (for the stock thumbnails)
+"""
+
+import os
+import re
+import shutil
+import struct
+import subprocess
+import time
+import zlib
+
+SOURCE = os.environ.get("GLIM_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
+SESSION = os.environ.get("GLIM_GUI_SESSION", "")
+BIN = os.environ.get("GLIM_BIN", "")
+GUI_SESSION = os.path.join(SOURCE, "tools", "gui-session")
+
+# What tools/gui-session sets in the prefix: the grid's background and the
+# two edges of the sunken frame.
+WINDOW_COLOUR = (255, 255, 255)
+SHADOW_COLOUR = (128, 128, 128)
+HIGHLIGHT_COLOUR = (224, 224, 224)
+
+# The grid's cells: a framed 96 x 96 image at (16, 16) in a 128 x 144 cell,
+# cells 8 pixels in from the grid's edges.
+CELL_WIDTH, CELL_HEIGHT, MARGIN, IMAGE_IN_CELL, SIDE = 128, 144, 8, 16, 96
+
+# Every wait has an end: a browser that never reaches a state fails the test.
+WAIT_SECONDS = 90
+
+
+def palette():
+    """The library palette: red and green in 8 levels, blue in 4."""
+    return [((255 * (i >> 5) + 3) // 7, (255 * ((i >> 2) & 7) + 3) // 7, 85 * (i & 3)) for i in range(256)]
+
+
+PALETTE = palette()
+
+# The colours a palette screen keeps for the system in its first and last 10
+# entries; the other 236 are free for the palette realised in front.
+RESERVED_COLOURS = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+                    (192, 192, 192), (192, 220, 192), (166, 202, 240), (255, 251, 240), (160, 160, 164),
+                    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255), (255, 0, 255),
+                    (0, 255, 255), (255, 255, 255)]
+
+
+def session_env():
+    out = subprocess.run([GUI_SESSION, "env", SESSION], check=True, capture_output=True, text=True).stdout
+    env = dict(os.environ)
+    for line in out.splitlines():
+        key, _, value = line.partition("=")
+        env[key] = value
+    return env
+
+
+def unix_to_windows(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+# --- pictures and records ------------------------------------------------
+
+
+def write_bmp(path, width, height, pixel):
+    """A 24-bit BMP whose pixel (x, y), y from the top, is pixel(x, y)."""
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row += bytes((b, g, r))
+        row += bytes(stride - len(row))
+        rows.append(bytes(row))
+    data = b"".join(rows)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + data)
+
+
+def write_png(path, width, height, pixel):
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw += bytes(pixel(x, y))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(raw))))
+        f.write(chunk(b"IEND", b""))
+
+
+def distinct_picture(path, number):
+    """A picture unlike any other number's: its own size, colours and stripes."""
+    width = 40 + (number * 37) % 220
+    height = 30 + (number * 53) % 200
+    base = ((number * 67) % 256, (number * 131) % 256, (number * 29) % 256)
+
+    def pixel(x, y):
+        band = (x * 7 // width + y * 5 // height + number) % 3
+        return tuple((c + band * 85 + (x + y) % 32) % 256 for c in base)
+
+    (write_png if path.lower().endswith(".png") else write_bmp)(path, width, height, pixel)
+
+
+def read_record_image(path):
+    """The 96 x 96 palette indices of a .GLM file, top row first."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert len(data) == 9480 and data[:4] == b"GLIM", path
+    return flip(data[264:264 + SIDE * SIDE])
+
+
+def finished_record_image(path):
+    """The record's image once the file holds a whole record, else None: a
+    thumbnail being written is read as not there yet."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return None
+    if len(data) != 9480 or data[:4] != b"GLIM":
+        return None
+    return flip(data[264:264 + SIDE * SIDE])
+
+
+def stock_image(name):
+    """A stock thumbnail's indices, top row first, from its bitmap resource."""
+    with open(os.path.join(SOURCE, "res", name + ".bmp"), "rb") as f:
+        data = f.read()
+    offset = struct.unpack_from("<I", data, 10)[0]
+    return flip(data[offset:offset + SIDE * SIDE])
+
+
+def flip(bottom_first):
+    rows = [bottom_first[r * SIDE:(r + 1) * SIDE] for r in range(SIDE)]
+    return b"".join(reversed(rows))
+
+
+def framed_drawing(image):
+    """The expected pixels of a framed thumbnail: a 113 x 113 block from 8
+    pixels above and left of the image, as rows of RGB triples."""
+    block = [[WINDOW_COLOUR] * 113 for _ in range(113)]
+    # Shadow along the top and down the left, highlight along the bottom and
+    # up the right; the two meet at the bottom-left and top-right corners.
+    for i in range(113):
+        block[0][i] = SHADOW_COLOUR
+        block[i][0] = SHADOW_COLOUR
+    for i in range(113):
+        block[112][i] = HIGHLIGHT_COLOUR
+        block[i][112] = HIGHLIGHT_COLOUR
+    block[0][112] = SHADOW_COLOUR
+    # Black border one pixel around the image.
+    for i in range(7, 7 + 98):
+        block[7][i] = block[7 + 97][i] = (0, 0, 0)
+        block[i][7] = block[i][7 + 97] = (0, 0, 0)
+    for y in range(SIDE):
+        for x in range(SIDE):
+            block[8 + y][8 + x] = PALETTE[image[y * SIDE + x]]
+    return block
+
+
+# --- window captures -------------------------------------------------------
+
+
+class Capture:
+    """An xwd capture of one window: its absolute position and its pixels."""
+
+    def __init__(self, data):
+        fields = struct.unpack_from(">25I", data, 0)
+        (header_size, _version, pixmap_format, depth, width, height, _xoffset, byte_order, _unit, _bit_order, _pad,
+         bits_per_pixel, bytes_per_line, visual_class, red_mask, green_mask, blue_mask, _bits_per_rgb,
+         _entries, ncolors, _ww, _wh, window_x, window_y, _border) = fields
+        assert pixmap_format == 2, "ZPixmap"
+        self.width, self.height, self.depth = width, height, depth
+        self.x, self.y = struct.unpack(">ii", struct.pack(">II", window_x, window_y))
+        colours = {}
+        at = header_size
+        for _ in range(ncolors):
+            pixel, red, green, blue, _flags, _pad = struct.unpack_from(">IHHHBB", data, at)
+            colours[pixel] = (red >> 8, green >> 8, blue >> 8)
+            at += 12
+        self.colormap = colours
+        self.rows = []
+        unpack = {8: "B", 16: "H", 32: "I"}[bits_per_pixel]
+        order = "<" if byte_order == 0 else ">"
+        for y in range(height):
+            line = data[at + y * bytes_per_line: at + y * bytes_per_line + width * bits_per_pixel // 8]
+            values = struct.unpack(order + unpack * width, line)
+            if visual_class in (4, 5):   # TrueColor, DirectColor
+                self.rows.append([((v & red_mask) >> shift(red_mask), (v & green_mask) >> shift(green_mask),
+                                   (v & blue_mask) >> shift(blue_mask)) for v in values])
+            else:                        # PseudoColor: indices into the window's colormap
+                self.rows.append([colours.get(v, (-1, -1, -1)) for v in values])
+
+    def pixel(self, screen_x, screen_y):
+        return self.rows[screen_y - self.y][screen_x - self.x]
+
+
+def shift(mask):
+    return (mask & -mask).bit_length() - 1
+
+
+# --- the browser ----------------------------------------------------------
+
+
+class Browser:
+    """glimview running on the session's screen, found by its title."""
+
+    def __init__(self, folder, size=(900, 600), extra=()):
+        self.env = session_env()
+        self.folder_name = os.path.basename(os.path.abspath(folder))
+        log = open(os.path.join(SESSION, "glimview-%s.log" % self.folder_name), "w")
+        self.process = subprocess.Popen(
+            [GUI_SESSION, "run", SESSION, os.path.join(BIN, "glimview.exe"), "--report-state",
+             "--size", "%dx%d" % size, *extra, unix_to_windows(folder)],
+            stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        log.close()
+        found = self.xdotool("search", "--sync", "--name", "^%s - glimview " % re.escape(self.folder_name),
+                             timeout=WAIT_SECONDS)
+        self.window = found.split()[0]
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def xdotool(self, *args, timeout=30):
+        return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True, text=True,
+                              timeout=timeout).stdout
+
+    def title(self):
+        return self.xdotool("getwindowname", self.window).strip()
+
+    def state(self):
+        """The fields of the title: folder, state, selected, columns ..."""
+        title = self.title()
+        folder, _, fields = title.partition(" - glimview |")
+        state = {"folder": folder}
+        for field in fields.split("|"):
+            key, sep, value = field.partition("=")
+            if sep:
+                state[key] = value
+        for key in ("selected", "entries", "columns", "scroll", "gdi", "user", "realised", "palettechanged", "paints"):
+            if key in state:
+                state[key] = int(state[key])
+        if "grid" in state:
+            state["grid"] = tuple(int(v) for v in state["grid"].split(","))
+        if "visible" in state:
+            state["visible"] = tuple(int(v) for v in state["visible"].split("-"))
+        return state
+
+    def wait_for(self, predicate, what):
+        """Polls the reported state until predicate holds; fails after WAIT_SECONDS."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        state = {}
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError("glimview ended (status %s) while waiting for %s" % (self.process.returncode, what))
+            state = self.state()
+            if predicate(state):
+                return state
+            time.sleep(0.05)
+        raise AssertionError("glimview never reached %s; last state %s" % (what, state))
+
+    def wait_idle(self, also=lambda s: True, what="idle"):
+        return self.wait_for(lambda s: s.get("state") == "idle" and also(s), what)
+
+    def key(self, *keys):
+        self.xdotool("key", "--window", self.window, *keys)
+
+    def capture(self):
+        data = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env, check=True,
+                              capture_output=True, timeout=60).stdout
+        return Capture(data)
+
+    def resize(self, width, height):
+        self.xdotool("windowsize", self.window, str(width), str(height))
+
+
+class PaletteWindow:
+    """tests/gui/palette_window.exe: a window realising a palette of its own."""
+
+    def __init__(self, env):
+        self.env = env
+        self.process = subprocess.Popen([GUI_SESSION, "run", SESSION, os.path.join(BIN, "palette_window.exe")],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^palette window [|]"], env=env, check=True,
+                               capture_output=True, text=True, timeout=WAIT_SECONDS).stdout
+        self.window = found.split()[0]
+
+    def state(self):
+        title = subprocess.run(["xdotool", "getwindowname", self.window], env=self.env, check=True,
+                               capture_output=True, text=True, timeout=30).stdout
+        return {k: int(v) for k, _, v in (f.partition("=") for f in title.strip().split("|")[1:-1])}
+
+    def wait_for(self, predicate, what):
+        deadline = time.monotonic() + WAIT_SECONDS
+        state = {}
+        while time.monotonic() < deadline:
+            state = self.state()
+            if predicate(state):
+                return state
+            time.sleep(0.05)
+        raise AssertionError("the palette window never reached %s; last state %s" % (what, state))
+
+    def close(self):
+        """Escape closes it; waits until its process has ended."""
+        if self.process.poll() is None:
+            subprocess.run(["xdotool", "key", "--window", self.window, "Escape"], env=self.env, check=False,
+                           capture_output=True, timeout=30)
+            try:
+                self.process.wait(timeout=WAIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def cell_image_origin(state, index):
+    """The screen position of a cell's image, from the reported grid origin and scroll."""
+    gx, gy, _gw, _gh = state["grid"]
+    column, row = index % state["columns"], index // state["columns"]
+    return (gx + MARGIN + column * CELL_WIDTH + IMAGE_IN_CELL,
+            gy + MARGIN + row * CELL_HEIGHT + IMAGE_IN_CELL - state["scroll"])
+
+
+def cell_mismatches(capture, state, index, image):
+    """Pixels of the cell's framed drawing, inside the grid, that differ from
+    the capture: a list of (x, y, expected, seen) in block coordinates."""
+    expected = framed_drawing(image)
+    left, top = cell_image_origin(state, index)
+    gx, gy, gw, gh = state["grid"]
+    wrong = []
+    for by in range(113):
+        sy = top - 8 + by
+        if sy < gy or sy >= gy + gh:
+            continue
+        for bx in range(113):
+            sx = left - 8 + bx
+            if sx < gx or sx >= gx + gw:
+                continue
+            seen = capture.pixel(sx, sy)
+            if seen != expected[by][bx]:
+                wrong.append((bx, by, expected[by][bx], seen))
+    return wrong
+
+
+def make_fixture(root, name, pictures, folders=("sub",), undecodable=("broken.png",)):
+    """A folder of distinct pictures (names picture-NN.bmp/.png), some
+    subfolders and files that are named as pictures but are none."""
+    folder = os.path.join(root, name)
+    os.makedirs(folder)
+    for sub in folders:
+        os.makedirs(os.path.join(folder, sub))
+    for n in range(pictures):
+        distinct_picture(os.path.join(folder, "picture-%02d.%s" % (n, "png" if n % 2 else "bmp")), n)
+    for bad in undecodable:
+        with open(os.path.join(folder, bad), "wb") as f:
+            f.write(b"no picture at all")
+    return folder
+
+
+def listing_order(folder):
+    """The entries as the browser lists them: folders first, then pictures, by name."""
+    names = [n for n in os.listdir(folder) if not n.upper().endswith(".GLM")]
+    folders = sorted((n for n in names if os.path.isdir(os.path.join(folder, n))), key=str.lower)
+    files = sorted((n for n in names if not os.path.isdir(os.path.join(folder, n))), key=str.lower)
+    return folders + files
+
+
+def expected_image(folder, name, thumbnails=None):
+    """What a cell shows: the thumbnail file of a picture (in the folder
+    thumbnails when given), DRIVETREE for a folder, NOTHUMBNAIL for a
+    picture that has none."""
+    path = os.path.join(folder, name)
+    if os.path.isdir(path):
+        return stock_image("DRIVETREE")
+    thumbnail = os.path.join(thumbnails or folder, os.path.splitext(name)[0] + ".GLM")
+    if os.path.exists(thumbnail):
+        return read_record_image(thumbnail)
+    return stock_image("NOTHUMBNAIL")
+
+
+def temporary_root(name):
+    root = os.path.join(SESSION, "fixtures", name)
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
+    return root

@@ -1,0 +1,224 @@
+"""glimview in a real window on a 24-bit screen: what it draws, pixel for
+pixel, and how it answers keys, folder changes, resizing and scrolling."""
+
+import os
+import shutil
+import unittest
+
+import harness
+from harness import Browser
+
+
+def assert_cells_drawn(test, browser, folder, state=None, thumbnails=None):
+    """Every cell that meets the grid shows its framed thumbnail exactly."""
+    state = state or browser.state()
+    capture = browser.capture()
+    names = harness.listing_order(folder)
+    test.assertEqual(state["entries"], len(names))
+    first, last = state["visible"]
+    test.assertLess(first, last, "no cell visible")
+    for index in range(first, last):
+        wrong = harness.cell_mismatches(capture, state, index,
+                                        harness.expected_image(folder, names[index], thumbnails))
+        test.assertEqual(wrong[:5], [], "cell %d (%s): %d pixels differ" % (index, names[index], len(wrong)))
+    return capture
+
+
+class BrowserWindow(unittest.TestCase):
+    def setUp(self):
+        self.root = harness.temporary_root(self.id().rsplit(".", 1)[-1])
+
+    def start(self, folder, **kwargs):
+        browser = Browser(folder, **kwargs)
+        self.addCleanup(browser.close)
+        return browser
+
+    def test_cells_show_the_thumbnails_made_for_a_folder_without_any(self):
+        # Names beyond ASCII reach the library as UTF-8.
+        folder = harness.make_fixture(self.root, "fresh", pictures=14, folders=("sub", "Фото"))
+        harness.distinct_picture(os.path.join(folder, "zéro.bmp"), 50)
+        browser = self.start(folder)
+        state = browser.wait_idle()
+        # Every picture got its thumbnail file; the broken one none.
+        self.assertEqual(state["made"], "16/16")
+        for base in ["picture-%02d" % n for n in range(14)] + ["zéro"]:
+            self.assertTrue(os.path.exists(os.path.join(folder, base + ".GLM")), base)
+        self.assertFalse(os.path.exists(os.path.join(folder, "broken.GLM")))
+        assert_cells_drawn(self, browser, folder, state)
+
+        # Started again on the same folder, the thumbnails are read, not made.
+        browser.close()
+        again = self.start(folder)
+        state = again.wait_idle()
+        self.assertEqual(state["made"], "1/1")   # only the broken file is tried again
+        assert_cells_drawn(self, again, folder, state)
+
+    def test_keys_move_the_selection_scroll_it_into_view_and_enter_and_leave_folders(self):
+        folder = harness.make_fixture(self.root, "keys", pictures=30, folders=("inner", "sub"))
+        inner = os.path.join(folder, "inner")
+        harness.distinct_picture(os.path.join(inner, "deep.bmp"), 99)
+        harness.write_bmp(os.path.join(folder, "plain.bmp"), 200, 100, lambda x, y: (200, 40, 40))
+        browser = self.start(folder)
+        state = browser.wait_idle()
+        columns, count = state["columns"], state["entries"]
+        self.assertEqual(state["selected"], 0)
+
+        def after(keys, selected, what):
+            browser.key(*keys)
+            return browser.wait_idle(lambda s: s["selected"] == selected, what)
+
+        after(["Right"], 1, "Right")
+        after(["Down"], 1 + columns, "Down")
+        after(["Left"], columns, "Left")
+        after(["Up"], 0, "Up")
+        # Tab goes to the folder tree and back.
+        browser.key("Tab")
+        browser.wait_for(lambda s: s["focus"] == "tree", "the tree focused")
+        browser.key("Tab")
+        browser.wait_idle(lambda s: s["focus"] == "grid", "the grid focused")
+        state = after(["End"], count - 1, "End")
+        self.assertGreater(state["scroll"], 0)
+        self.assertLessEqual(state["visible"][0], count - 1)
+        self.assertEqual(state["visible"][1], count)
+        assert_cells_drawn(self, browser, folder, state)
+        state = after(["Home"], 0, "Home")
+        self.assertEqual(state["scroll"], 0)
+        state = after(["Next"], state["columns"] * max(1, (state["grid"][3]) // harness.CELL_HEIGHT), "Page Down")
+
+        # Enter on a folder goes in; Backspace comes back with it selected.
+        after(["Home"], 0, "Home")
+        browser.key("Return")
+        state = browser.wait_idle(lambda s: s["folder"] == "inner", "inside inner")
+        self.assertEqual(state["entries"], 1)
+        assert_cells_drawn(self, browser, inner, state)
+        browser.key("BackSpace")
+        state = browser.wait_idle(lambda s: s["folder"] == "keys", "back in keys")
+        self.assertEqual(state["selected"], 0)
+
+        # Enter on a picture shows it whole, centred and not enlarged;
+        # Escape comes back to the grid.
+        picture = harness.listing_order(folder).index("plain.bmp")
+        for _ in range(picture):
+            browser.key("Right")
+        browser.wait_idle(lambda s: s["selected"] == picture, "picture selected")
+        browser.key("Return")
+        state = browser.wait_idle(lambda s: s["view"] == "picture", "the picture shown")
+        capture = browser.capture()
+        gx, gy, gw, gh = state["grid"]
+        left, top = gx + (gw - 200) // 2, gy + (gh - 100) // 2
+        for x, y in ((left, top), (left + 199, top + 99), (left + 100, top + 50)):
+            self.assertEqual(capture.pixel(x, y), (200, 40, 40), (x, y))
+        for x, y in ((left - 1, top), (left + 200, top + 99), (left + 100, top - 1), (left, top + 100)):
+            self.assertEqual(capture.pixel(x, y), harness.WINDOW_COLOUR, (x, y))
+        browser.key("Escape")
+        state = browser.wait_idle(lambda s: s["view"] == "grid", "the grid again")
+        self.assertEqual(state["selected"], picture)
+
+    def test_pictures_added_and_deleted_while_open_appear_and_disappear(self):
+        folder = harness.make_fixture(self.root, "changing", pictures=6)
+        browser = self.start(folder)
+        state = browser.wait_idle()
+        count = state["entries"]
+
+        # Written elsewhere and moved in, as a copy into the folder ends.
+        outside = os.path.join(self.root, "arriving.bmp")
+        harness.distinct_picture(outside, 42)
+        shutil.move(outside, os.path.join(folder, "arriving.bmp"))
+        state = browser.wait_idle(lambda s: s["entries"] == count + 1, "the new picture listed")
+        self.assertTrue(os.path.exists(os.path.join(folder, "arriving.GLM")))
+        assert_cells_drawn(self, browser, folder, state)
+
+        os.remove(os.path.join(folder, "picture-02.bmp"))
+        state = browser.wait_idle(lambda s: s["entries"] == count, "the deleted picture gone")
+        assert_cells_drawn(self, browser, folder, state)
+
+        # A picture changed in place gets a new thumbnail.
+        old = harness.read_record_image(os.path.join(folder, "picture-03.GLM"))
+        harness.distinct_picture(os.path.join(folder, "picture-03.png"), 77)
+        os.utime(os.path.join(folder, "picture-03.png"))
+        remade = os.path.join(folder, "picture-03.GLM")
+        browser.wait_idle(lambda s: harness.finished_record_image(remade) not in (None, old), "picture-03 remade")
+        assert_cells_drawn(self, browser, folder, browser.wait_idle())
+
+    def test_a_folder_that_cannot_be_read_is_a_line_in_the_status_bar(self):
+        missing = os.path.join(self.root, "missing")
+        browser = self.start(missing)
+        state = browser.wait_idle()
+        self.assertEqual(state["entries"], 0)
+        self.assertIn("no such folder", state["problem"])
+        # Still a window that answers: Backspace goes up to the folder that exists.
+        browser.key("BackSpace")
+        state = browser.wait_idle(lambda s: s["folder"] == os.path.basename(self.root), "in the folder above")
+        self.assertEqual(state["problem"], "")
+
+    def test_a_folder_that_cannot_be_written_keeps_its_thumbnails_in_memory(self):
+        mounts = os.environ.get("GLIM_GUI_MOUNTS", "")
+        with open(os.path.join(mounts, "mounts.state")) as f:
+            mounted = f.read().strip()
+        if mounted != "mounted":
+            self.skipTest("no read-only mount here (%s)" % mounted)
+        # The same pictures in a folder that can be written, for the records
+        # they give, and seen through the read-only mount.
+        reference = os.path.join(self.root, "reference")
+        writable = os.path.join(mounts, "writable")
+        os.makedirs(reference)
+        for name in os.listdir(writable):
+            os.remove(os.path.join(writable, name))
+        for n in range(5):
+            for folder in (reference, writable):
+                harness.distinct_picture(os.path.join(folder, "shot-%d.bmp" % n), 60 + n)
+        with Browser(reference) as browser:
+            browser.wait_idle()
+        readonly = os.path.join(mounts, "readonly")
+        browser = self.start(readonly)
+        state = browser.wait_idle()
+        self.assertEqual(state["writable"], "0")
+        self.assertIn("kept in memory only", state["problem"])
+        self.assertEqual([n for n in os.listdir(readonly) if n.upper().endswith(".GLM")], [])
+        assert_cells_drawn(self, browser, readonly, state, thumbnails=reference)
+
+    def test_a_resize_reflows_the_grid(self):
+        folder = harness.make_fixture(self.root, "reflow", pictures=20)
+        browser = self.start(folder, size=(900, 600))
+        state = browser.wait_idle()
+        self.assertEqual(state["columns"], (state["grid"][2] - 2 * harness.MARGIN) // harness.CELL_WIDTH)
+        for width, height in ((600, 700), (1150, 500)):
+            before = state
+            browser.resize(width, height)
+            state = browser.wait_idle(lambda s: s["grid"][2] != before["grid"][2], "resized to %d" % width)
+            expected = max(1, (state["grid"][2] - 2 * harness.MARGIN) // harness.CELL_WIDTH)
+            self.assertEqual(state["columns"], expected)
+            self.assertNotEqual(state["columns"], before["columns"])
+            assert_cells_drawn(self, browser, folder, state)
+
+    def test_scrolling_a_thousand_steps_leaks_no_gdi_or_user_object(self):
+        folder = harness.make_fixture(self.root, "scrolling", pictures=60)
+        browser = self.start(folder)
+        state = browser.wait_idle()
+        gx, gy, gw, gh = state["grid"]
+        browser.xdotool("mousemove", str(gx + gw // 2), str(gy + gh // 2))
+
+        def wheel(button, times):
+            browser.xdotool("click", "--repeat", str(times), "--delay", "2", button)
+
+        # One round first: whatever the system makes once for scrolling is made.
+        wheel("5", 10)
+        browser.wait_idle(lambda s: s["scroll"] > 0, "scrolled down")
+        wheel("4", 10)
+        before = browser.wait_idle(lambda s: s["scroll"] == 0, "scrolled back")
+        steps = 0
+        while steps < 1000:
+            wheel("5", 50)
+            browser.wait_idle(lambda s: s["scroll"] > 0, "scrolled down")
+            wheel("4", 50)
+            browser.wait_idle(lambda s: s["scroll"] == 0, "scrolled back")
+            steps += 100
+        after = browser.wait_idle(lambda s: s["scroll"] == 0, "at the top")
+        self.assertGreater(before["gdi"], 0)
+        self.assertEqual(after["gdi"], before["gdi"], "GDI objects")
+        self.assertEqual(after["user"], before["user"], "USER objects")
+        assert_cells_drawn(self, browser, folder, after)
+
+
+if __name__ == "__main__":
+    unittest.main()
