@@ -2,11 +2,11 @@
 
 #include <windowsx.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "glim32.h"
 #include "handles.h"
+#include "imaging.h"
 #include "library.h"
 #include "messages.h"
 #include "names.h"
@@ -23,6 +23,9 @@ struct PictureState {
     std::string path;
     unsigned request = 0;
     bool waiting = false;
+    // The view was resized: the picture shown is stretched until it is
+    // decoded again for the new size.
+    bool refitting = false;
     bool drawn = false;      // what there is to show has been painted
     DecodedPicture picture;
     std::unique_ptr<ThumbnailMaker> decoder;
@@ -32,14 +35,29 @@ PictureState* stateOf(HWND window) {
     return reinterpret_cast<PictureState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-// The picture's place in the view: as large as fits, never enlarged, centred.
-RECT placement(const DecodedPicture& picture, int width, int height) {
-    const double scale = std::min({1.0, static_cast<double>(width) / picture.originalWidth,
-                                   static_cast<double>(height) / picture.originalHeight});
-    const int w = std::max(1, static_cast<int>(picture.originalWidth * scale + 0.5));
-    const int h = std::max(1, static_cast<int>(picture.originalHeight * scale + 0.5));
-    const int left = (width - w) / 2, top = (height - h) / 2;
-    return {left, top, left + w, top + h};
+imaging::Size clientSize(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+// The picture's size in a view of the given size: as large as fits, never
+// enlarged; what the decoder fits it to.
+imaging::Size fittedSize(const DecodedPicture& picture, imaging::Size view) {
+    return imaging::fitInto({picture.originalWidth, picture.originalHeight}, view);
+}
+
+// The picture's place in the view: fitted and centred.
+RECT placement(const DecodedPicture& picture, imaging::Size view) {
+    const imaging::Size size = fittedSize(picture, view);
+    const int left = (view.width - size.width) / 2, top = (view.height - size.height) / 2;
+    return {left, top, left + size.width, top + size.height};
+}
+
+void requestDecoding(PictureState& s) {
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    const imaging::Rgb background{GetRValue(window), GetGValue(window), GetBValue(window)};
+    s.decoder->requestPicture(++s.request, s.path, clientSize(s.window), background);
 }
 
 void drawMessage(HDC dc, const RECT& client, const std::string& text) {
@@ -68,7 +86,7 @@ void onPaint(HWND window) {
     } else if (!s.picture.ok) {
         drawMessage(memory.dc(), client, lastPart(s.path) + ": " + s.picture.problem);
     } else {
-        const RECT place = placement(s.picture, client.right, client.bottom);
+        const RECT place = placement(s.picture, {client.right, client.bottom});
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = s.picture.width;
@@ -90,7 +108,20 @@ void onPaint(HWND window) {
 
 BOOL onEraseBackground(HWND, HDC) { return TRUE; }
 
-void onSize(HWND window, UINT, int, int) { InvalidateRect(window, nullptr, FALSE); }
+void onSize(HWND window, UINT, int width, int height) {
+    PictureState& s = *stateOf(window);
+    InvalidateRect(window, nullptr, FALSE);
+    if (s.path.empty() || !IsWindowVisible(window) || width <= 0 || height <= 0) return;
+    // Decoded again where the picture's fitted size changes; a picture
+    // smaller than the view stays as it is.
+    const imaging::Size fitted = fittedSize(s.picture, {width, height});
+    const bool sizeChanges = s.picture.ok && (fitted.width != s.picture.width || fitted.height != s.picture.height);
+    if (s.waiting || sizeChanges) {
+        s.refitting = !s.waiting;
+        s.drawn = false;
+        requestDecoding(s);
+    }
+}
 
 void onKey(HWND window, UINT key, BOOL down, int, UINT) {
     if (down && (key == VK_ESCAPE || key == VK_BACK || key == VK_RETURN))
@@ -108,6 +139,7 @@ void onResultsReady(HWND window) {
         if (decoded.request != s.request) continue;
         s.picture = std::move(decoded);
         s.waiting = false;
+        s.refitting = false;
         s.drawn = false;
         InvalidateRect(window, nullptr, FALSE);
     }
@@ -183,10 +215,10 @@ void showPicture(HWND view, const std::string& path) {
     PictureState& s = *stateOf(view);
     s.path = path;
     s.waiting = true;
+    s.refitting = false;
     s.drawn = false;
     s.picture = DecodedPicture();
-    // Decoded to the screen's size at most: the view never needs more.
-    s.decoder->requestPicture(++s.request, path, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    requestDecoding(s);
     InvalidateRect(view, nullptr, FALSE);
 }
 
@@ -202,7 +234,7 @@ bool pictureShown(HWND view) { return IsWindowVisible(view) != FALSE; }
 
 bool pictureSettled(HWND view) {
     const PictureState& s = *stateOf(view);
-    return !s.waiting && s.drawn;
+    return !s.waiting && !s.refitting && s.drawn;
 }
 
 }  // namespace glimview

@@ -1,64 +1,36 @@
-// The one file of the browser that decodes: thumbnails are rendered by the
-// hosts' imaging library exactly as glim make renders them.
+// The one file of the browser that decodes, through the hosts' imaging
+// library: thumbnails exactly as glim make renders them, and whole pictures.
 #include "thumbnail_maker.h"
 
 #include <algorithm>
-
-#include "wic.h"
 
 namespace glimview {
 
 namespace {
 
-using imaging::Com;
-
-DecodedPicture decodePicture(IWICImagingFactory* factory, const std::string& path, int boundWidth, int boundHeight) {
+// The picture fitted into the box, in the rows a 32-bit DIB section takes.
+DecodedPicture decodePicture(imaging::Decoder& decoder, const std::string& path, imaging::Size box,
+                             imaging::Rgb background) {
     DecodedPicture out;
     out.path = path;
-    if (!factory) {
-        out.problem = "the imaging component is not available";
+    const imaging::Fitted fitted = decoder.decodeFitted(path, box, background);
+    if (!fitted.ok) {
+        out.problem = fitted.reason;
         return out;
     }
-    Com<IWICBitmapDecoder> decoder;
-    Com<IWICBitmapFrameDecode> frame;
-    HRESULT hr = factory->CreateDecoderFromFilename(imaging::widen(path).c_str(), nullptr, GENERIC_READ,
-                                                    WICDecodeMetadataCacheOnDemand, decoder.put());
-    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.put());
-    UINT width = 0, height = 0;
-    if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
-    if (FAILED(hr) || width == 0 || height == 0) {
-        out.problem = FAILED(hr) ? imaging::describe(hr) : "the picture has no pixels";
-        return out;
+    out.originalWidth = fitted.original.width;
+    out.originalHeight = fitted.original.height;
+    out.width = fitted.size.width;
+    out.height = fitted.size.height;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    const std::uint8_t* from = fitted.rgb.data();
+    std::uint8_t* to = out.pixels.data();
+    for (std::size_t i = 0, n = static_cast<std::size_t>(out.width) * out.height; i < n; ++i, from += 3, to += 4) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+        to[3] = 0;
     }
-    out.originalWidth = static_cast<int>(width);
-    out.originalHeight = static_cast<int>(height);
-    // Decoded no larger than the bound: the view only ever shrinks it further.
-    imaging::Size target = {out.originalWidth, out.originalHeight};
-    if (target.width > boundWidth || target.height > boundHeight) {
-        const double scale = std::min(static_cast<double>(boundWidth) / width, static_cast<double>(boundHeight) / height);
-        target = {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
-    }
-    Com<IWICBitmapScaler> scaler;
-    Com<IWICFormatConverter> converter;
-    hr = factory->CreateBitmapScaler(scaler.put());
-    if (SUCCEEDED(hr))
-        hr = scaler->Initialize(frame.get(), static_cast<UINT>(target.width), static_cast<UINT>(target.height),
-                                WICBitmapInterpolationModeFant);
-    if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(converter.put());
-    if (SUCCEEDED(hr))
-        hr = converter->Initialize(scaler.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                   WICBitmapPaletteTypeCustom);
-    const UINT stride = static_cast<UINT>(target.width) * 4;
-    out.pixels.resize(static_cast<std::size_t>(stride) * target.height);
-    if (SUCCEEDED(hr))
-        hr = converter->CopyPixels(nullptr, stride, static_cast<UINT>(out.pixels.size()), out.pixels.data());
-    if (FAILED(hr)) {
-        out.pixels.clear();
-        out.problem = imaging::describe(hr);
-        return out;
-    }
-    out.width = target.width;
-    out.height = target.height;
     out.ok = true;
     return out;
 }
@@ -94,12 +66,13 @@ void ThumbnailMaker::replaceQueue(std::vector<MakeJob> jobs) {
     wake_.notify_all();
 }
 
-void ThumbnailMaker::requestPicture(unsigned request, const std::string& path, int width, int height) {
+void ThumbnailMaker::requestPicture(unsigned request, const std::string& path, imaging::Size box,
+                                    imaging::Rgb background) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         // Only the latest picture asked for is still wanted.
         pictures_.clear();
-        pictures_.push_back({request, path, width, height});
+        pictures_.push_back({request, path, box, background});
     }
     wake_.notify_one();
 }
@@ -133,9 +106,8 @@ void ThumbnailMaker::announce() { PostMessageA(window_, message_, 0, 0); }
 
 void ThumbnailMaker::work() {
     // Each worker has its own decoders and its own session with the imaging
-    // component, for the whole pictures.
-    imaging::Decoder thumbnails;
-    const imaging::Wic wic;
+    // component.
+    imaging::Decoder decoder;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || !pictures_.empty(); });
@@ -145,7 +117,7 @@ void ThumbnailMaker::work() {
             pictures_.pop_front();
             ++decoding_;
             lock.unlock();
-            DecodedPicture decoded = decodePicture(wic.factory(), request.path, request.width, request.height);
+            DecodedPicture decoded = decodePicture(decoder, request.path, request.box, request.background);
             decoded.request = request.request;
             lock.lock();
             decodedPictures_.push_back(std::move(decoded));
@@ -156,7 +128,7 @@ void ThumbnailMaker::work() {
             inHand_.push_back(job);
             lock.unlock();
             MadeThumbnail made;
-            made.rendered = thumbnails.render(job.picture, palette_);
+            made.rendered = decoder.render(job.picture, palette_);
             made.job = std::move(job);
             lock.lock();
             madeThumbnails_.push_back(std::move(made));

@@ -35,7 +35,7 @@ struct DecodedPicture {
     bool ok = false;
     std::string problem;
     int originalWidth = 0, originalHeight = 0;
-    int width = 0, height = 0;                 // as decoded, fitted to the bound asked for
+    int width = 0, height = 0;                 // upright, fitted into the box asked for
     std::vector<std::uint8_t> pixels;          // blue, green, red, unused; top row first
 };
 
@@ -50,8 +50,9 @@ public:
     // The thumbnails to make, in this order, instead of those still waiting;
     // those that a worker has already taken are not made again.
     void replaceQueue(std::vector<MakeJob> jobs);
-    // A whole picture, fitted into width x height, before any thumbnail.
-    void requestPicture(unsigned request, const std::string& path, int width, int height);
+    // A whole picture, upright and fitted into box over background, before
+    // any thumbnail.
+    void requestPicture(unsigned request, const std::string& path, imaging::Size box, imaging::Rgb background);
 
     std::vector<MadeThumbnail> takeThumbnails();
     std::vector<DecodedPicture> takePictures();
@@ -62,7 +63,8 @@ private:
     struct PictureRequest {
         unsigned request;
         std::string path;
-        int width, height;
+        imaging::Size box;
+        imaging::Rgb background;
     };
     void work();
     void announce();

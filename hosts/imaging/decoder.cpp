@@ -1,6 +1,7 @@
 #include "decoder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "facts.h"
 #include "file.h"
@@ -23,18 +24,24 @@ std::uint64_t componentMemory(const PictureFacts& facts) {
            static_cast<std::uint64_t>(std::max(4, facts.bytesPerPixel));
 }
 
-// The sizes of one picture's thumbnail: fitted upright, and the same in
-// the orientation the picture is stored in, which its decoder scales to.
+// The sizes of one picture decoded into a box: fitted upright, and the
+// same in the orientation the picture is stored in, which its decoder
+// scales to.
 struct Fitting {
     Size upright, fitted, fittedAsStored;
 };
 
-Fitting fittingFor(Size stored, int orientation) {
+Fitting fittingFor(Size stored, int orientation, Size box) {
     Fitting f;
     f.upright = orientedSize(stored, orientation);
-    f.fitted = fitInside(f.upright.width, f.upright.height, kSide);
+    f.fitted = fitInto(f.upright, box);
     f.fittedAsStored = orientedSize(f.fitted, orientation);
     return f;
+}
+
+// The result, scaled and then turned upright: two copies at once.
+std::uint64_t resultMemory(Size box) {
+    return static_cast<std::uint64_t>(box.width) * static_cast<std::uint64_t>(box.height) * 3 * 2;
 }
 
 }  // namespace
@@ -53,6 +60,28 @@ MemoryBudget& processMemoryBudget() {
 
 Rendered Decoder::render(const std::string& path, const Palette& palette) {
     Rendered out;
+    Fitted fitted = decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette));
+    out.reason = std::move(fitted.reason);
+    out.orientation = fitted.orientation;
+    if (!fitted.ok) return out;
+    out.original = fitted.original;
+    out.scaledDecoding = fitted.scaledDecoding;
+    out.image = ditherIntoSquare(fitted.rgb, placeInSquare(fitted.size, kSide), palette);
+    out.ok = true;
+    return out;
+}
+
+Fitted Decoder::decodeFitted(const std::string& path, Size box, Rgb background) {
+    if (box.width <= 0 || box.height <= 0) {
+        Fitted out;
+        out.reason = "no room to show the picture in";
+        return out;
+    }
+    return decode(path, box, 1, background);
+}
+
+Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background) {
+    Fitted out;
     InputFile file(path);
     if (!file.problem().empty()) {
         out.reason = file.problem();
@@ -60,7 +89,6 @@ Rendered Decoder::render(const std::string& path, const Palette& palette) {
     }
     const PictureFacts facts = readPictureFacts(file.reader());
     out.orientation = facts.orientation;
-    const Rgb background = backgroundColour(palette);
 
     Scaled scaled;
     Fitting fitting{};
@@ -71,9 +99,10 @@ Rendered Decoder::render(const std::string& path, const Palette& palette) {
     if (bundled != BundledDecoder::None) {
         Opened opened = bundled == BundledDecoder::Jpeg ? openJpeg(file) : openWebp(file);
         if (opened.source) {
-            fitting = fittingFor(opened.source->size(), facts.orientation);
-            MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored));
-            scaled = opened.source->scaleTo(fitting.fittedAsStored, background);
+            fitting = fittingFor(opened.source->size(), facts.orientation, box);
+            MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
+                                                   resultMemory(fitting.fitted));
+            scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
             if (scaled.rgb.empty() && scaled.conclusive) {
                 out.reason = scaled.reason;
                 return out;
@@ -84,7 +113,9 @@ Rendered Decoder::render(const std::string& path, const Palette& palette) {
         }
     }
     if (scaled.rgb.empty()) {
-        MemoryBudget::Claim claim(budget_, componentMemory(facts));
+        // The box bounds the result; the component's own share is the
+        // whole picture.
+        MemoryBudget::Claim claim(budget_, componentMemory(facts) + resultMemory(fitInto(facts.size, box)));
         Opened opened = openThroughWic(wic_, path);
         if (!opened.source) {
             out.reason = bundledReason.empty() ? opened.reason : bundledReason;
@@ -95,17 +126,17 @@ Rendered Decoder::render(const std::string& path, const Palette& palette) {
             out.reason = "the picture has no pixels";
             return out;
         }
-        fitting = fittingFor(stored, facts.orientation);
-        scaled = opened.source->scaleTo(fitting.fittedAsStored, background);
+        fitting = fittingFor(stored, facts.orientation, box);
+        scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
         if (scaled.rgb.empty()) {
             out.reason = bundledReason.empty() ? scaled.reason : bundledReason;
             return out;
         }
     }
     out.original = fitting.upright;
+    out.size = fitting.fitted;
     out.scaledDecoding = scaled.reduced;
-    out.image = ditherIntoSquare(orientUpright(scaled.rgb, fitting.fittedAsStored, facts.orientation),
-                                 placeInSquare(fitting.fitted, kSide), palette);
+    out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, facts.orientation);
     out.ok = true;
     return out;
 }

@@ -1,8 +1,11 @@
-// Pictures decoded into thumbnail images, on any thread.
+// Pictures decoded into thumbnail images, or whole and fitted to a box, on
+// any thread.
 #ifndef GLIM_HOSTS_DECODER_H
 #define GLIM_HOSTS_DECODER_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "budget.h"
 #include "imaging.h"
@@ -19,6 +22,17 @@ struct Rendered {
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
     IndexImage image{};
+};
+
+// A picture decoded to be shown whole.
+struct Fitted {
+    bool ok = false;
+    std::string reason;            // why not, when not ok
+    Size original{0, 0};           // upright, as the picture is shown
+    int orientation = 1;           // the EXIF orientation that was applied
+    bool scaledDecoding = false;   // the decoder handed over a reduced image
+    Size size{0, 0};               // upright, fitted into the box asked for
+    std::vector<std::uint8_t> rgb;   // red, green, blue per pixel, top row first
 };
 
 // The memory that every Decoder of the process shares unless given its
@@ -38,7 +52,17 @@ public:
     // handed to the Windows Imaging Component, like every other format.
     Rendered render(const std::string& path, const Palette& palette);
 
+    // Decodes the picture at path turned upright and fitted into box (never
+    // enlarged), transparent pixels composed over background: at the
+    // smallest reduced scale that still covers the box where the decoder
+    // reduces, otherwise area-averaged from full size.
+    Fitted decodeFitted(const std::string& path, Size box, Rgb background);
+
 private:
+    // What render and decodeFitted share: the picture upright in box, with
+    // at least samples decoded pixels per pixel where the decoder reduces.
+    Fitted decode(const std::string& path, Size box, int samples, Rgb background);
+
     MemoryBudget& budget_;
     Wic wic_;
 };

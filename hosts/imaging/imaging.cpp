@@ -1,19 +1,23 @@
 #include "imaging.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace imaging {
 
-Size fitInside(int width, int height, int side) {
-    if (width <= side && height <= side) return {width, height};
-    // Scale by side / longer edge; the shorter edge rounds to the nearest
-    // pixel and never below one.
-    if (width >= height) {
-        int h = static_cast<int>((static_cast<long long>(height) * side * 2 + width) / (2LL * width));
-        return {side, std::max(1, h)};
+Size fitInside(int width, int height, int side) { return fitInto({width, height}, {side, side}); }
+
+Size fitInto(Size picture, Size box) {
+    const long long w = picture.width, h = picture.height;
+    if (w <= box.width && h <= box.height) return picture;
+    // Scaled by the smaller of box / picture on the two axes; the other
+    // edge rounds to the nearest pixel and never below one.
+    if (w * box.height >= h * box.width) {
+        const int scaledHeight = static_cast<int>((h * box.width * 2 + w) / (2 * w));
+        return {box.width, std::max(1, scaledHeight)};
     }
-    int w = static_cast<int>((static_cast<long long>(width) * side * 2 + height) / (2LL * height));
-    return {std::max(1, w), side};
+    const int scaledWidth = static_cast<int>((w * box.height * 2 + h) / (2 * h));
+    return {std::max(1, scaledWidth), box.height};
 }
 
 Placement placeInSquare(Size fitted, int side) {
@@ -51,11 +55,13 @@ std::vector<std::uint8_t> orientUpright(const std::vector<std::uint8_t>& rgb, Si
     return out;
 }
 
-int reducedScaleDenominator(Size stored, Size fitted) {
+int reducedScaleDenominator(Size stored, Size fitted, int samples) {
     for (int denominator = 8; denominator > 1; denominator /= 2) {
         const long long width = (static_cast<long long>(stored.width) + denominator - 1) / denominator;
         const long long height = (static_cast<long long>(stored.height) + denominator - 1) / denominator;
-        if (width >= 2LL * fitted.width && height >= 2LL * fitted.height) return denominator;
+        if (width >= static_cast<long long>(samples) * fitted.width &&
+            height >= static_cast<long long>(samples) * fitted.height)
+            return denominator;
     }
     return 1;
 }
@@ -82,7 +88,8 @@ BoxScaler::BoxScaler(Size source, Size destination, Rgb background)
       columns_(shares(source.width, destination.width)),
       rows_(shares(source.height, destination.height)),
       rowSums_(static_cast<std::size_t>(destination.width) * 3 + 3),
-      sums_(static_cast<std::size_t>(destination.width) * destination.height * 3 + 3 * destination.width) {}
+      sums_(static_cast<std::size_t>(destination.width) * 3 * 2),
+      result_(static_cast<std::size_t>(destination.width) * destination.height * 3) {}
 
 void BoxScaler::addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stride) {
     const int dw = destination_.width, dh = destination_.height;
@@ -110,8 +117,9 @@ void BoxScaler::addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stri
             }
         }
         const Share& share = rows_[static_cast<std::size_t>(nextRow_)];
+        completeRowsBefore(share.first);
         std::uint64_t w0 = static_cast<std::uint64_t>(share.weight), w1 = static_cast<std::uint64_t>(dh) - w0;
-        std::uint64_t* target = &sums_[static_cast<std::size_t>(share.first) * dw * 3];
+        std::uint64_t* target = sums_.data();
         const std::size_t rowValues = static_cast<std::size_t>(dw) * 3;
         for (std::size_t i = 0; i < rowValues; ++i) target[i] += rowSums_[i] * w0;
         if (w1) {
@@ -120,12 +128,21 @@ void BoxScaler::addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stri
     }
 }
 
-std::vector<std::uint8_t> BoxScaler::result() const {
+void BoxScaler::completeRowsBefore(int row) {
     const std::uint64_t divisor = static_cast<std::uint64_t>(source_.width) * source_.height;
-    const std::size_t values = static_cast<std::size_t>(destination_.width) * destination_.height * 3;
-    std::vector<std::uint8_t> out(values);
-    for (std::size_t i = 0; i < values; ++i) out[i] = static_cast<std::uint8_t>((sums_[i] + divisor / 2) / divisor);
-    return out;
+    const std::size_t rowValues = static_cast<std::size_t>(destination_.width) * 3;
+    for (; firstOpenRow_ < std::min(row, destination_.height); ++firstOpenRow_) {
+        std::uint8_t* out = &result_[static_cast<std::size_t>(firstOpenRow_) * rowValues];
+        for (std::size_t i = 0; i < rowValues; ++i) out[i] = static_cast<std::uint8_t>((sums_[i] + divisor / 2) / divisor);
+        // The second open row becomes the first; the new second starts empty.
+        std::copy(sums_.begin() + static_cast<std::ptrdiff_t>(rowValues), sums_.end(), sums_.begin());
+        std::fill(sums_.begin() + static_cast<std::ptrdiff_t>(rowValues), sums_.end(), 0u);
+    }
+}
+
+std::vector<std::uint8_t> BoxScaler::result() {
+    completeRowsBefore(destination_.height);
+    return std::move(result_);
 }
 
 std::uint8_t nearestEntry(const Palette& palette, int red, int green, int blue) {

@@ -13,6 +13,9 @@ namespace imaging {
 
 constexpr int kSide = 96;
 constexpr std::size_t kPixels = kSide * kSide;
+// Source pixels per thumbnail pixel on each axis, at the least, where the
+// decoder reduces while decoding: several, for the area average.
+constexpr int kThumbnailSamples = 2;
 // The stock thumbnails' background: what a picture that does not fill the
 // square is centred on.
 constexpr std::uint8_t kBackgroundIndex = 182;
@@ -38,6 +41,9 @@ struct Placement {
 // its aspect ratio kept.  Pictures that already fit are not enlarged: a
 // small icon blown up by a box filter only gets blurred.
 Size fitInside(int width, int height, int side);
+// The same inside a box of any shape: the longer side, relative to the
+// box, fills it; the other rounds to the nearest pixel.
+Size fitInto(Size picture, Size box);
 Placement placeInSquare(Size fitted, int side);
 
 // Pictures are stored turned or mirrored as the EXIF orientation (1 to 8)
@@ -51,9 +57,10 @@ std::vector<std::uint8_t> orientUpright(const std::vector<std::uint8_t>& rgb, Si
 
 // The denominator, of 8, 4, 2 and 1, of the smallest scale at which a
 // decoder that reduces by those (rounding up, as libjpeg does) still gives
-// at least twice fitted on each axis, so that the area average takes
-// several samples for every thumbnail pixel; 1 when even full size does not.
-int reducedScaleDenominator(Size stored, Size fitted);
+// at least samples times fitted on each axis; 1 when even full size does
+// not.  Thumbnails ask for two, so that the area average takes several
+// samples for every pixel; a picture shown whole only needs to cover its box.
+int reducedScaleDenominator(Size stored, Size fitted, int samples);
 
 // Area-average downscaling, fed the source one strip of rows at a time so a
 // large photograph never needs a second full-size copy.  Every destination
@@ -69,9 +76,9 @@ public:
     // the source from the top, stride bytes apart.
     void addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stride);
 
-    // The scaled image, red, green, blue per pixel, top row first.  Only
-    // meaningful once every source row was added.
-    std::vector<std::uint8_t> result() const;
+    // The scaled image, red, green, blue per pixel, top row first, handed
+    // over once every source row was added.
+    std::vector<std::uint8_t> result();
 
 private:
     struct Share {
@@ -79,12 +86,20 @@ private:
         int weight;     // the part of weight that goes to it; the rest to first + 1
     };
     static std::vector<Share> shares(int from, int to);
+    // Destination rows before row are complete: they move from the sums
+    // into the result.
+    void completeRowsBefore(int row);
 
     Size source_, destination_;
     Rgb background_;
     std::vector<Share> columns_, rows_;
     std::vector<std::uint32_t> rowSums_;     // one source row, per destination column
-    std::vector<std::uint64_t> sums_;        // per destination pixel and channel
+    // A source row meets one destination row or two neighbours, so only
+    // those two are summed at a time, from firstOpenRow_: a large result
+    // costs its pixels, not eight bytes per channel of them.
+    std::vector<std::uint64_t> sums_;
+    int firstOpenRow_ = 0;
+    std::vector<std::uint8_t> result_;
     int nextRow_ = 0;
 };
 

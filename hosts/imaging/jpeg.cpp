@@ -202,9 +202,9 @@ public:
         return {static_cast<int>(session_->info.image_width), static_cast<int>(session_->info.image_height)};
     }
 
-    std::uint64_t memoryNeeded(Size fitted) const override {
+    std::uint64_t memoryNeeded(Size fitted, int samples) const override {
         const jpeg_decompress_struct& info = session_->info;
-        const unsigned denominator = static_cast<unsigned>(reducedScaleDenominator(size(), fitted));
+        const unsigned denominator = static_cast<unsigned>(reducedScaleDenominator(size(), fitted, samples));
         std::uint64_t bytes = static_cast<std::uint64_t>(info.image_width / denominator + 1) * 4 * (kStripRows + 64);
         // A file of several scans keeps every coefficient of the picture
         // until the last: 64 of two bytes per block of each component.
@@ -217,10 +217,10 @@ public:
         return bytes;
     }
 
-    Scaled scaleTo(Size fitted, Rgb background) override {
+    Scaled scaleTo(Size fitted, int samples, Rgb background) override {
         Scaled scaled;
         const Size stored = size();
-        const int denominator = reducedScaleDenominator(stored, fitted);
+        const int denominator = reducedScaleDenominator(stored, fitted, samples);
         const Size decoded{(stored.width + denominator - 1) / denominator,
                            (stored.height + denominator - 1) / denominator};
         const bool firstScansOnly =

@@ -1,9 +1,9 @@
-// What a picture format's decoder gives the thumbnail renderer: the
-// picture's stored size, what decoding it will take of memory, and its
-// pixels area-averaged to the fitted size, decoded at full size in strips
-// or at a reduced scale where the format can reduce while decoding.  Each
-// format's decoder opens its pictures as a Source; Decoder::render
-// (decoder.cpp) says which decoder takes which file.
+// What a picture format's decoder gives the renderer: the picture's stored
+// size, what decoding it will take of memory, and its pixels area-averaged
+// to the fitted size, decoded at full size in strips or at a reduced scale
+// where the format can reduce while decoding.  Each format's decoder opens
+// its pictures as a Source; Decoder (decoder.cpp) says which decoder takes
+// which file.
 #ifndef GLIM_HOSTS_SOURCE_H
 #define GLIM_HOSTS_SOURCE_H
 
@@ -34,13 +34,15 @@ public:
     virtual Size size() const = 0;
 
     // The bytes that decoding to fitted will hold at its peak, besides a
-    // few rows of pixels.
-    virtual std::uint64_t memoryNeeded(Size fitted) const = 0;
+    // few rows of pixels and the result.
+    virtual std::uint64_t memoryNeeded(Size fitted, int samples) const = 0;
 
     // The picture area-averaged to fitted (no larger than size() on either
     // axis, in the stored orientation), transparent pixels composed over
-    // background.
-    virtual Scaled scaleTo(Size fitted, Rgb background) = 0;
+    // background.  A decoder that reduces while decoding keeps at least
+    // samples source pixels for each fitted one on each axis (see
+    // reducedScaleDenominator).
+    virtual Scaled scaleTo(Size fitted, int samples, Rgb background) = 0;
 };
 
 // A picture opened by a decoder, or why it could not be.

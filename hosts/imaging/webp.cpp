@@ -17,7 +17,7 @@ public:
 
     Size size() const override { return {features_.width, features_.height}; }
 
-    std::uint64_t memoryNeeded(Size fitted) const override {
+    std::uint64_t memoryNeeded(Size fitted, int) const override {
         const std::uint64_t width = static_cast<std::uint64_t>(features_.width);
         // Lossless pictures are decoded whole before scaling; lossy ones a
         // few rows at a time.
@@ -26,7 +26,7 @@ public:
         return file_.size() + work + static_cast<std::uint64_t>(fitted.width) * fitted.height * 4;
     }
 
-    Scaled scaleTo(Size fitted, Rgb background) override {
+    Scaled scaleTo(Size fitted, int, Rgb background) override {
         Scaled scaled;
         WebPDecoderConfig config;
         if (!WebPInitDecoderConfig(&config)) {

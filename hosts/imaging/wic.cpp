@@ -50,18 +50,18 @@ HRESULT chooseFrame(IWICBitmapDecoder* decoder, Com<IWICBitmapFrameDecode>& fram
     return frame ? S_OK : E_FAIL;
 }
 
-// Asks the codec for a reduced image at least twice the fitted size, so the
-// box filter still averages several samples per pixel.  False when the
-// codec cannot reduce, or not far enough to be worth it.
-bool decodeFrameReduced(IWICBitmapFrameDecode* frame, Size original, Size fitted, std::vector<BYTE>& pixels,
-                        Size& reduced) {
+// Asks the codec for a reduced image at least samples times the fitted
+// size.  False when the codec cannot reduce, or not far enough to be worth it.
+bool decodeFrameReduced(IWICBitmapFrameDecode* frame, Size original, Size fitted, int samples,
+                        std::vector<BYTE>& pixels, Size& reduced) {
     Com<SourceTransform> transform;
     if (FAILED(frame->QueryInterface(kIidSourceTransform, reinterpret_cast<void**>(transform.put())))) return false;
-    UINT w = static_cast<UINT>(fitted.width * 2), h = static_cast<UINT>(fitted.height * 2);
+    const long long wanted[2] = {static_cast<long long>(fitted.width) * samples,
+                                 static_cast<long long>(fitted.height) * samples};
+    if (wanted[0] >= original.width) return false;
+    UINT w = static_cast<UINT>(wanted[0]), h = static_cast<UINT>(wanted[1]);
     if (FAILED(transform->GetClosestSize(&w, &h))) return false;
-    if (w >= static_cast<UINT>(original.width) || static_cast<int>(w) < fitted.width * 2 ||
-        static_cast<int>(h) < fitted.height * 2)
-        return false;
+    if (w >= static_cast<UINT>(original.width) || w < wanted[0] || h < wanted[1]) return false;
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
     if (FAILED(transform->GetClosestPixelFormat(&format))) return false;
     const bool withAlpha = format == GUID_WICPixelFormat32bppBGRA;
@@ -108,13 +108,13 @@ public:
 
     // Claimed by the caller before opening: the component decodes much of
     // a picture as it opens it, before its size is known here.
-    std::uint64_t memoryNeeded(Size) const override { return 0; }
+    std::uint64_t memoryNeeded(Size, int) const override { return 0; }
 
-    Scaled scaleTo(Size fitted, Rgb background) override {
+    Scaled scaleTo(Size fitted, int samples, Rgb background) override {
         Scaled scaled;
         std::vector<std::uint8_t> reducedPixels;
         Size reduced{};
-        if (decodeFrameReduced(frame_.get(), original_, fitted, reducedPixels, reduced)) {
+        if (decodeFrameReduced(frame_.get(), original_, fitted, samples, reducedPixels, reduced)) {
             BoxScaler scaler(reduced, fitted, background);
             scaler.addRows(reducedPixels.data(), reduced.height, static_cast<std::ptrdiff_t>(reduced.width) * 4);
             scaled.rgb = scaler.result();

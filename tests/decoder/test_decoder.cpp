@@ -388,6 +388,101 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
     EXPECT_EQ(render("no-such-picture.jpg").reason, "no such file");
 }
 
+// ------------------------------------------------------------ shown whole
+
+// The colour of a fitted picture's pixel at x, y from the top.
+Rgb fittedAt(const Fitted& f, int x, int y) {
+    const std::uint8_t* at = &f.rgb[(static_cast<std::size_t>(y) * f.size.width + x) * 3];
+    return {at[0], at[1], at[2]};
+}
+
+// The average colour of a block of a fitted picture.
+std::array<double, 3> fittedAverage(const Fitted& f, int left, int top, int width, int height) {
+    std::array<double, 3> sum{0, 0, 0};
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            const Rgb c = fittedAt(f, x, y);
+            sum[0] += c.red, sum[1] += c.green, sum[2] += c.blue;
+        }
+    for (double& v : sum) v /= width * height;
+    return sum;
+}
+
+struct FittedCase {
+    const char* picture;
+    int orientation;       // written into the JPEG by the test; 0 leaves the file as made
+    Size box;
+    Size original, size;   // upright
+    bool scaledDecoding;
+    bool quarters;         // the four colours of upright.png, each in its corner
+};
+
+class ShownWhole : public DecoderTest, public ::testing::WithParamInterface<FittedCase> {};
+
+// decodeFitted turns the picture upright and fits it into the box without
+// enlarging it, from the smallest scale that still covers the box.
+TEST_P(ShownWhole, ThePictureIsUprightAndFittedIntoTheBox) {
+    const FittedCase& c = GetParam();
+    std::string path = c.picture;
+    if (c.orientation) {
+        path = "whole-" + std::to_string(c.orientation) + "-" + path;
+        writeFile(path, jpegWithOrientation(readFile(c.picture), c.orientation));
+    }
+    const Fitted f = decoder_.decodeFitted(path, c.box, {255, 255, 255});
+    ASSERT_TRUE(f.ok) << path << ": " << f.reason;
+    EXPECT_EQ(f.original.width, c.original.width) << path;
+    EXPECT_EQ(f.original.height, c.original.height) << path;
+    ASSERT_EQ(f.size.width, c.size.width) << path;
+    ASSERT_EQ(f.size.height, c.size.height) << path;
+    ASSERT_EQ(f.rgb.size(), static_cast<std::size_t>(f.size.width) * f.size.height * 3) << path;
+    EXPECT_EQ(f.scaledDecoding, c.scaledDecoding) << path;
+    if (c.quarters) {
+        // The middle of each quarter, a quarter of its size.
+        const int w = f.size.width, h = f.size.height, bw = std::max(1, w / 8), bh = std::max(1, h / 8);
+        EXPECT_TRUE(closeTo(fittedAverage(f, w / 4 - bw / 2, h / 4 - bh / 2, bw, bh), kTopLeft, 12)) << path;
+        EXPECT_TRUE(closeTo(fittedAverage(f, 3 * w / 4 - bw / 2, h / 4 - bh / 2, bw, bh), kTopRight, 12)) << path;
+        EXPECT_TRUE(closeTo(fittedAverage(f, w / 4 - bw / 2, 3 * h / 4 - bh / 2, bw, bh), kBottomLeft, 12)) << path;
+        EXPECT_TRUE(closeTo(fittedAverage(f, 3 * w / 4 - bw / 2, 3 * h / 4 - bh / 2, bw, bh), kBottomRight, 12)) << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, ShownWhole, ::testing::Values(
+    // Smaller than the box: at full size, upright.
+    FittedCase{"stored-6.jpg", 6, {1000, 1000}, {160, 120}, {160, 120}, false, true},
+    FittedCase{"stored-3.jpg", 3, {1000, 1000}, {160, 120}, {160, 120}, false, true},
+    FittedCase{"stored-8.webp", 0, {1000, 1000}, {120, 160}, {120, 160}, false, false},
+    FittedCase{"upright.png", 0, {160, 120}, {160, 120}, {160, 120}, false, true},
+    // Larger: scaled, the bundled decoders reducing as they decode.
+    FittedCase{"stored-8.jpg", 8, {80, 80}, {160, 120}, {80, 60}, true, true},
+    FittedCase{"upright.png", 0, {40, 200}, {160, 120}, {40, 30}, false, true},
+    FittedCase{"clouds.webp", 0, {320, 320}, {640, 480}, {320, 240}, true, false},
+    FittedCase{"portrait.jpg", 6, {150, 150}, {300, 400}, {113, 150}, true, false},
+    // 12000 x 9000 at 1/8 covers 1280 x 960; at 1/4 only 2000 x 1500 does.
+    FittedCase{"large.jpg", 0, {1280, 1024}, {12000, 9000}, {1280, 960}, true, false},
+    FittedCase{"large.jpg", 0, {2000, 2000}, {12000, 9000}, {2000, 1500}, true, false},
+    // Through the component, a strip at a time.
+    FittedCase{"huge.png", 0, {1000, 700}, {20000, 20000}, {700, 700}, false, false}));
+
+// The portrait photograph shown whole: its red band on top, the rest light.
+TEST_F(DecoderTest, APortraitPhotographShownWholeHasItsRedBandOnTop) {
+    writeFile("portrait-whole.jpg", jpegWithOrientation(readFile("portrait.jpg"), 6));
+    const Fitted f = decoder_.decodeFitted("portrait-whole.jpg", {600, 600}, {255, 255, 255});
+    ASSERT_TRUE(f.ok) << f.reason;
+    ASSERT_EQ(f.size.width, 300);
+    ASSERT_EQ(f.size.height, 400);
+    EXPECT_TRUE(closeTo(fittedAverage(f, 10, 10, 280, 60), {220, 20, 20}, 6)) << "the band";
+    EXPECT_TRUE(closeTo(fittedAverage(f, 10, 100, 280, 290), {235, 235, 235}, 6)) << "the rest";
+}
+
+// Transparent pixels are composed over the background asked for.
+TEST_F(DecoderTest, APictureShownWholeIsComposedOverTheBackgroundAskedFor) {
+    const Fitted f = decoder_.decodeFitted("half-clear.webp", {1000, 1000}, {10, 200, 90});
+    ASSERT_TRUE(f.ok) << f.reason;
+    ASSERT_EQ(f.size.width, 200);
+    EXPECT_TRUE(closeTo(fittedAverage(f, 10, 10, 80, 80), {220, 30, 30}, 0)) << "opaque";
+    EXPECT_TRUE(closeTo(fittedAverage(f, 110, 10, 80, 80), {10, 200, 90}, 0)) << "transparent";
+}
+
 // ------------------------------------------------------------ size
 
 // No picture is refused for its size: a 108-megapixel JPEG decodes at 1/8,

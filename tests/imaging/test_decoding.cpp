@@ -254,8 +254,26 @@ TEST(ReducedScale, TheSmallestScaleThatKeepsTwiceTheFittedSize) {
     };
     for (const Case& c : cases) {
         const Size fitted = fitInside(c.stored.width, c.stored.height, kSide);
-        EXPECT_EQ(reducedScaleDenominator(c.stored, fitted), c.denominator)
+        EXPECT_EQ(reducedScaleDenominator(c.stored, fitted, kThumbnailSamples), c.denominator)
             << c.stored.width << " x " << c.stored.height << ", fitted " << fitted.width << " x " << fitted.height;
+    }
+}
+
+// A picture shown whole only needs to cover its box: 1/8 of 12000 x 9000
+// still covers 1280 x 960.
+TEST(ReducedScale, ForAPictureShownWholeTheSmallestScaleThatCoversTheBox) {
+    struct Case {
+        Size stored, box;
+        int denominator;
+    } cases[] = {
+        {{12000, 9000}, {1280, 1024}, 8}, {{4000, 3000}, {1280, 1024}, 2}, {{4000, 3000}, {500, 400}, 8},
+        {{5120, 3840}, {1280, 1024}, 4},  {{5116, 3836}, {1280, 1024}, 2}, {{1280, 960}, {1280, 1024}, 1},
+        {{200, 100}, {1280, 1024}, 1},    {{3000, 4000}, {1280, 1024}, 2},
+    };
+    for (const Case& c : cases) {
+        const Size fitted = fitInto(c.stored, c.box);
+        EXPECT_EQ(reducedScaleDenominator(c.stored, fitted, 1), c.denominator)
+            << c.stored.width << " x " << c.stored.height << " into " << c.box.width << " x " << c.box.height;
     }
 }
 

@@ -66,6 +66,27 @@ TEST(Fit, KeepsTheAspectRatioAndNeverEnlarges) {
     }
 }
 
+TEST(Fit, IntoABoxTheSideThatMeetsItFirstFillsIt) {
+    struct Case {
+        Size picture, box, fitted;
+    } cases[] = {
+        {{4000, 3000}, {1280, 1024}, {1280, 960}},   // wider than the box's shape
+        {{3000, 4000}, {1280, 1024}, {768, 1024}},   // taller
+        {{2000, 1000}, {1000, 500}, {1000, 500}},    // the box's own shape
+        {{200, 100}, {1280, 1024}, {200, 100}},      // smaller: not enlarged
+        {{1280, 1024}, {1280, 1024}, {1280, 1024}},
+        {{1281, 1024}, {1280, 1024}, {1280, 1023}},
+        {{100000, 10}, {640, 480}, {640, 1}},        // never below one pixel
+        {{10, 100000}, {640, 480}, {1, 480}},
+        {{960, 540}, {96, 96}, {96, 54}},            // as fitInside
+    };
+    for (const Case& c : cases) {
+        const Size fitted = fitInto(c.picture, c.box);
+        EXPECT_EQ(fitted.width, c.fitted.width) << c.picture.width << " x " << c.picture.height;
+        EXPECT_EQ(fitted.height, c.fitted.height) << c.picture.width << " x " << c.picture.height;
+    }
+}
+
 std::vector<std::uint8_t> bgraRows(int width, int height, const std::function<std::uint32_t(int, int)>& argb) {
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y)
@@ -112,6 +133,43 @@ TEST(BoxScaler, ComposesTransparentPixelsOverTheBackground) {
     // Fully transparent: the background; half: halfway to white.
     const std::vector<std::uint8_t> expected = {182, 182, 170, (255 * 128 + 182 * 127 + 127) / 255,
                                                 (255 * 128 + 182 * 127 + 127) / 255, (255 * 128 + 170 * 127 + 127) / 255};
+    EXPECT_EQ(scaler.result(), expected);
+}
+
+// A destination as large as the source, such as a picture shown whole
+// at full size, is the source itself, row for row.
+TEST(BoxScaler, AtTheSourcesOwnSizeGivesTheSourceBack) {
+    auto pattern = [](int x, int y) {
+        return 0xFF000000u | (static_cast<std::uint32_t>((x * 5 + y) & 255) << 16) |
+               (static_cast<std::uint32_t>((x ^ y) & 255) << 8) | static_cast<std::uint32_t>((y * 3) & 255);
+    };
+    const int width = 301, height = 207;
+    std::vector<std::uint8_t> rows = bgraRows(width, height, pattern);
+    BoxScaler scaler({width, height}, {width, height}, {0, 0, 0});
+    for (int y = 0; y < height; y += 32) scaler.addRows(&rows[static_cast<std::size_t>(y) * width * 4], std::min(32, height - y), width * 4);
+    const std::vector<std::uint8_t> out = scaler.result();
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = pattern(x, y);
+            const std::uint8_t* at = &out[(static_cast<std::size_t>(y) * width + x) * 3];
+            ASSERT_EQ(at[0], (v >> 16) & 255) << x << ", " << y;
+            ASSERT_EQ(at[1], (v >> 8) & 255) << x << ", " << y;
+            ASSERT_EQ(at[2], v & 255) << x << ", " << y;
+        }
+}
+
+// Rows that end up in one destination row, and one source row split
+// between two: 5 rows into 3, each output row a third of the source.
+TEST(BoxScaler, SplitsRowsBetweenNeighboursAsItDoesColumns) {
+    std::vector<std::uint8_t> rows = bgraRows(1, 5, [](int, int y) {
+        const std::uint32_t levels[] = {0, 30, 60, 90, 120};
+        return 0xFF000000u | (levels[y] << 16);
+    });
+    BoxScaler scaler({1, 5}, {1, 3}, {0, 0, 0});
+    for (int y = 0; y < 5; ++y) scaler.addRows(&rows[static_cast<std::size_t>(y) * 4], 1, 4);
+    // (0*3 + 30*2) / 5, (30 + 60*3 + 90) / 5, (90*2 + 120*3) / 5.
+    const std::vector<std::uint8_t> expected = {12, 0, 0, 60, 0, 0, 108, 0, 0};
     EXPECT_EQ(scaler.result(), expected);
 }
 
