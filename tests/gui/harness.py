@@ -114,6 +114,44 @@ def distinct_picture(path, number):
     (write_png if path.lower().endswith(".png") else write_bmp)(path, width, height, pixel)
 
 
+# The upright quarters of the pictures shown whole: red top left, blue top
+# right, green bottom left, yellow bottom right.
+QUARTERS = ((220, 30, 30), (30, 50, 220), (30, 180, 60), (240, 220, 40))
+
+# How ImageMagick stores an upright picture for each EXIF orientation that
+# turns it back (as tests/decoder does).
+STORED_TURN = {1: [], 3: ["-rotate", "180"], 6: ["-rotate", "-90"], 8: ["-rotate", "90"]}
+
+
+def quarters_picture(path, width, height, orientation=1):
+    """An upright width x height picture of the four QUARTERS, stored in the
+    file at path (JPEG, WebP ..., by its extension, through ImageMagick)
+    turned as orientation says and marked with it when it is a JPEG."""
+    upright = path + ".upright.png"
+
+    def pixel(x, y):
+        return QUARTERS[(2 if y >= height // 2 else 0) + (1 if x >= width // 2 else 0)]
+
+    write_png(upright, width, height, pixel)
+    subprocess.run([os.environ.get("GLIM_CONVERT", "convert"), upright, *STORED_TURN[orientation], "-quality", "95",
+                    path], check=True)
+    os.remove(upright)
+    if orientation != 1:
+        with open(path, "rb") as f:
+            jpeg = f.read()
+        assert jpeg[:2] == b"\xff\xd8", path
+        # A big-endian TIFF structure whose one entry is the orientation,
+        # in an APP1 Exif segment right after the start of the image.
+        tiff = b"MM\x00\x2a" + struct.pack(">IHHHIHHI", 8, 1, 274, 3, 1, orientation, 0, 0)
+        segment = b"Exif\x00\x00" + tiff
+        with open(path, "wb") as f:
+            f.write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(segment) + 2) + segment + jpeg[2:])
+
+
+def near(seen, wanted, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(seen, wanted))
+
+
 def read_record_image(path):
     """The 96 x 96 palette indices of a .GLM file, top row first."""
     with open(path, "rb") as f:

@@ -114,6 +114,69 @@ class BrowserWindow(unittest.TestCase):
         state = browser.wait_idle(lambda s: s["view"] == "grid", "the grid again")
         self.assertEqual(state["selected"], picture)
 
+    def test_pictures_are_shown_whole_upright_and_fitted_to_the_window(self):
+        folder = os.path.join(self.root, "whole")
+        os.makedirs(folder)
+        # name: upright size, EXIF orientation.  Smaller than the view they
+        # are shown at their own size; the large one is fitted, decoded at a
+        # reduced scale.
+        pictures = {
+            "large-8.jpg": ((2400, 1200), 8),
+            "turned-6.jpg": ((200, 100), 6),
+            "wide.webp": ((240, 120), 1),
+        }
+        for name, (size, orientation) in pictures.items():
+            harness.quarters_picture(os.path.join(folder, name), *size, orientation=orientation)
+        browser = self.start(folder)
+        browser.wait_idle()
+        names = harness.listing_order(folder)
+
+        def assert_shown(state, name):
+            (width, height), _ = pictures[name]
+            gx, gy, gw, gh = state["grid"]
+            # Fitted as the decoder fits: the side that meets the view first fills it.
+            if width > gw or height > gh:
+                if width * gh >= height * gw:
+                    width, height = gw, max(1, (height * gw * 2 + width) // (2 * width))
+                else:
+                    width, height = max(1, (width * gh * 2 + height) // (2 * height)), gh
+            left, top = gx + (gw - width) // 2, gy + (gh - height) // 2
+            capture = browser.capture()
+            for quarter, (qx, qy) in enumerate(((0, 0), (1, 0), (0, 1), (1, 1))):
+                wanted = harness.QUARTERS[quarter]
+                # The middle of each quarter, and its corner of the picture.
+                middle = (left + width * (1 + 2 * qx) // 4, top + height * (1 + 2 * qy) // 4)
+                corner = (left + qx * (width - 1), top + qy * (height - 1))
+                for x, y in (middle, corner):
+                    self.assertTrue(harness.near(capture.pixel(x, y), wanted, 24),
+                                    "%s at %d, %d: %s, not %s" % (name, x - left, y - top, capture.pixel(x, y), wanted))
+            # Nothing drawn outside it.
+            for x, y in ((left - 1, top), (left + width, top + height - 1), (left + width // 2, top - 1),
+                         (left, top + height)):
+                if gx <= x < gx + gw and gy <= y < gy + gh:
+                    self.assertEqual(capture.pixel(x, y), harness.WINDOW_COLOUR, "%s outside at %d, %d" % (name, x, y))
+
+        for name in sorted(pictures):
+            index = names.index(name)
+            browser.key("Home")
+            for _ in range(index):
+                browser.key("Right")
+            browser.wait_idle(lambda s: s["selected"] == index, "%s selected" % name)
+            browser.key("Return")
+            state = browser.wait_idle(lambda s: s["view"] == "picture", "%s shown" % name)
+            assert_shown(state, name)
+            if name == "large-8.jpg":
+                # Resized, the view decodes it again for its new size.
+                for width, height in ((700, 500), (1000, 650)):
+                    before = state
+                    browser.resize(width, height)
+                    state = browser.wait_idle(
+                        lambda s: s["view"] == "picture" and s["grid"][2:] != before["grid"][2:],
+                        "%s refitted to %d x %d" % (name, width, height))
+                    assert_shown(state, name)
+            browser.key("Escape")
+            browser.wait_idle(lambda s: s["view"] == "grid", "the grid again")
+
     def test_pictures_added_and_deleted_while_open_appear_and_disappear(self):
         folder = harness.make_fixture(self.root, "changing", pictures=6)
         browser = self.start(folder)
