@@ -83,11 +83,12 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     const bool settled = report.idle && painted && (!picture || pictureSettled(s.picture));
     char text[512];
     std::snprintf(text, sizeof text,
-                  " |state=%s|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
-                  "|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d|focus=%s|",
-                  settled ? "idle" : "busy",
+                  " |state=%s|painted=%d|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
+                  "|inhand=%d|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d"
+                  "|focus=%s|",
+                  settled ? "idle" : "busy", painted ? 1 : 0,
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
-                  report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, origin.x,
+                  report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, report.inHand, origin.x,
                   origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,
                   report.paletteChanged, report.paints,
                   GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <set>
 
@@ -29,6 +30,13 @@ const char kClassName[] = "GlimviewThumbnailGrid";
 constexpr UINT_PTR kChangeTimer = 1;
 constexpr UINT kChangeSettleMs = 100;
 
+// Made thumbnails are taken on a timer, whose message comes after input and
+// painting: a stream of results never keeps the window from answering
+// keys or from drawing.  Each turn takes at most a slice of the thread's
+// time; the rest waits for the next.
+constexpr UINT_PTR kResultsTimer = 2;
+constexpr double kResultsSliceSeconds = 0.03;
+
 constexpr int kWheelStep = kCellHeight / 2;
 constexpr int kLineStep = kCellHeight / 4;
 
@@ -52,11 +60,23 @@ struct GridState {
     bool reportPaints = false;
     std::set<std::string> changedNames;
     std::unique_ptr<ThumbnailMaker> maker;
+    std::deque<MadeThumbnail> arrived;   // taken from the workers, not yet written
     std::unique_ptr<FolderWatch> watch;
     THUMBNAIL stock[GLIM_ENCRYPTED + 1];
     THUMBNAIL scratch;
     HFONT font = nullptr;
 };
+
+double secondsNow() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
 
 GridState* stateOf(HWND window) { return reinterpret_cast<GridState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
 
@@ -229,6 +249,8 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     s.watch.reset();
     KillTimer(s.window, kChangeTimer);
     s.changedNames.clear();
+    s.arrived.clear();
+    KillTimer(s.window, kResultsTimer);
     s.folder = normalFolder(folder);
     s.listing = listFolder(s.folder, s.formats);
     ++s.generation;
@@ -251,10 +273,15 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     notifyOwner(s);
 }
 
-void onResultsReady(HWND window) {
-    GridState& s = *stateOf(window);
+void onResultsReady(HWND window) { SetTimer(window, kResultsTimer, USER_TIMER_MINIMUM, nullptr); }
+
+void takeResults(GridState& s) {
     if (!s.maker) return;
-    for (MadeThumbnail& made : s.maker->takeThumbnails()) {
+    for (MadeThumbnail& made : s.maker->takeThumbnails()) s.arrived.push_back(std::move(made));
+    const double end = secondsNow() + kResultsSliceSeconds;
+    while (!s.arrived.empty() && secondsNow() < end) {
+        const MadeThumbnail made = std::move(s.arrived.front());
+        s.arrived.pop_front();
         if (made.job.generation != s.generation) continue;
         // The listing may have changed under the job: find its picture again.
         int index = made.job.index;
@@ -262,8 +289,13 @@ void onResultsReady(HWND window) {
         if (index < 0 || static_cast<std::size_t>(index) >= count ||
             picturePath(s, s.listing.entries[static_cast<std::size_t>(index)]) != made.job.picture) {
             const std::size_t cut = made.job.picture.rfind('\\');
-            index = findEntry(s, made.job.picture.substr(cut + 1));
-            if (index < 0) continue;
+            const std::string name = made.job.picture.substr(cut + 1);
+            index = findEntry(s, name);
+            if (index < 0) {
+                // Gone from the listing while it was decoded: what became of it is still said.
+                if (!made.rendered.ok) s.problem = name + ": " + made.rendered.reason;
+                continue;
+            }
         }
         Entry& entry = s.listing.entries[static_cast<std::size_t>(index)];
         if (entry.state != ThumbnailState::Pending) continue;
@@ -293,6 +325,7 @@ void onResultsReady(HWND window) {
         }
         invalidateCell(s, index);
     }
+    if (!s.arrived.empty()) SetTimer(s.window, kResultsTimer, USER_TIMER_MINIMUM, nullptr);
     notifyOwner(s);
 }
 
@@ -364,9 +397,9 @@ void onFolderChanged(HWND window) {
 }
 
 void onTimer(HWND window, UINT id) {
-    if (id != kChangeTimer) return;
-    KillTimer(window, kChangeTimer);
-    applyChanges(*stateOf(window));
+    KillTimer(window, id);
+    if (id == kChangeTimer) applyChanges(*stateOf(window));
+    if (id == kResultsTimer) takeResults(*stateOf(window));
 }
 
 void activate(GridState& s) {
@@ -532,17 +565,6 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
-double secondsNow() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 bool registerThumbnailGrid(HINSTANCE instance) {
@@ -638,7 +660,9 @@ GridReport reportGrid(HWND grid) {
     const int pending = pendingCount(s);
     report.made = s.made;
     report.toMake = s.made + pending;
-    report.idle = pending == 0 && s.changedNames.empty() && (!s.maker || s.maker->outstanding() == 0);
+    report.idle = pending == 0 && s.changedNames.empty() && s.arrived.empty() &&
+                  (!s.maker || s.maker->outstanding() == 0);
+    report.inHand = s.maker ? static_cast<int>(s.maker->inHand()) : 0;
     report.selected = s.selected;
     if (s.selected >= 0) report.selection = s.listing.entries[static_cast<std::size_t>(s.selected)];
     const GridLayout layout = layoutOf(s);

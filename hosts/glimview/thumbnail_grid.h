@@ -19,6 +19,7 @@ struct GridReport {
     int folders = 0, pictures = 0;
     int made = 0, toMake = 0;     // this folder's thumbnails made so far, and of how many
     bool idle = false;            // nothing waiting, nothing being made
+    int inHand = 0;               // thumbnails that workers are making
     int selected = -1;
     Entry selection;              // valid when selected >= 0
     int columns = 0, scroll = 0, firstVisible = 0, visibleEnd = 0;

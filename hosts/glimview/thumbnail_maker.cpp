@@ -81,6 +81,7 @@ std::vector<MadeThumbnail> ThumbnailMaker::takeThumbnails() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<MadeThumbnail> taken;
     taken.swap(madeThumbnails_);
+    announced_ = false;
     for (const MadeThumbnail& made : taken) {
         auto held = std::find_if(inHand_.begin(), inHand_.end(), [&](const MakeJob& j) {
             return j.generation == made.job.generation && j.index == made.job.index && j.picture == made.job.picture;
@@ -94,6 +95,7 @@ std::vector<DecodedPicture> ThumbnailMaker::takePictures() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<DecodedPicture> taken;
     taken.swap(decodedPictures_);
+    announced_ = false;
     return taken;
 }
 
@@ -102,7 +104,14 @@ std::size_t ThumbnailMaker::outstanding() const {
     return queue_.size() + pictures_.size() + inHand_.size() + decoding_;
 }
 
-void ThumbnailMaker::announce() { PostMessageA(window_, message_, 0, 0); }
+std::size_t ThumbnailMaker::inHand() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inHand_.size();
+}
+
+void ThumbnailMaker::announce() {
+    if (!announced_) announced_ = PostMessageA(window_, message_, 0, 0) != FALSE;
+}
 
 void ThumbnailMaker::work() {
     // Each worker has its own decoders and its own session with the imaging
@@ -126,9 +135,17 @@ void ThumbnailMaker::work() {
             MakeJob job = std::move(queue_.front());
             queue_.pop_front();
             inHand_.push_back(job);
+            // Heard too: the window's progress counts the thumbnails in hand.
+            announce();
             lock.unlock();
             MadeThumbnail made;
             made.rendered = decoder.render(job.picture, palette_);
+            // A picture deleted while it was decoded (its open file still
+            // reads) gets no thumbnail: it would be left without a picture.
+            if (made.rendered.ok && GetFileAttributesA(job.picture.c_str()) == INVALID_FILE_ATTRIBUTES) {
+                made.rendered.ok = false;
+                made.rendered.reason = "deleted while its thumbnail was being made";
+            }
             made.job = std::move(job);
             lock.lock();
             madeThumbnails_.push_back(std::move(made));

@@ -41,7 +41,8 @@ struct DecodedPicture {
 
 class ThumbnailMaker {
 public:
-    // Each result is announced by posting message to window.
+    // Results are announced by posting message to window, once until they
+    // are taken: a queue of such messages would come before input.
     ThumbnailMaker(HWND window, UINT message, unsigned threads, const imaging::Palette& palette);
     ~ThumbnailMaker();
     ThumbnailMaker(const ThumbnailMaker&) = delete;
@@ -58,6 +59,8 @@ public:
     std::vector<DecodedPicture> takePictures();
     // Jobs waiting or in a worker's hands.
     std::size_t outstanding() const;
+    // Thumbnails taken by a worker and not yet taken back.
+    std::size_t inHand() const;
 
 private:
     struct PictureRequest {
@@ -75,6 +78,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    bool announced_ = false;   // message posted, results not yet taken
     std::deque<MakeJob> queue_;
     std::deque<PictureRequest> pictures_;
     std::size_t decoding_ = 0;      // whole pictures in a worker's hands

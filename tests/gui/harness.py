@@ -8,6 +8,7 @@ environment names it:
   GLIM_SOURCE        the source tree (for the stock thumbnails)
 """
 
+import hashlib
 import os
 import re
 import shutil
@@ -296,11 +297,14 @@ class Browser:
             key, sep, value = field.partition("=")
             if sep:
                 state[key] = value
-        for key in ("selected", "entries", "columns", "scroll", "gdi", "user", "realised", "palettechanged", "paints"):
+        for key in ("selected", "entries", "columns", "scroll", "gdi", "user", "realised", "palettechanged", "paints",
+                    "painted", "inhand"):
             if key in state:
                 state[key] = int(state[key])
         if "grid" in state:
             state["grid"] = tuple(int(v) for v in state["grid"].split(","))
+        if "made" in state:
+            state["made_count"], state["to_make"] = (int(v) for v in state["made"].split("/"))
         if "visible" in state:
             state["visible"] = tuple(int(v) for v in state["visible"].split("-"))
         return state
@@ -435,6 +439,21 @@ def expected_image(folder, name, thumbnails=None):
     if os.path.exists(thumbnail):
         return read_record_image(thumbnail)
     return stock_image("NOTHUMBNAIL")
+
+
+def picture_snapshot(folder):
+    """Every file under folder but the thumbnails: its bytes' digest and its
+    modification time, by its path inside folder."""
+    snapshot = {}
+    for parent, _folders, names in os.walk(folder):
+        for name in names:
+            if name.upper().endswith(".GLM"):
+                continue
+            path = os.path.join(parent, name)
+            with open(path, "rb") as f:
+                digest = hashlib.sha256(f.read()).hexdigest()
+            snapshot[os.path.relpath(path, folder)] = (digest, os.stat(path).st_mtime_ns)
+    return snapshot
 
 
 def temporary_root(name):

@@ -1,8 +1,10 @@
 """glimview in a real window on a 24-bit screen: what it draws, pixel for
 pixel, and how it answers keys, folder changes, resizing and scrolling."""
 
+import errno
 import os
 import shutil
+import subprocess
 import unittest
 
 import harness
@@ -37,6 +39,7 @@ class BrowserWindow(unittest.TestCase):
         # Names beyond ASCII reach the library as UTF-8.
         folder = harness.make_fixture(self.root, "fresh", pictures=14, folders=("sub", "Фото"))
         harness.distinct_picture(os.path.join(folder, "zéro.bmp"), 50)
+        pictures = harness.picture_snapshot(folder)
         browser = self.start(folder)
         state = browser.wait_idle()
         # Every picture got its thumbnail file; the broken one none.
@@ -52,6 +55,8 @@ class BrowserWindow(unittest.TestCase):
         state = again.wait_idle()
         self.assertEqual(state["made"], "1/1")   # only the broken file is tried again
         assert_cells_drawn(self, again, folder, state)
+        again.close()
+        self.assertEqual(harness.picture_snapshot(folder), pictures, "the pictures' bytes or dates changed")
 
     def test_keys_move_the_selection_scroll_it_into_view_and_enter_and_leave_folders(self):
         folder = harness.make_fixture(self.root, "keys", pictures=30, folders=("inner", "sub"))
@@ -127,6 +132,7 @@ class BrowserWindow(unittest.TestCase):
         }
         for name, (size, orientation) in pictures.items():
             harness.quarters_picture(os.path.join(folder, name), *size, orientation=orientation)
+        unchanged = harness.picture_snapshot(folder)
         browser = self.start(folder)
         browser.wait_idle()
         names = harness.listing_order(folder)
@@ -176,6 +182,8 @@ class BrowserWindow(unittest.TestCase):
                     assert_shown(state, name)
             browser.key("Escape")
             browser.wait_idle(lambda s: s["view"] == "grid", "the grid again")
+        browser.close()
+        self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
 
     def test_pictures_added_and_deleted_while_open_appear_and_disappear(self):
         folder = harness.make_fixture(self.root, "changing", pictures=6)
@@ -202,6 +210,125 @@ class BrowserWindow(unittest.TestCase):
         remade = os.path.join(folder, "picture-03.GLM")
         browser.wait_idle(lambda s: harness.finished_record_image(remade) not in (None, old), "picture-03 remade")
         assert_cells_drawn(self, browser, folder, browser.wait_idle())
+
+    def test_ten_thousand_pictures_open_and_scroll_while_their_thumbnails_are_made(self):
+        # Hard links of one tiny JPEG: a large folder made in a moment.
+        count = 10000
+        folder = os.path.join(self.root, "many")
+        os.makedirs(folder)
+        self.addCleanup(shutil.rmtree, folder, True)
+        source = os.path.join(self.root, "tiny.jpg")
+        harness.quarters_picture(source, 40, 30)
+        names = ["shot-%05d.jpg" % n for n in range(count)]
+        for name in names:
+            os.link(source, os.path.join(folder, name))
+        unchanged = harness.picture_snapshot(folder)
+        browser = self.start(folder)
+
+        # Ready: the whole listing shown and painted, thumbnails still to come.
+        ready = browser.wait_for(lambda s: s.get("entries") == count and s.get("painted") == 1,
+                                 "the listing shown and painted")
+        self.assertEqual(ready["state"], "busy")
+        self.assertLess(ready["made_count"], count, "every thumbnail was made before the window was ready")
+        self.assertEqual(ready["visible"][0], 0)
+        first_capture = browser.capture()
+
+        # End scrolls to the last row while the workers are still at it.
+        browser.key("End")
+        at_end = browser.wait_for(lambda s: s["selected"] == count - 1 and s["visible"][1] == count and
+                                  s["painted"] == 1, "the last row shown")
+        self.assertGreater(at_end["scroll"], 0)
+        self.assertLess(at_end["made_count"], count, "every thumbnail was made before the window scrolled")
+        end_capture = browser.capture()
+
+        # Each cell painted then showed NOTHUMBNAIL, pending, or the thumbnail,
+        # the same for every picture.  The last cell's is made first once shown.
+        last = os.path.join(folder, "shot-%05d.GLM" % (count - 1))
+        browser.wait_for(lambda s: harness.finished_record_image(last) is not None, "the last cell's thumbnail")
+        images = (harness.stock_image("NOTHUMBNAIL"), harness.finished_record_image(last))
+        for state, capture in ((ready, first_capture), (at_end, end_capture)):
+            for index in range(*state["visible"]):
+                wrong = [harness.cell_mismatches(capture, state, index, image) for image in images]
+                self.assertTrue(wrong[0] == [] or wrong[1] == [],
+                                "cell %d: neither pending nor its thumbnail (%d, %d pixels differ)" %
+                                (index, len(wrong[0]), len(wrong[1])))
+        browser.close()
+        self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
+
+    def test_a_picture_deleted_while_it_is_decoded_is_a_line_in_the_status_bar(self):
+        folder = os.path.join(self.root, "deleting")
+        os.makedirs(folder)
+        # First in the one worker's queue, and large enough (144 megapixels,
+        # read a strip at a time) that its decoding lasts well past the moment
+        # the test sees it taken.
+        slow = os.path.join(folder, "a-slow.tif")
+        subprocess.run([os.environ.get("GLIM_VIPS", "vips"), "black", slow + "[compression=deflate]", "12000", "12000",
+                        "--bands", "3"], check=True)
+        for n in range(3):
+            harness.distinct_picture(os.path.join(folder, "b-%d.bmp" % n), 80 + n)
+        unchanged = harness.picture_snapshot(folder)
+        del unchanged["a-slow.tif"]
+        browser = self.start(folder, extra=("--threads", "1"))
+        browser.wait_for(lambda s: s.get("inhand") == 1 and s["made_count"] == 0, "a-slow.tif being decoded")
+        os.remove(slow)
+        state = browser.wait_idle(lambda s: s["entries"] == 3, "a-slow.tif gone")
+        self.assertIn("a-slow.tif: ", state["problem"])
+        self.assertTrue("deleted while" in state["problem"] or "no such file" in state["problem"], state["problem"])
+        self.assertFalse(os.path.exists(os.path.join(folder, "a-slow.GLM")), "a thumbnail without its picture")
+        assert_cells_drawn(self, browser, folder, state)
+        # No box waits for an answer: the window still takes keys.
+        browser.key("Right")
+        browser.wait_idle(lambda s: s["selected"] == 1, "Right")
+        browser.close()
+        self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
+
+    def test_a_full_disk_is_a_line_in_the_status_bar_and_thumbnails_stay_in_memory(self):
+        mounts = os.environ.get("GLIM_GUI_MOUNTS", "")
+        with open(os.path.join(mounts, "mounts.state")) as f:
+            mounted = f.read().strip()
+        if mounted != "mounted":
+            self.skipTest("no small file system here (%s)" % mounted)
+        full = os.path.join(mounts, "full")
+        # The pictures in place of the filler, which then takes what is left,
+        # in a subfolder of its own; put back as tools/test-mounts made it.
+        for name in os.listdir(full):
+            path = os.path.join(full, name)
+            shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+
+        def restore():
+            for name in os.listdir(full):
+                path = os.path.join(full, name)
+                shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+            with open(os.path.join(full, "filler"), "wb") as f:
+                f.write(bytes(61440))
+
+        self.addCleanup(restore)
+        reference = os.path.join(self.root, "reference")
+        os.makedirs(reference)
+        for n in (0, 1, 6):
+            for folder in (reference, full):
+                harness.distinct_picture(os.path.join(folder, "shot-%d.png" % n), n)
+        os.makedirs(os.path.join(full, "space"))
+        try:
+            with open(os.path.join(full, "space", "filler"), "wb", buffering=0) as f:
+                while True:
+                    f.write(bytes(1024))
+        except OSError as error:
+            self.assertEqual(error.errno, errno.ENOSPC)
+        unchanged = harness.picture_snapshot(full)
+        with Browser(reference) as browser:
+            browser.wait_idle()
+        browser = self.start(full)
+        state = browser.wait_idle()
+        self.assertEqual(state["writable"], "0")
+        self.assertIn("kept in memory only", state["problem"])
+        self.assertEqual([n for n in os.listdir(full) if n.upper().endswith(".GLM")], [], "a thumbnail file cut short")
+        assert_cells_drawn(self, browser, full, state, thumbnails=reference)
+        # No box waits for an answer: the window still takes keys.
+        browser.key("Right")
+        browser.wait_idle(lambda s: s["selected"] == 1, "Right")
+        browser.close()
+        self.assertEqual(harness.picture_snapshot(full), unchanged, "the pictures' bytes or dates changed")
 
     def test_a_folder_that_cannot_be_read_is_a_line_in_the_status_bar(self):
         missing = os.path.join(self.root, "missing")
