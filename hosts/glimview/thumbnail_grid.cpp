@@ -32,10 +32,10 @@ constexpr UINT kChangeSettleMs = 100;
 
 // Made thumbnails are taken on a timer, whose message comes after input and
 // painting: a stream of results never keeps the window from answering
-// keys or from drawing.  Each turn takes at most a slice of the thread's
-// time; the rest waits for the next.
+// keys or from drawing.  Each turn lasts until input or painting is waiting,
+// or at most a slice of the thread's time; the rest waits for the next.
 constexpr UINT_PTR kResultsTimer = 2;
-constexpr double kResultsSliceSeconds = 0.03;
+constexpr double kResultsSliceSeconds = 0.1;
 
 constexpr int kWheelStep = kCellHeight / 2;
 constexpr int kLineStep = kCellHeight / 4;
@@ -279,7 +279,10 @@ void takeResults(GridState& s) {
     if (!s.maker) return;
     for (MadeThumbnail& made : s.maker->takeThumbnails()) s.arrived.push_back(std::move(made));
     const double end = secondsNow() + kResultsSliceSeconds;
-    while (!s.arrived.empty() && secondsNow() < end) {
+    // One at least each turn, however busy the queue.
+    for (bool first = true; !s.arrived.empty() &&
+                            (first || (secondsNow() < end && HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) == 0));
+         first = false) {
         const MadeThumbnail made = std::move(s.arrived.front());
         s.arrived.pop_front();
         if (made.job.generation != s.generation) continue;

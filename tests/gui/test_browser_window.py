@@ -321,6 +321,7 @@ class BrowserWindow(unittest.TestCase):
         browser = self.start(full)
         state = browser.wait_idle()
         self.assertEqual(state["writable"], "0")
+        self.assertIn("the disk is full", state["problem"])
         self.assertIn("kept in memory only", state["problem"])
         self.assertEqual([n for n in os.listdir(full) if n.upper().endswith(".GLM")], [], "a thumbnail file cut short")
         assert_cells_drawn(self, browser, full, state, thumbnails=reference)
