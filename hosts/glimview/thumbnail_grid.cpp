@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <set>
 
@@ -33,7 +32,8 @@ constexpr UINT kChangeSettleMs = 100;
 // Made thumbnails are taken on a timer, whose message comes after input and
 // painting: a stream of results never keeps the window from answering
 // keys or from drawing.  Each turn lasts until input or painting is waiting,
-// or at most a slice of the thread's time; the rest waits for the next.
+// or at most a slice of the thread's time; the rest wait in the workers'
+// hands for the next.
 constexpr UINT_PTR kResultsTimer = 2;
 constexpr double kResultsSliceSeconds = 0.1;
 
@@ -60,7 +60,6 @@ struct GridState {
     bool reportPaints = false;
     std::set<std::string> changedNames;
     std::unique_ptr<ThumbnailMaker> maker;
-    std::deque<MadeThumbnail> arrived;   // taken from the workers, not yet written
     std::unique_ptr<FolderWatch> watch;
     THUMBNAIL stock[GLIM_ENCRYPTED + 1];
     THUMBNAIL scratch;
@@ -249,7 +248,6 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     s.watch.reset();
     KillTimer(s.window, kChangeTimer);
     s.changedNames.clear();
-    s.arrived.clear();
     KillTimer(s.window, kResultsTimer);
     s.folder = normalFolder(folder);
     s.listing = listFolder(s.folder, s.formats);
@@ -277,14 +275,17 @@ void onResultsReady(HWND window) { SetTimer(window, kResultsTimer, USER_TIMER_MI
 
 void takeResults(GridState& s) {
     if (!s.maker) return;
-    for (MadeThumbnail& made : s.maker->takeThumbnails()) s.arrived.push_back(std::move(made));
     const double end = secondsNow() + kResultsSliceSeconds;
+    bool more = true;
     // One at least each turn, however busy the queue.
-    for (bool first = true; !s.arrived.empty() &&
-                            (first || (secondsNow() < end && HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) == 0));
+    for (bool first = true; first || (secondsNow() < end && HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) == 0);
          first = false) {
-        const MadeThumbnail made = std::move(s.arrived.front());
-        s.arrived.pop_front();
+        std::vector<MadeThumbnail> taken = s.maker->takeThumbnails(1);
+        if (taken.empty()) {
+            more = false;
+            break;
+        }
+        const MadeThumbnail& made = taken.front();
         if (made.job.generation != s.generation) continue;
         // The listing may have changed under the job: find its picture again.
         int index = made.job.index;
@@ -328,7 +329,7 @@ void takeResults(GridState& s) {
         }
         invalidateCell(s, index);
     }
-    if (!s.arrived.empty()) SetTimer(s.window, kResultsTimer, USER_TIMER_MINIMUM, nullptr);
+    if (more) SetTimer(s.window, kResultsTimer, USER_TIMER_MINIMUM, nullptr);
     notifyOwner(s);
 }
 
@@ -663,8 +664,7 @@ GridReport reportGrid(HWND grid) {
     const int pending = pendingCount(s);
     report.made = s.made;
     report.toMake = s.made + pending;
-    report.idle = pending == 0 && s.changedNames.empty() && s.arrived.empty() &&
-                  (!s.maker || s.maker->outstanding() == 0);
+    report.idle = pending == 0 && s.changedNames.empty() && (!s.maker || s.maker->outstanding() == 0);
     report.inHand = s.maker ? static_cast<int>(s.maker->inHand()) : 0;
     report.selected = s.selected;
     if (s.selected >= 0) report.selection = s.listing.entries[static_cast<std::size_t>(s.selected)];

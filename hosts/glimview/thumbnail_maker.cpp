@@ -8,6 +8,11 @@ namespace glimview {
 
 namespace {
 
+// Made thumbnails not yet taken, past which the workers wait: the window's
+// thread writes them one by one, and a thumbnail for a cell just scrolled
+// into view should not queue behind thousands made while it caught up.
+constexpr std::size_t kMostUntaken = 64;
+
 // The picture fitted into the box, in the rows a 32-bit DIB section takes.
 DecodedPicture decodePicture(imaging::Decoder& decoder, const std::string& path, imaging::Size box,
                              imaging::Rgb background) {
@@ -77,17 +82,24 @@ void ThumbnailMaker::requestPicture(unsigned request, const std::string& path, i
     wake_.notify_one();
 }
 
-std::vector<MadeThumbnail> ThumbnailMaker::takeThumbnails() {
-    std::lock_guard<std::mutex> lock(mutex_);
+std::vector<MadeThumbnail> ThumbnailMaker::takeThumbnails(std::size_t most) {
     std::vector<MadeThumbnail> taken;
-    taken.swap(madeThumbnails_);
-    announced_ = false;
-    for (const MadeThumbnail& made : taken) {
-        auto held = std::find_if(inHand_.begin(), inHand_.end(), [&](const MakeJob& j) {
-            return j.generation == made.job.generation && j.index == made.job.index && j.picture == made.job.picture;
-        });
-        if (held != inHand_.end()) inHand_.erase(held);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (!madeThumbnails_.empty() && taken.size() < most) {
+            taken.push_back(std::move(madeThumbnails_.front()));
+            madeThumbnails_.pop_front();
+        }
+        // Those left are the caller's to come back for.
+        if (madeThumbnails_.empty()) announced_ = false;
+        for (const MadeThumbnail& made : taken) {
+            auto held = std::find_if(inHand_.begin(), inHand_.end(), [&](const MakeJob& j) {
+                return j.generation == made.job.generation && j.index == made.job.index && j.picture == made.job.picture;
+            });
+            if (held != inHand_.end()) inHand_.erase(held);
+        }
     }
+    if (!taken.empty()) wake_.notify_all();
     return taken;
 }
 
@@ -119,7 +131,9 @@ void ThumbnailMaker::work() {
     imaging::Decoder decoder;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || !pictures_.empty(); });
+        wake_.wait(lock, [&] {
+            return stopping_ || !pictures_.empty() || (!queue_.empty() && madeThumbnails_.size() < kMostUntaken);
+        });
         if (stopping_) return;
         if (!pictures_.empty()) {
             PictureRequest request = pictures_.front();

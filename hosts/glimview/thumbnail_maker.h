@@ -55,7 +55,9 @@ public:
     // any thumbnail.
     void requestPicture(unsigned request, const std::string& path, imaging::Size box, imaging::Rgb background);
 
-    std::vector<MadeThumbnail> takeThumbnails();
+    // The oldest made thumbnails, at most most of them; the rest wait for
+    // the next call.
+    std::vector<MadeThumbnail> takeThumbnails(std::size_t most);
     std::vector<DecodedPicture> takePictures();
     // Jobs waiting or in a worker's hands.
     std::size_t outstanding() const;
@@ -83,7 +85,7 @@ private:
     std::deque<PictureRequest> pictures_;
     std::size_t decoding_ = 0;      // whole pictures in a worker's hands
     std::vector<MakeJob> inHand_;   // taken by a worker, its result not yet taken back
-    std::vector<MadeThumbnail> madeThumbnails_;
+    std::deque<MadeThumbnail> madeThumbnails_;
     std::vector<DecodedPicture> decodedPictures_;
     std::vector<std::thread> threads_;
 };
