@@ -31,9 +31,9 @@ constexpr UINT kChangeSettleMs = 100;
 
 // Made thumbnails are taken on a timer, whose message comes after input and
 // painting: a stream of results never keeps the window from answering
-// keys or from drawing.  Each turn lasts until input or painting is waiting,
-// or at most a slice of the thread's time; the rest wait in the workers'
-// hands for the next.
+// keys or from drawing.  Each turn lasts until input is waiting, or at most
+// a slice of the thread's time, after which the cells it changed are
+// painted; the rest wait in the workers' hands for the next turn.
 constexpr UINT_PTR kResultsTimer = 2;
 constexpr double kResultsSliceSeconds = 0.1;
 
@@ -278,7 +278,7 @@ void takeResults(GridState& s) {
     const double end = secondsNow() + kResultsSliceSeconds;
     bool more = true;
     // One at least each turn, however busy the queue.
-    for (bool first = true; first || (secondsNow() < end && HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) == 0);
+    for (bool first = true; first || (secondsNow() < end && HIWORD(GetQueueStatus(QS_INPUT)) == 0);
          first = false) {
         std::vector<MadeThumbnail> taken = s.maker->takeThumbnails(1);
         if (taken.empty()) {
