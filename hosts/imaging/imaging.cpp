@@ -20,6 +20,46 @@ Placement placeInSquare(Size fitted, int side) {
     return {(side - fitted.width) / 2, (side - fitted.height) / 2, fitted.width, fitted.height};
 }
 
+Size orientedSize(Size stored, int orientation) {
+    return orientation >= 5 && orientation <= 8 ? Size{stored.height, stored.width} : stored;
+}
+
+std::vector<std::uint8_t> orientUpright(const std::vector<std::uint8_t>& rgb, Size stored, int orientation) {
+    if (orientation < 2 || orientation > 8) return rgb;
+    const Size upright = orientedSize(stored, orientation);
+    const int w = stored.width, h = stored.height;
+    std::vector<std::uint8_t> out(rgb.size());
+    for (int y = 0; y < upright.height; ++y)
+        for (int x = 0; x < upright.width; ++x) {
+            // The stored pixel that shows at x, y of the upright picture.
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2: sx = w - 1 - x; break;                   // mirrored left to right
+                case 3: sx = w - 1 - x; sy = h - 1 - y; break;   // turned half round
+                case 4: sy = h - 1 - y; break;                   // mirrored top to bottom
+                case 5: sx = y; sy = x; break;                   // transposed
+                case 6: sx = y; sy = h - 1 - x; break;           // to be turned clockwise
+                case 7: sx = w - 1 - y; sy = h - 1 - x; break;   // transversed
+                case 8: sx = w - 1 - y; sy = x; break;           // to be turned anticlockwise
+            }
+            const std::uint8_t* from = &rgb[(static_cast<std::size_t>(sy) * w + sx) * 3];
+            std::uint8_t* to = &out[(static_cast<std::size_t>(y) * upright.width + x) * 3];
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    return out;
+}
+
+int reducedScaleDenominator(Size stored, Size fitted) {
+    for (int denominator = 8; denominator > 1; denominator /= 2) {
+        const long long width = (static_cast<long long>(stored.width) + denominator - 1) / denominator;
+        const long long height = (static_cast<long long>(stored.height) + denominator - 1) / denominator;
+        if (width >= 2LL * fitted.width && height >= 2LL * fitted.height) return denominator;
+    }
+    return 1;
+}
+
 // Source index s spans [s * to, (s + 1) * to) and destination d spans
 // [d * from, (d + 1) * from) on a common axis, to <= from: every source
 // pixel meets one destination pixel or two neighbours.

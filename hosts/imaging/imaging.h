@@ -40,6 +40,21 @@ struct Placement {
 Size fitInside(int width, int height, int side);
 Placement placeInSquare(Size fitted, int side);
 
+// Pictures are stored turned or mirrored as the EXIF orientation (1 to 8)
+// says; these bring them upright.  The size of the upright picture:
+// orientations 5 to 8 swap the axes.
+Size orientedSize(Size stored, int orientation);
+
+// An image (red, green, blue per pixel, top row first) of the stored size
+// turned and mirrored upright; it is orientedSize(stored, orientation).
+std::vector<std::uint8_t> orientUpright(const std::vector<std::uint8_t>& rgb, Size stored, int orientation);
+
+// The denominator, of 8, 4, 2 and 1, of the smallest scale at which a
+// decoder that reduces by those (rounding up, as libjpeg does) still gives
+// at least twice fitted on each axis, so that the area average takes
+// several samples for every thumbnail pixel; 1 when even full size does not.
+int reducedScaleDenominator(Size stored, Size fitted);
+
 // Area-average downscaling, fed the source one strip of rows at a time so a
 // large photograph never needs a second full-size copy.  Every destination
 // pixel is the exact average of the source area it covers, weighed in whole

@@ -24,7 +24,7 @@ std::string extensionOf(const std::string& name) {
 
 bool isPictureName(const std::string& name) {
     static const char* const extensions[] = {".JPG", ".JPEG", ".JPE", ".JFIF", ".PNG", ".GIF", ".BMP",
-                                             ".DIB", ".TIF",  ".TIFF", ".ICO"};
+                                             ".DIB", ".TIF",  ".TIFF", ".ICO",  ".WEBP"};
     const std::string extension = extensionOf(name);
     return std::any_of(std::begin(extensions), std::end(extensions),
                        [&](const char* known) { return extension == known; });

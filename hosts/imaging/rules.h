@@ -10,7 +10,7 @@
 namespace imaging {
 
 // A file name with an extension that the imaging library decodes:
-// JPEG, PNG, GIF, BMP, TIFF, ICO.
+// JPEG, PNG, GIF, BMP, TIFF, ICO, WebP.
 bool isPictureName(const std::string& name);
 
 // A thumbnail file's name: extension .GLM, any case.

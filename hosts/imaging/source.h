@@ -1,7 +1,9 @@
 // What a picture format's decoder gives the thumbnail renderer: the
-// picture's size, and its pixels at full size or reduced where the format
-// can reduce while decoding.  Each format's decoder opens its pictures as a
-// Source; Decoder::open (decoder.cpp) says which decoder takes which file.
+// picture's stored size, what decoding it will take of memory, and its
+// pixels area-averaged to the fitted size, decoded at full size in strips
+// or at a reduced scale where the format can reduce while decoding.  Each
+// format's decoder opens its pictures as a Source; Decoder::render
+// (decoder.cpp) says which decoder takes which file.
 #ifndef GLIM_HOSTS_SOURCE_H
 #define GLIM_HOSTS_SOURCE_H
 
@@ -14,6 +16,16 @@
 
 namespace imaging {
 
+// A picture scaled to the fitted size, or why not.
+struct Scaled {
+    std::vector<std::uint8_t> rgb;   // red, green, blue per pixel, top row first, as stored
+    std::string reason;              // why not, when rgb is empty
+    bool reduced = false;            // the decoder itself reduced the picture
+    // The file itself is at fault in a way another decoder would hide
+    // (one cut short decodes padded with grey): no other decoder is asked.
+    bool conclusive = false;
+};
+
 class Source {
 public:
     virtual ~Source() = default;
@@ -21,21 +33,23 @@ public:
     // The size of the picture as it is stored.
     virtual Size size() const = 0;
 
-    // A reduced image of at least twice fitted on either axis, so that the
-    // box filter still averages several samples per pixel, as rows of
-    // 32-bit blue, green, red, alpha pixels, top row first.  False when the
-    // format cannot reduce, or not far enough to be worth it.
-    virtual bool decodeReduced(Size fitted, std::vector<std::uint8_t>& pixels, Size& reduced) = 0;
+    // The bytes that decoding to fitted will hold at its peak, besides a
+    // few rows of pixels.
+    virtual std::uint64_t memoryNeeded(Size fitted) const = 0;
 
-    // Every row at full size, top first, handed to scaler a strip at a time.
-    // Empty when all were decoded, otherwise why not.
-    virtual std::string decodeInto(BoxScaler& scaler) = 0;
+    // The picture area-averaged to fitted (no larger than size() on either
+    // axis, in the stored orientation), transparent pixels composed over
+    // background.
+    virtual Scaled scaleTo(Size fitted, Rgb background) = 0;
 };
 
 // A picture opened by a decoder, or why it could not be.
 struct Opened {
     std::unique_ptr<Source> source;
     std::string reason;
+    // The file is not in the decoder's format at all, so its reason says
+    // less about the file than another decoder's would.
+    bool otherFormat = false;
 };
 
 }  // namespace imaging

@@ -98,17 +98,39 @@ public:
 
     Size size() const override { return original_; }
 
-    bool decodeReduced(Size fitted, std::vector<std::uint8_t>& pixels, Size& reduced) override {
-        return decodeFrameReduced(frame_.get(), original_, fitted, pixels, reduced);
+    // Claimed by the caller before opening: the component decodes much of
+    // a picture as it opens it, before its size is known here.
+    std::uint64_t memoryNeeded(Size) const override { return 0; }
+
+    Scaled scaleTo(Size fitted, Rgb background) override {
+        Scaled scaled;
+        std::vector<std::uint8_t> reducedPixels;
+        Size reduced{};
+        if (decodeFrameReduced(frame_.get(), original_, fitted, reducedPixels, reduced)) {
+            BoxScaler scaler(reduced, fitted, background);
+            scaler.addRows(reducedPixels.data(), reduced.height, static_cast<std::ptrdiff_t>(reduced.width) * 4);
+            scaled.rgb = scaler.result();
+            scaled.reduced = true;
+            return scaled;
+        }
+        BoxScaler scaler(original_, fitted, background);
+        scaled.reason = decodeInto(scaler);
+        if (scaled.reason.empty()) scaled.rgb = scaler.result();
+        return scaled;
     }
 
-    std::string decodeInto(BoxScaler& scaler) override {
+private:
+    // Every row at full size, top first, handed to scaler a strip at a
+    // time.  Empty when all were decoded, otherwise why not.
+    std::string decodeInto(BoxScaler& scaler) {
         Com<IWICFormatConverter> converter;
         HRESULT hr = factory_->CreateFormatConverter(converter.put());
         if (SUCCEEDED(hr))
             hr = converter->Initialize(frame_.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
                                        0.0, WICBitmapPaletteTypeCustom);
         if (FAILED(hr)) return describe(hr);
+        if (static_cast<std::uint64_t>(original_.width) * 4 * kStripRows > 0x7FFFFFFFu)
+            return "a picture too wide to be read a strip of rows at a time";
         const UINT width = static_cast<UINT>(original_.width), height = static_cast<UINT>(original_.height);
         const UINT stride = width * 4;
         std::vector<BYTE> strip(static_cast<std::size_t>(stride) * kStripRows);
@@ -122,7 +144,6 @@ public:
         return std::string();
     }
 
-private:
     IWICImagingFactory* factory_;
     Com<IWICBitmapDecoder> decoder_;
     Com<IWICBitmapFrameDecode> frame_;
@@ -198,8 +219,7 @@ Opened openThroughWic(const Wic& wic, const std::string& path) {
         opened.reason = describe(hr);
         return opened;
     }
-    // Sizes past what an int holds are reported as the largest one, which
-    // is refused as too large like any other picture beyond the limit.
+    // Sizes past what an int holds are reported as the largest one.
     const Size original{static_cast<int>(width > 0x7FFFFFFFu ? 0x7FFFFFFFu : width),
                         static_cast<int>(height > 0x7FFFFFFFu ? 0x7FFFFFFFu : height)};
     opened.source.reset(new WicSource(wic.factory(), std::move(decoder), std::move(frame), original));

@@ -16,7 +16,8 @@ TEST(Rules, PicturesAreKnownByTheirExtension) {
         const char* name;
         bool picture;
     } cases[] = {{"SUN.JPG", true},   {"sun.jpeg", true}, {"a.PnG", true},      {"x.gif", true},  {"x.bmp", true},
-                 {"x.tif", true},     {"x.TIFF", true},   {"x.ico", true},      {"SUN.GLM", false}, {"notes.txt", false},
+                 {"x.tif", true},     {"x.TIFF", true},   {"x.ico", true},      {"x.WebP", true},   {"SUN.GLM", false},
+                 {"notes.txt", false},
                  {"jpg", false},      {"dir.jpg\\x", false}, {"archive.jpg.gz", false}};
     for (const Case& c : cases) EXPECT_EQ(isPictureName(c.name), c.picture) << c.name;
 }

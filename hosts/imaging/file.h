@@ -1,0 +1,43 @@
+// A picture file opened for reading by any decoder of this thread: pieces
+// read at an offset, so the header facts and the decoder can share it.
+#ifndef GLIM_HOSTS_FILE_H
+#define GLIM_HOSTS_FILE_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "facts.h"
+
+namespace imaging {
+
+class InputFile {
+public:
+    // Opens path (in the process's ANSI code page) for reading, sharing it
+    // with writers as an editor would; problem() says why it cannot be.
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    const std::string& problem() const { return problem_; }
+    std::uint64_t size() const { return size_; }
+
+    // Up to count bytes at offset; fewer at the end of the file or on a
+    // read that fails.
+    std::size_t readAt(std::uint64_t offset, void* into, std::size_t count) const;
+    ReadAt reader() const;
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    std::uint64_t size_ = 0;
+    std::string problem_;
+};
+
+// A short reason for a failed system call, by its Win32 error code.
+std::string describeSystemError(DWORD error);
+
+}  // namespace imaging
+
+#endif

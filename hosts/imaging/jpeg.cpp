@@ -1,0 +1,271 @@
+#include "jpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace imaging {
+
+namespace {
+
+// Everything libjpeg works on for one picture, in one plain block: the
+// functions that call libjpeg return to their own setjmp when it fails,
+// and no C++ object with a destructor lies between the two.
+struct Session {
+    jpeg_decompress_struct info;
+    struct Errors {
+        jpeg_error_mgr manager;
+        std::jmp_buf resume;
+        char message[JMSG_LENGTH_MAX];
+    } errors;
+    struct Input {
+        jpeg_source_mgr manager;
+        const InputFile* file;
+        std::uint64_t position;
+        bool endReached;   // the file ended before libjpeg had all it wanted
+        JOCTET buffer[64 * 1024];
+    } input;
+    bool created;
+};
+
+[[noreturn]] void returnToCaller(j_common_ptr info) {
+    Session::Errors* errors = reinterpret_cast<Session::Errors*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->resume, 1);
+}
+
+// Warnings are damage libjpeg decodes around; the one that matters, the
+// file ending early, is seen by the input's own flag.
+void countWarning(j_common_ptr info, int level) {
+    if (level < 0) info->err->num_warnings++;
+}
+
+Session::Input* inputOf(j_decompress_ptr info) { return reinterpret_cast<Session::Input*>(info->src); }
+
+void startInput(j_decompress_ptr) {}
+
+boolean fillInput(j_decompress_ptr info) {
+    Session::Input* input = inputOf(info);
+    const std::size_t got = input->file->readAt(input->position, input->buffer, sizeof input->buffer);
+    if (got == 0) {
+        // What libjpeg's own file source does: an end of image marker, so
+        // that what was read is still shown.
+        static const JOCTET endOfImage[2] = {0xFF, JPEG_EOI};
+        input->endReached = true;
+        WARNMS(info, JWRN_JPEG_EOF);
+        input->manager.next_input_byte = endOfImage;
+        input->manager.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    input->position += got;
+    input->manager.next_input_byte = input->buffer;
+    input->manager.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void skipInput(j_decompress_ptr info, long count) {
+    if (count <= 0) return;
+    Session::Input* input = inputOf(info);
+    const std::size_t buffered = input->manager.bytes_in_buffer;
+    if (static_cast<unsigned long>(count) <= buffered) {
+        input->manager.next_input_byte += count;
+        input->manager.bytes_in_buffer -= static_cast<std::size_t>(count);
+        return;
+    }
+    input->position += static_cast<std::uint64_t>(count) - buffered;
+    input->manager.bytes_in_buffer = 0;
+    input->manager.next_input_byte = input->buffer;
+}
+
+void endInput(j_decompress_ptr) {}
+
+// Creates the decompressor on file and reads the header; false with the
+// session's message when libjpeg refuses it.
+bool readHeader(Session* session, const InputFile* file) {
+    session->created = false;
+    session->info.err = jpeg_std_error(&session->errors.manager);
+    session->errors.manager.error_exit = returnToCaller;
+    session->errors.manager.emit_message = countWarning;
+    session->errors.message[0] = '\0';
+    if (setjmp(session->errors.resume)) return false;
+    jpeg_create_decompress(&session->info);
+    session->created = true;
+    Session::Input* input = &session->input;
+    input->file = file;
+    input->position = 0;
+    input->endReached = false;
+    input->manager.init_source = startInput;
+    input->manager.fill_input_buffer = fillInput;
+    input->manager.skip_input_data = skipInput;
+    input->manager.resync_to_restart = jpeg_resync_to_restart;
+    input->manager.term_source = endInput;
+    input->manager.bytes_in_buffer = 0;
+    input->manager.next_input_byte = nullptr;
+    session->info.src = &input->manager;
+    jpeg_read_header(&session->info, TRUE);
+    return true;
+}
+
+// Where decoded rows go: count rows of 32-bit blue, green, red, alpha.
+typedef void (*RowSink)(void* context, const std::uint8_t* rows, int count, std::ptrdiff_t stride);
+
+// Cyan, magenta, yellow and black as libjpeg gives them (inverted, as in
+// the files Adobe's programs write, where the Adobe marker says so),
+// turned into blue, green, red and alpha in place.
+void cmykToBgra(std::uint8_t* pixel, JDIMENSION count, bool inverted) {
+    for (JDIMENSION i = 0; i < count; ++i, pixel += 4) {
+        unsigned c = pixel[0], m = pixel[1], y = pixel[2], k = pixel[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        pixel[0] = static_cast<std::uint8_t>((y * k + 127) / 255);
+        pixel[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+        pixel[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+        pixel[3] = 255;
+    }
+}
+
+// Decodes at 1/denominator, strip (stripRows rows of the scaled width)
+// at a time into sink.  With firstScansOnly (a progressive file), only as
+// far as every component's DC coefficients: at 1/8 each output pixel is
+// one block's average, which those scans already hold.  False with the
+// session's message when libjpeg fails.
+bool decodeRows(Session* session, unsigned denominator, bool firstScansOnly, JDIMENSION stripWidth,
+                std::uint8_t* strip, int stripRows, RowSink sink, void* context) {
+    jpeg_decompress_struct* info = &session->info;
+    if (setjmp(session->errors.resume)) return false;
+    info->scale_num = 1;
+    info->scale_denom = denominator;
+    const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+    info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    info->buffered_image = firstScansOnly;
+    // Block smoothing makes up AC coefficients from neighbouring DC values
+    // before the AC scans have come; the DC values alone are the averages.
+    if (firstScansOnly) info->do_block_smoothing = FALSE;
+    jpeg_start_decompress(info);
+    if (info->output_width != stripWidth) {
+        std::snprintf(session->errors.message, sizeof session->errors.message, "decoded %u pixels wide, not %u",
+                      static_cast<unsigned>(info->output_width), static_cast<unsigned>(stripWidth));
+        return false;
+    }
+    if (firstScansOnly) {
+        for (;;) {
+            const int event = jpeg_consume_input(info);
+            if (event == JPEG_REACHED_EOI) break;
+            if (event != JPEG_SCAN_COMPLETED) continue;
+            bool everyDc = true;
+            for (int c = 0; c < info->num_components; ++c) everyDc = everyDc && info->coef_bits[c][0] >= 0;
+            if (everyDc) break;
+        }
+        jpeg_start_output(info, info->input_scan_number);
+    }
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(info->output_width) * 4;
+    JSAMPROW rows[64];
+    while (info->output_scanline < info->output_height) {
+        const JDIMENSION first = info->output_scanline;
+        JDIMENSION wanted = info->output_height - first;
+        if (wanted > static_cast<JDIMENSION>(stripRows)) wanted = static_cast<JDIMENSION>(stripRows);
+        for (JDIMENSION r = 0; r < wanted; ++r) rows[r] = strip + r * stride;
+        JDIMENSION got = 0;
+        while (got < wanted) got += jpeg_read_scanlines(info, rows + got, wanted - got);
+        if (cmyk) cmykToBgra(strip, got * info->output_width, info->saw_Adobe_marker);
+        sink(context, strip, static_cast<int>(got), stride);
+    }
+    if (firstScansOnly) {
+        jpeg_finish_output(info);
+        jpeg_abort_decompress(info);
+    } else {
+        jpeg_finish_decompress(info);
+    }
+    return true;
+}
+
+void intoScaler(void* context, const std::uint8_t* rows, int count, std::ptrdiff_t stride) {
+    static_cast<BoxScaler*>(context)->addRows(rows, count, stride);
+}
+
+constexpr int kStripRows = 32;
+
+class JpegSource : public Source {
+public:
+    JpegSource(std::unique_ptr<Session> session, ProgressiveScans scans)
+        : session_(std::move(session)), scans_(scans), severalScans_(jpeg_has_multiple_scans(&session_->info) != FALSE) {}
+    ~JpegSource() override { jpeg_destroy_decompress(&session_->info); }
+
+    Size size() const override {
+        return {static_cast<int>(session_->info.image_width), static_cast<int>(session_->info.image_height)};
+    }
+
+    std::uint64_t memoryNeeded(Size fitted) const override {
+        const jpeg_decompress_struct& info = session_->info;
+        const unsigned denominator = static_cast<unsigned>(reducedScaleDenominator(size(), fitted));
+        std::uint64_t bytes = static_cast<std::uint64_t>(info.image_width / denominator + 1) * 4 * (kStripRows + 64);
+        // A file of several scans keeps every coefficient of the picture
+        // until the last: 64 of two bytes per block of each component.
+        if (severalScans_) {
+            for (int c = 0; c < info.num_components; ++c) {
+                const jpeg_component_info& component = info.comp_info[c];
+                bytes += static_cast<std::uint64_t>(component.width_in_blocks + 1) * (component.height_in_blocks + 1) * 128;
+            }
+        }
+        return bytes;
+    }
+
+    Scaled scaleTo(Size fitted, Rgb background) override {
+        Scaled scaled;
+        const Size stored = size();
+        const int denominator = reducedScaleDenominator(stored, fitted);
+        const Size decoded{(stored.width + denominator - 1) / denominator,
+                           (stored.height + denominator - 1) / denominator};
+        const bool firstScansOnly =
+            denominator == 8 && session_->info.progressive_mode && scans_ == ProgressiveScans::FirstWhereEnough;
+        BoxScaler scaler(decoded, fitted, background);
+        std::vector<std::uint8_t> strip(static_cast<std::size_t>(decoded.width) * 4 * kStripRows);
+        if (!decodeRows(session_.get(), static_cast<unsigned>(denominator), firstScansOnly,
+                        static_cast<JDIMENSION>(decoded.width), strip.data(), kStripRows, intoScaler, &scaler)) {
+            scaled.reason = std::string("damaged JPEG data: ") + session_->errors.message;
+            scaled.conclusive = session_->input.endReached;
+            if (scaled.conclusive) scaled.reason = "damaged or incomplete: the file ends before its picture does";
+            return scaled;
+        }
+        if (session_->input.endReached) {
+            scaled.reason = "damaged or incomplete: the file ends before its picture does";
+            scaled.conclusive = true;
+            return scaled;
+        }
+        scaled.rgb = scaler.result();
+        scaled.reduced = denominator > 1;
+        return scaled;
+    }
+
+private:
+    std::unique_ptr<Session> session_;
+    ProgressiveScans scans_;
+    bool severalScans_;
+};
+
+}  // namespace
+
+Opened openJpeg(const InputFile& file, ProgressiveScans scans) {
+    Opened opened;
+    std::unique_ptr<Session> session(new Session);
+    const bool read = readHeader(session.get(), &file);
+    if (read && !session->input.endReached && session->info.image_width > 0 && session->info.image_height > 0 &&
+        session->info.image_width <= 0x7FFFFFFFu && session->info.image_height <= 0x7FFFFFFFu) {
+        opened.source.reset(new JpegSource(std::move(session), scans));
+        return opened;
+    }
+    opened.otherFormat = session->errors.manager.msg_code == JERR_NO_SOI;
+    opened.reason = session->input.endReached ? "damaged or incomplete: the file ends inside its JPEG header"
+                                              : std::string("the JPEG header is refused: ") + session->errors.message;
+    if (session->created) jpeg_destroy_decompress(&session->info);
+    return opened;
+}
+
+}  // namespace imaging

@@ -1,0 +1,15 @@
+// WebP pictures through the bundled libwebp, scaled by libwebp itself
+// while it decodes.  Animated ones are left to another decoder.
+#ifndef GLIM_HOSTS_WEBP_H
+#define GLIM_HOSTS_WEBP_H
+
+#include "file.h"
+#include "source.h"
+
+namespace imaging {
+
+Opened openWebp(const InputFile& file);
+
+}  // namespace imaging
+
+#endif

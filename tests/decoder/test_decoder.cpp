@@ -1,0 +1,427 @@
+// imaging::Decoder under Wine on the pictures that CMakeLists.txt makes:
+// JPEG through libjpeg-turbo, WebP through libwebp, the rest and what
+// those refuse through the Windows Imaging Component, every picture
+// turned upright as its orientation says, and no picture refused for its
+// size.  Thumbnails are compared with lossless pictures that ImageMagick
+// decoded, read here through the component.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "budget.h"
+#include "core/record.h"
+#include "decoder.h"
+#include "imaging.h"
+#include "wic.h"
+
+using namespace imaging;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Palette libraryPalette() {
+    Palette palette;
+    std::memcpy(palette.data(), glim::thumbnailpalette, palette.size());
+    return palette;
+}
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+void putBig16(Bytes& to, unsigned v) { to.insert(to.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}); }
+void putBig32(Bytes& to, std::uint32_t v) {
+    putBig16(to, v >> 16);
+    putBig16(to, v & 0xFFFF);
+}
+void putLittle32(Bytes& to, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) to.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A big-endian TIFF structure whose one IFD holds the orientation.
+Bytes orientationTiff(int orientation) {
+    Bytes t = {'M', 'M', 0, 42};
+    putBig32(t, 8);
+    putBig16(t, 1);
+    putBig16(t, 274);
+    putBig16(t, 3);
+    putBig32(t, 1);
+    putBig16(t, static_cast<unsigned>(orientation));
+    putBig16(t, 0);
+    putBig32(t, 0);
+    return t;
+}
+
+// The JPEG with an APP1 Exif segment right after its start, as cameras write it.
+Bytes jpegWithOrientation(const Bytes& jpeg, int orientation) {
+    const Bytes tiff = orientationTiff(orientation);
+    const unsigned length = static_cast<unsigned>(2 + 6 + tiff.size());
+    // The start of image, then the segment's marker, length and name.
+    Bytes out = {0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
+                 'E', 'x', 'i', 'f', 0, 0};
+    out.reserve(out.size() + tiff.size() + jpeg.size());
+    out.insert(out.end(), tiff.begin(), tiff.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// The PNG with an eXIf chunk after its header chunk.
+Bytes pngWithOrientation(const Bytes& png, int orientation) {
+    const Bytes tiff = orientationTiff(orientation);
+    Bytes chunk;
+    putBig32(chunk, static_cast<std::uint32_t>(tiff.size()));
+    chunk.insert(chunk.end(), {'e', 'X', 'I', 'f'});
+    chunk.insert(chunk.end(), tiff.begin(), tiff.end());
+    putBig32(chunk, crc32(chunk.data() + 4, chunk.size() - 4));
+    const std::size_t afterHeader = 8 + 8 + 13 + 4;
+    Bytes out(png.begin(), png.begin() + afterHeader);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + afterHeader, png.end());
+    return out;
+}
+
+// The simple WebP file (one image chunk) in the extended form, with its
+// canvas header and an EXIF chunk after the image.
+Bytes webpWithOrientation(const Bytes& webp, int orientation, int width, int height) {
+    auto chunk = [](const char* type, const Bytes& data) {
+        Bytes c(type, type + 4);
+        putLittle32(c, static_cast<std::uint32_t>(data.size()));
+        c.insert(c.end(), data.begin(), data.end());
+        if (data.size() & 1) c.push_back(0);
+        return c;
+    };
+    Bytes canvas = {0x08, 0, 0, 0};   // the EXIF flag
+    for (int v : {width - 1, height - 1})
+        canvas.insert(canvas.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                     static_cast<std::uint8_t>(v >> 16)});
+    Bytes body = {'W', 'E', 'B', 'P'};
+    const Bytes header = chunk("VP8X", canvas), exif = chunk("EXIF", orientationTiff(orientation));
+    body.insert(body.end(), header.begin(), header.end());
+    body.insert(body.end(), webp.begin() + 12, webp.end());
+    body.insert(body.end(), exif.begin(), exif.end());
+    Bytes out = {'R', 'I', 'F', 'F'};
+    putLittle32(out, static_cast<std::uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;   // top row first
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// A lossless reference picture, read through the component.
+Picture decodeReference(const std::string& path) {
+    Picture picture;
+    Com<IWICImagingFactory> factory;
+    Com<IWICBitmapDecoder> decoder;
+    Com<IWICBitmapFrameDecode> frame;
+    Com<IWICFormatConverter> converter;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(factory.put()))) ||
+        FAILED(factory->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, decoder.put())) ||
+        FAILED(decoder->GetFrame(0, frame.put())) || FAILED(factory->CreateFormatConverter(converter.put())) ||
+        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                                     WICBitmapPaletteTypeCustom)))
+        return picture;
+    UINT w = 0, h = 0;
+    converter->GetSize(&w, &h);
+    const UINT stride = (w * 3 + 3) & ~3u;
+    std::vector<BYTE> bgr(static_cast<std::size_t>(stride) * h);
+    if (FAILED(converter->CopyPixels(nullptr, stride, static_cast<UINT>(bgr.size()), bgr.data()))) return picture;
+    picture.width = static_cast<int>(w);
+    picture.height = static_cast<int>(h);
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x) {
+            const BYTE* at = &bgr[y * stride + 3 * x];
+            picture.pixels.push_back({at[2], at[1], at[0]});
+        }
+    return picture;
+}
+
+class DecoderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+    static void TearDownTestSuite() { CoUninitialize(); }
+
+    Rendered render(const std::string& path) { return decoder_.render(path, palette_); }
+
+    // The thumbnail's colour at column x, row y from the top.
+    Rgb colourAt(const Rendered& r, int x, int y) const {
+        const int entry = r.image[static_cast<std::size_t>(kSide - 1 - y) * kSide + x];
+        return {palette_[3 * entry], palette_[3 * entry + 1], palette_[3 * entry + 2]};
+    }
+
+    // The average colour of a block of the thumbnail, red, green, blue.
+    std::array<double, 3> blockAverage(const Rendered& r, int left, int top, int width, int height) const {
+        std::array<double, 3> sum{0, 0, 0};
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const Rgb c = colourAt(r, x, y);
+                sum[0] += c.red, sum[1] += c.green, sum[2] += c.blue;
+            }
+        for (double& s : sum) s /= width * height;
+        return sum;
+    }
+
+    // Pixels outside placement that are not the background entry.
+    int backgroundSpoilt(const Rendered& r, Placement placement) const {
+        int spoilt = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const bool inside = x >= placement.left && x < placement.left + placement.width &&
+                                    y >= placement.top && y < placement.top + placement.height;
+                if (!inside && r.image[static_cast<std::size_t>(kSide - 1 - y) * kSide + x] != kBackgroundIndex)
+                    ++spoilt;
+            }
+        return spoilt;
+    }
+
+    Palette palette_ = libraryPalette();
+    Decoder decoder_;
+};
+
+::testing::AssertionResult closeTo(const std::array<double, 3>& got, Rgb want, double tolerance) {
+    const double wanted[3] = {double(want.red), double(want.green), double(want.blue)};
+    for (int c = 0; c < 3; ++c)
+        if (std::fabs(got[c] - wanted[c]) > tolerance)
+            return ::testing::AssertionFailure() << "(" << got[0] << ", " << got[1] << ", " << got[2]
+                                                 << ") is not within " << tolerance << " of (" << wanted[0] << ", "
+                                                 << wanted[1] << ", " << wanted[2] << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// ------------------------------------------------------------ orientation
+
+// The upright picture's quarters, as CMakeLists.txt draws them.
+constexpr Rgb kTopLeft{220, 30, 30}, kTopRight{30, 50, 220}, kBottomLeft{30, 180, 60}, kBottomRight{240, 220, 40};
+
+enum class Container { Jpeg, Png, Webp, AsMade };
+
+struct OrientationCase {
+    const char* stored;   // the picture as stored
+    Container container;  // how the test writes the orientation into it
+    int orientation;
+};
+
+class Orientation : public DecoderTest, public ::testing::WithParamInterface<OrientationCase> {};
+
+TEST_P(Orientation, TheThumbnailIsUprightWithEachCornerInPlace) {
+    const OrientationCase& c = GetParam();
+    const Bytes stored = readFile(c.stored);
+    ASSERT_FALSE(stored.empty()) << c.stored;
+    std::string path = c.stored;
+    if (c.container != Container::AsMade) {
+        path = "turned-" + std::to_string(c.orientation) + "-" + c.stored;
+        const bool turned = c.orientation >= 5;
+        writeFile(path, c.container == Container::Jpeg  ? jpegWithOrientation(stored, c.orientation)
+                        : c.container == Container::Png ? pngWithOrientation(stored, c.orientation)
+                                                        : webpWithOrientation(stored, c.orientation, turned ? 120 : 160,
+                                                                              turned ? 160 : 120));
+    }
+    const Rendered r = render(path);
+    ASSERT_TRUE(r.ok) << path << ": " << r.reason;
+    EXPECT_EQ(r.orientation, c.orientation);
+    EXPECT_EQ(r.original.width, 160);
+    EXPECT_EQ(r.original.height, 120);
+    // 160 x 120 fits as 96 x 72, twelve rows down.
+    EXPECT_EQ(backgroundSpoilt(r, {0, 12, 96, 72}), 0);
+    // The middle of each quarter, away from the seams.
+    EXPECT_TRUE(closeTo(blockAverage(r, 18, 22, 12, 12), kTopLeft, 24)) << "top left";
+    EXPECT_TRUE(closeTo(blockAverage(r, 66, 22, 12, 12), kTopRight, 24)) << "top right";
+    EXPECT_TRUE(closeTo(blockAverage(r, 18, 62, 12, 12), kBottomLeft, 24)) << "bottom left";
+    EXPECT_TRUE(closeTo(blockAverage(r, 66, 62, 12, 12), kBottomRight, 24)) << "bottom right";
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, Orientation, ::testing::Values(
+    OrientationCase{"stored-1.jpg", Container::Jpeg, 1}, OrientationCase{"stored-2.jpg", Container::Jpeg, 2},
+    OrientationCase{"stored-3.jpg", Container::Jpeg, 3}, OrientationCase{"stored-4.jpg", Container::Jpeg, 4},
+    OrientationCase{"stored-5.jpg", Container::Jpeg, 5}, OrientationCase{"stored-6.jpg", Container::Jpeg, 6},
+    OrientationCase{"stored-7.jpg", Container::Jpeg, 7}, OrientationCase{"stored-8.jpg", Container::Jpeg, 8},
+    OrientationCase{"stored-6.png", Container::Png, 6}, OrientationCase{"stored-8.webp", Container::Webp, 8},
+    OrientationCase{"stored-5.tif", Container::AsMade, 5}));
+
+// A portrait photograph from a phone: stored on its side, orientation 6.
+TEST_F(DecoderTest, APortraitPhotographComesOutWithItsRedBandOnTop) {
+    writeFile("portrait-6.jpg", jpegWithOrientation(readFile("portrait.jpg"), 6));
+    const Rendered r = render("portrait-6.jpg");
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(r.original.width, 300);
+    EXPECT_EQ(r.original.height, 400);
+    // 300 x 400 fits as 72 x 96, twelve columns in; the band is the top fifth.
+    EXPECT_EQ(backgroundSpoilt(r, {12, 0, 72, 96}), 0);
+    EXPECT_TRUE(closeTo(blockAverage(r, 14, 2, 68, 14), {220, 20, 20}, 16)) << "the band";
+    EXPECT_TRUE(closeTo(blockAverage(r, 14, 24, 68, 70), {235, 235, 235}, 16)) << "the rest";
+}
+
+// ------------------------------------------------------------ the decoders
+
+struct FormCase {
+    const char* picture;
+    const char* reference;   // ImageMagick's own decoding of it, lossless
+    bool reducedWhileDecoding;
+};
+
+class Forms : public DecoderTest, public ::testing::WithParamInterface<FormCase> {};
+
+// Every 8 x 8 block of the thumbnail averages within a few levels of the
+// reference's area under it: decoding, reduced scales, the first scans of
+// a progressive file, colour conversion and area averaging all agree with
+// another decoder's full-size pixels.
+TEST_P(Forms, TheThumbnailAgreesWithTheAreaAverageOfAnotherDecoding) {
+    const FormCase& c = GetParam();
+    const Picture reference = decodeReference(c.reference);
+    ASSERT_GT(reference.width, 0) << c.reference;
+    const Rendered r = render(c.picture);
+    ASSERT_TRUE(r.ok) << c.picture << ": " << r.reason;
+    EXPECT_EQ(r.original.width, reference.width);
+    EXPECT_EQ(r.original.height, reference.height);
+    EXPECT_EQ(r.scaledDecoding, c.reducedWhileDecoding);
+    const Size fitted = fitInside(reference.width, reference.height, kSide);
+    const Placement placed = placeInSquare(fitted, kSide);
+    EXPECT_EQ(backgroundSpoilt(r, placed), 0);
+    double worst = 0;
+    for (int by = 0; by + 8 <= fitted.height; by += 8)
+        for (int bx = 0; bx + 8 <= fitted.width; bx += 8) {
+            const std::array<double, 3> got = blockAverage(r, placed.left + bx, placed.top + by, 8, 8);
+            const int x0 = bx * reference.width / fitted.width, x1 = (bx + 8) * reference.width / fitted.width;
+            const int y0 = by * reference.height / fitted.height, y1 = (by + 8) * reference.height / fitted.height;
+            double want[3] = {0, 0, 0};
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const Rgb p = reference.at(x, y);
+                    want[0] += p.red, want[1] += p.green, want[2] += p.blue;
+                }
+            for (int ch = 0; ch < 3; ++ch)
+                worst = std::max(worst, std::fabs(got[ch] - want[ch] / ((x1 - x0) * (y1 - y0))));
+        }
+    EXPECT_LE(worst, 6.0) << c.picture << ": the largest block difference, in levels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, Forms, ::testing::Values(
+    FormCase{"clouds-baseline.jpg", "clouds-baseline.png", true},
+    FormCase{"clouds-progressive.jpg", "clouds-progressive.png", true},
+    FormCase{"clouds-large-progressive.jpg", "clouds-large-progressive.png", true},
+    FormCase{"clouds-444.jpg", "clouds-444.png", true},
+    FormCase{"clouds-grey.jpg", "clouds-grey.png", true},
+    FormCase{"clouds-cmyk.jpg", "clouds-cmyk.png", true},
+    FormCase{"clouds.webp", "clouds-webp.png", true},
+    FormCase{"clouds.png", "clouds.png", false}));
+
+TEST_F(DecoderTest, TransparentWebpPixelsShowTheBackground) {
+    const Rendered r = render("half-clear.webp");
+    ASSERT_TRUE(r.ok) << r.reason;
+    // 200 x 100 fits as 96 x 48: the left half red, the right half clear.
+    EXPECT_EQ(backgroundSpoilt(r, {0, 24, 48, 48}), 0);
+    EXPECT_TRUE(closeTo(blockAverage(r, 4, 28, 40, 40), {220, 30, 30}, 12));
+}
+
+// A file that the bundled decoder of its extension refuses goes to the
+// component, which decodes it as it would under its own extension.
+TEST_F(DecoderTest, APictureTheBundledDecoderRefusesIsDecodedByTheComponent) {
+    const Bytes png = readFile("clouds.png");
+    writeFile("really-a-png.jpg", png);
+    writeFile("really-a-png.webp", png);
+    const Rendered asPng = render("clouds.png");
+    ASSERT_TRUE(asPng.ok) << asPng.reason;
+    for (const char* path : {"really-a-png.jpg", "really-a-png.webp"}) {
+        const Rendered r = render(path);
+        ASSERT_TRUE(r.ok) << path << ": " << r.reason;
+        EXPECT_TRUE(r.image == asPng.image) << path;
+    }
+}
+
+TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
+    const Bytes jpeg = readFile("clouds-baseline.jpg");
+    ASSERT_GT(jpeg.size(), 1000u);
+    struct Case {
+        const char* path;
+        Bytes bytes;
+        const char* reason;   // a part of it
+    } cases[] = {
+        {"cut-in-its-data.jpg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 3 / 5)),
+         "damaged or incomplete"},
+        {"cut-in-its-header.jpg", Bytes(jpeg.begin(), jpeg.begin() + 120), "damaged"},
+        {"text.jpg", Bytes(40, 'x'), "not in a picture format"},
+        {"cut.webp", [] {
+             Bytes w = readFile("clouds.webp");
+             w.resize(w.size() / 2);
+             return w;
+         }(), "damaged or incomplete"},
+    };
+    for (const Case& c : cases) {
+        writeFile(c.path, c.bytes);
+        const Rendered r = render(c.path);
+        EXPECT_FALSE(r.ok) << c.path;
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.path << ": " << r.reason;
+    }
+    EXPECT_EQ(render("no-such-picture.jpg").reason, "no such file");
+}
+
+TEST(BundledDecoders, TakeJpegAndWebpByTheirExtensions) {
+    struct Case {
+        const char* extension;
+        bool bundled;
+    } cases[] = {{".jpg", true},  {"JPG", true},   {".Jpeg", true}, {".jpe", true}, {"jfif", true},
+                 {".WEBP", true}, {".png", false}, {".tif", false}, {"", false},    {".jpgx", false}};
+    for (const Case& c : cases) EXPECT_EQ(bundledDecoderFor(c.extension), c.bundled) << c.extension;
+}
+
+// ------------------------------------------------------------ size
+
+// No picture is refused for its size: a 108-megapixel JPEG decodes at 1/8,
+// a 400-megapixel PNG through the component in strips, even with a
+// budget smaller than either's needs (such a claim waits to be alone).
+TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
+    MemoryBudget tiny(1);
+    Decoder decoder(tiny);
+    const Rendered large = decoder.render("large.jpg", palette_);
+    ASSERT_TRUE(large.ok) << large.reason;
+    EXPECT_EQ(large.original.width, 12000);
+    EXPECT_EQ(large.original.height, 9000);
+    EXPECT_TRUE(large.scaledDecoding);
+    // The gradient runs from red at the top to blue at the bottom; 12000 x
+    // 9000 fits as 96 x 72, twelve rows down.
+    const std::array<double, 3> top = blockAverage(large, 20, 12, 56, 6), bottom = blockAverage(large, 20, 78, 56, 6);
+    EXPECT_GT(top[0], top[2] + 100);
+    EXPECT_GT(bottom[2], bottom[0] + 100);
+
+    const Rendered huge = decoder.render("huge.png", palette_);
+    ASSERT_TRUE(huge.ok) << huge.reason;
+    EXPECT_EQ(huge.original.width, 20000);
+    EXPECT_EQ(huge.original.height, 20000);
+    EXPECT_TRUE(closeTo(blockAverage(huge, 0, 0, 96, 96), {0, 0, 0}, 0));
+    EXPECT_EQ(tiny.claimed(), 0u);
+}
+
+}  // namespace
