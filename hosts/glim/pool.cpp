@@ -2,37 +2,27 @@
 
 #include <windows.h>
 
+#include "facts.h"
+#include "file.h"
 #include "pool_order.h"
 
 namespace glimcommand {
 
 namespace {
 
-class ReadHandle {
-public:
-    explicit ReadHandle(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
-    ~ReadHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+// A JPEG's cost is told by its size on disk, without opening it; every
+// other picture's header is read.  A file that cannot be read costs
+// nothing to decode: the decoder finds out at once and says why.
+double costOfFile(const std::string& path) {
+    if (costFromBytesAlone(path)) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+        return expectedCost(imaging::PictureFacts{},
+                            static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
     }
-    ReadHandle(const ReadHandle&) = delete;
-    ReadHandle& operator=(const ReadHandle&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
-// A file that cannot be read costs nothing to decode: the decoder finds
-// out at once and says why.
-double costOfFile(const std::string& path, std::vector<std::uint8_t>& buffer) {
-    ReadHandle file(path);
-    LARGE_INTEGER size;
-    if (file.get() == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.get(), &size)) return 0;
-    DWORD read = 0;
-    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) read = 0;
-    return expectedCost(readHeader(buffer.data(), read), static_cast<std::uint64_t>(size.QuadPart));
+    imaging::InputFile file(path);
+    if (!file.problem().empty()) return 0;
+    return expectedCost(imaging::readPictureFacts(file.reader()), file.size());
 }
 
 }  // namespace
@@ -56,8 +46,7 @@ Outcome RenderPool::next() {
 
 // The last worker done with the costs puts the pictures in order.
 void RenderPool::estimateCosts() {
-    std::vector<std::uint8_t> buffer(kHeaderBytes);
-    for (std::size_t i; (i = nextCost_++) < paths_.size();) costs_[i] = costOfFile(paths_[i], buffer);
+    for (std::size_t i; (i = nextCost_++) < paths_.size();) costs_[i] = costOfFile(paths_[i]);
     std::unique_lock<std::mutex> lock(mutex_);
     if (--estimating_ == 0) {
         order_ = costliestFirst(costs_);

@@ -24,7 +24,7 @@ struct Outcome {
 
 // Each worker has its own imaging::Decoder; the caller takes the outcomes
 // one by one on its own thread, in whatever order they finish.  The workers
-// first read the first bytes of every picture between them, then decode
+// first read the header of every picture between them, then decode
 // the pictures expected to take longest first (pool_order.h).
 class RenderPool {
 public:

@@ -1,37 +1,31 @@
 // The order in which the worker pool takes its pictures: the ones expected
 // to take longest first, so that a run does not end waiting on one large
-// picture while the other workers sit idle.  The expectation comes from the
-// file's size and, where the first bytes of the file name it cheaply, the
-// picture's size in pixels.  Portable: no Windows header.
+// picture while the other workers sit idle.  The expectation comes from
+// the file's size and what its header says (imaging/facts.h): the format,
+// which picks the decoder, and the picture's size in pixels.  Portable: no
+// Windows call.
 #ifndef GLIM_COMMAND_POOL_ORDER_H
 #define GLIM_COMMAND_POOL_ORDER_H
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "facts.h"
 
 namespace glimcommand {
 
-enum class PictureFormat { Unknown, Jpeg, Png, Gif, Bmp, WebP };
-
-// What a file's first bytes say: its format, and the picture's width and
-// height (0 when they are not within those bytes).  A progressive JPEG is
-// told apart: all of its scans are held and decoded, even at a reduced scale.
-struct PictureHeader {
-    PictureFormat format = PictureFormat::Unknown;
-    std::uint32_t width = 0, height = 0;
-    bool progressive = false;
-};
-
-// How many of a file's first bytes readHeader wants: enough to reach past
-// the metadata that cameras put before a JPEG's frame header.
-constexpr std::size_t kHeaderBytes = 64 * 1024;
-
-PictureHeader readHeader(const std::uint8_t* bytes, std::size_t count);
-
 // The expected decoding time, in nanoseconds, of a picture of fileBytes
-// bytes with that header, by the decoder that takes its format.
-double expectedCost(const PictureHeader& header, std::uint64_t fileBytes);
+// bytes with those facts, by the decoder that takes its format.
+double expectedCost(const imaging::PictureFacts& facts, std::uint64_t fileBytes);
+
+// The expected cost where no facts are read (PictureFacts{}) is by the
+// bytes alone.  For a JPEG file (by its extension, any case), read at a
+// reduced scale, the bytes tell the cost about as well as its header
+// would, and reading every header costs a run more than the better order
+// saves.
+bool costFromBytesAlone(const std::string& path);
 
 // The indices of costs, highest cost first; equal costs keep their order.
 std::vector<std::size_t> costliestFirst(const std::vector<double>& costs);
