@@ -24,8 +24,8 @@ struct Outcome {
 
 // Each worker has its own imaging::Decoder; the caller takes the outcomes
 // one by one on its own thread, in whatever order they finish.  The workers
-// first read the header of every picture between them, then decode
-// the pictures expected to take longest first (pool_order.h).
+// first find between them what each picture is expected to cost
+// (pool_order.h), then decode the costliest first.
 class RenderPool {
 public:
     RenderPool(const std::vector<std::string>& paths, const imaging::Palette& palette, unsigned threads);
