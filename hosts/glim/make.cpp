@@ -56,8 +56,8 @@ bool parseMakeOptions(const Arguments& args, MakeOptions& options) {
     return true;
 }
 
-// The pictures whose thumbnails are to be made, largest first so that no
-// big photograph is left to one thread at the end.  Counts the ones that
+// The pictures whose thumbnails are to be made (the pool decides their
+// order, costliest first).  Counts the ones that
 // are up to date or must be skipped, naming each skipped one, and gathers
 // the ones that no decoder here reads.
 struct Work {
@@ -108,8 +108,6 @@ Work findWork(const MakeOptions& options, const imaging::Formats& formats) {
             work.pictures.push_back(p);
         }
     }
-    std::stable_sort(work.pictures.begin(), work.pictures.end(),
-                     [](const imaging::Picture& a, const imaging::Picture& b) { return a.entry.size > b.entry.size; });
     return work;
 }
 
