@@ -1,15 +1,14 @@
 #include "formats.h"
 
-
 namespace imaging {
 
-namespace {
-
-std::string upper(std::string text) {
+std::string upperCasedAscii(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
+
+namespace {
 
 struct KnownKind {
     const char* extension;
@@ -40,7 +39,7 @@ std::string extensionOf(const std::string& name) {
     const std::size_t separator = name.find_last_of("\\/:");
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return std::string();
-    return upper(name.substr(dot));
+    return upperCasedAscii(name.substr(dot));
 }
 
 std::vector<std::string> splitExtensions(const std::string& list) {
@@ -52,7 +51,7 @@ std::vector<std::string> splitExtensions(const std::string& list) {
         std::string item = list.substr(start, end - start);
         item.erase(0, item.find_first_not_of(' '));
         item.erase(item.find_last_not_of(' ') + 1);
-        if (item.size() > 1 && item[0] == '.') extensions.push_back(upper(item));
+        if (item.size() > 1 && item[0] == '.') extensions.push_back(upperCasedAscii(item));
         start = end + 1;
     }
     return extensions;
@@ -66,7 +65,7 @@ const char* pictureKind(const std::string& name) {
 }
 
 Formats::Formats(const std::vector<std::string>& extensions) {
-    for (const std::string& extension : extensions) extensions_.insert(upper(extension));
+    for (const std::string& extension : extensions) extensions_.insert(upperCasedAscii(extension));
 }
 
 bool Formats::decodes(const std::string& name) const {

@@ -10,6 +10,10 @@
 
 namespace imaging {
 
+// text with a to z upper-cased, byte by byte: what the hosts compare
+// extensions and paths by where the system's case mapping is not needed.
+std::string upperCasedAscii(std::string text);
+
 // The upper-cased extension of a file name with its dot (".JPG"), or the
 // empty string when the name has none.
 std::string extensionOf(const std::string& name);

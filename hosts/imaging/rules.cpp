@@ -7,22 +7,12 @@
 
 namespace imaging {
 
-namespace {
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-}  // namespace
-
 bool isThumbnailName(const std::string& name) { return extensionOf(name) == ".GLM"; }
 
 std::string thumbnailPathProblem(const std::string& picture, const std::string& thumbnail) {
     if (thumbnail.empty()) return "its path is too long for a thumbnail path";
     if (!isThumbnailName(thumbnail)) return "its thumbnail path " + thumbnail + " is no .GLM file";
-    if (upper(thumbnail) == upper(picture)) return "its thumbnail path is the picture itself";
+    if (upperCasedAscii(thumbnail) == upperCasedAscii(picture)) return "its thumbnail path is the picture itself";
     return std::string();
 }
 
