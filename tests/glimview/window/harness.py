@@ -120,7 +120,7 @@ def distinct_picture(path, number):
 QUARTERS = ((220, 30, 30), (30, 50, 220), (30, 180, 60), (240, 220, 40))
 
 # How ImageMagick stores an upright picture for each EXIF orientation that
-# turns it back (as tests/decoder does).
+# turns it back (as tests/imaging/wine does).
 STORED_TURN = {1: [], 3: ["-rotate", "180"], 6: ["-rotate", "-90"], 8: ["-rotate", "90"]}
 
 
@@ -338,7 +338,7 @@ class Browser:
 
 
 class PaletteWindow:
-    """tests/gui/palette_window.exe: a window realising a palette of its own."""
+    """tests/glimview/window/palette_window.exe: a window realising a palette of its own."""
 
     def __init__(self, env):
         self.env = env
