@@ -5,7 +5,8 @@
 
 #include "glim32.h"
 #include "rules.h"
-#include "wic.h"
+#include "errors.h"
+#include "wide.h"
 
 namespace imaging {
 
@@ -75,7 +76,7 @@ std::string listFolder(const std::string& path, std::vector<Entry>& entries) {
         const DWORD error = GetLastError();
         // An empty drive has not even "." to list.
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return std::string();
-        return "cannot be listed: " + describe(HRESULT_FROM_WIN32(error));
+        return "cannot be listed: " + hosts::errorText(HRESULT_FROM_WIN32(error));
     }
     do {
         const std::string name = found.cFileName;

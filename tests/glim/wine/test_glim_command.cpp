@@ -21,6 +21,7 @@
 #include "png.h"
 #include "rules.h"
 #include "wic.h"
+#include "wide.h"
 
 using namespace imaging;
 
@@ -157,7 +158,7 @@ Picture decodePicture(const std::string& path) {
     IWICFormatConverter* converter = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                    reinterpret_cast<void**>(&factory))) &&
-        SUCCEEDED(factory->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,
+        SUCCEEDED(factory->CreateDecoderFromFilename(hosts::wide(path).c_str(), nullptr, GENERIC_READ,
                                                      WICDecodeMetadataCacheOnDemand, &decoder)) &&
         SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
         SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
@@ -793,9 +794,9 @@ Size pictureSize(const std::string& path) {
     Size size{0, 0};
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     {
-        Com<IWICImagingFactory> factory;
-        Com<IWICBitmapDecoder> decoder;
-        Com<IWICBitmapFrameDecode> frame;
+        hosts::Com<IWICImagingFactory> factory;
+        hosts::Com<IWICBitmapDecoder> decoder;
+        hosts::Com<IWICBitmapFrameDecode> frame;
         UINT w = 0, h = 0;
         if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                        reinterpret_cast<void**>(factory.put()))) &&
@@ -903,16 +904,16 @@ std::vector<std::string> installedDecoderExtensions() {
     std::vector<std::string> extensions;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     {
-        Com<IWICImagingFactory> factory;
-        Com<IEnumUnknown> components;
+        hosts::Com<IWICImagingFactory> factory;
+        hosts::Com<IEnumUnknown> components;
         if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                        reinterpret_cast<void**>(factory.put()))) &&
             SUCCEEDED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put()))) {
             for (;;) {
-                Com<IUnknown> component;
+                hosts::Com<IUnknown> component;
                 ULONG got = 0;
                 if (components->Next(1, component.put(), &got) != S_OK) break;
-                Com<IWICBitmapCodecInfo> info;
+                hosts::Com<IWICBitmapCodecInfo> info;
                 if (FAILED(component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put()))))
                     continue;
                 wchar_t list[512] = {};
@@ -1072,10 +1073,10 @@ void writeCutJpeg(const std::string& path) {
     const std::string whole = path + ".whole.jpg";
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     {
-        Com<IWICImagingFactory> factory;
-        Com<IWICStream> stream;
-        Com<IWICBitmapEncoder> encoder;
-        Com<IWICBitmapFrameEncode> frame;
+        hosts::Com<IWICImagingFactory> factory;
+        hosts::Com<IWICStream> stream;
+        hosts::Com<IWICBitmapEncoder> encoder;
+        hosts::Com<IWICBitmapFrameEncode> frame;
         const UINT side = 256, stride = side * 3;
         std::vector<BYTE> pixels(stride * side);
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>((i * 7) ^ (i / stride));
