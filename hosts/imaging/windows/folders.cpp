@@ -19,11 +19,6 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 bool lessByName(const Entry& a, const Entry& b) { return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0; }
 
-std::string upperText(std::string text) {
-    CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
-    return text;
-}
-
 // The full path of the folder to list, or why it cannot be listed.  Paths
 // are counted in bytes, as the system's ANSI calls count them, and the
 // listing pattern adds two to the folder's.
@@ -120,7 +115,7 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats
     for (bool decodable : {true, false})
         for (Picture& p : pictures) {
             if ((p.undecodableKind == nullptr) != decodable || !p.problem.empty()) continue;
-            auto owner = owners.emplace(upperText(p.thumbnail), p.entry.name);
+            auto owner = owners.emplace(hosts::upperCased(p.thumbnail), p.entry.name);
             if (!owner.second) p.problem = "shares its thumbnail file " + p.thumbnail + " with " + owner.first->second;
         }
     return pictures;
