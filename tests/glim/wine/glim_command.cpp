@@ -7,6 +7,7 @@
 #include "host.h"
 #include "png.h"
 
+using namespace glimcommand;
 using namespace imaging;
 
 Palette libraryPalette() {

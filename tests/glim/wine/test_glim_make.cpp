@@ -12,6 +12,7 @@
 
 #include "wic.h"
 
+using namespace glimcommand;
 using namespace imaging;
 
 namespace {

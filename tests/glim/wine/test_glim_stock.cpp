@@ -11,6 +11,7 @@
 
 #include "wic.h"
 
+using namespace glimcommand;
 using namespace imaging;
 
 namespace {
