@@ -9,12 +9,6 @@
 
 using namespace imaging;
 
-Palette libraryPalette() {
-    Palette palette{};
-    sharedLibrary()->GLIMGetPalette(palette.data());
-    return palette;
-}
-
 Rgb entryColour(const Palette& p, int index) { return {p[3 * index], p[3 * index + 1], p[3 * index + 2]}; }
 
 void writeText(const std::string& path, const std::string& text) { writeFile(path, text.data(), text.size()); }
@@ -58,7 +52,7 @@ void writePng(const std::string& path, int width, int height, const PixelSource&
 }
 
 std::uint8_t recordPixel(const std::vector<std::uint8_t>& record, int x, int y) {
-    return record[264 + static_cast<std::size_t>(kSide - 1 - y) * kSide + x];
+    return imagePixel(record.data() + 264, x, y);
 }
 
 namespace {
@@ -164,21 +158,6 @@ void expectCellImage(const Picture& sheet, int index, int columns, const std::ve
             if (want.red != got.red || want.green != got.green || want.blue != got.blue) ++wrong;
         }
     EXPECT_EQ(wrong, 0) << what;
-}
-
-void expectSquare(const std::vector<std::uint8_t>& record, Placement where, int inside, const char* what) {
-    ASSERT_EQ(record.size(), 9480u) << what;
-    int wrongInside = 0, wrongOutside = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const bool within = x >= where.left && x < where.left + where.width && y >= where.top &&
-                                y < where.top + where.height;
-            const int value = recordPixel(record, x, y);
-            if (within && value != inside) ++wrongInside;
-            if (!within && value != kBackgroundIndex) ++wrongOutside;
-        }
-    EXPECT_EQ(wrongInside, 0) << what << ": pixels of the picture that are not entry " << inside;
-    EXPECT_EQ(wrongOutside, 0) << what << ": background pixels that are not entry 182";
 }
 
 void GlimCommand::SetUp() {
