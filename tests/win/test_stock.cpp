@@ -11,13 +11,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "canvas.h"
+#include "faults.h"
 #include "host.h"
-#include "pe.h"
 #include "records.h"
 
 namespace {
@@ -558,26 +559,19 @@ class StockResourceServices : public ::testing::Test {
 protected:
     void SetUp() override {
         watching = &calls;
-        ASSERT_TRUE(find.applied());
-        ASSERT_TRUE(load.applied());
-        ASSERT_TRUE(lock.applied());
-        ASSERT_TRUE(free.applied());
-        realFindResource = reinterpret_cast<decltype(realFindResource)>(find.original());
-        realLoadResource = reinterpret_cast<decltype(realLoadResource)>(load.original());
-        realLockResource = reinterpret_cast<decltype(realLockResource)>(lock.original());
-        realFreeResource = reinterpret_cast<decltype(realFreeResource)>(free.original());
+        facility = std::make_unique<faults::Facility>(sharedLibrary().module());
+        ASSERT_TRUE(facility->redirect("FindResourceA", watchedFindResource, realFindResource));
+        ASSERT_TRUE(facility->redirect("LoadResource", watchedLoadResource, realLoadResource));
+        ASSERT_TRUE(facility->redirect("LockResource", watchedLockResource, realLockResource));
+        ASSERT_TRUE(facility->redirect("FreeResource", watchedFreeResource, realFreeResource));
     }
-    void TearDown() override { watching = nullptr; }
+    void TearDown() override {
+        facility.reset();
+        watching = nullptr;
+    }
 
     ResourceCalls calls;
-    ImportPatch find{sharedLibrary().module(), "KERNEL32.dll", "FindResourceA",
-                     reinterpret_cast<void*>(watchedFindResource)};
-    ImportPatch load{sharedLibrary().module(), "KERNEL32.dll", "LoadResource",
-                     reinterpret_cast<void*>(watchedLoadResource)};
-    ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "LockResource",
-                     reinterpret_cast<void*>(watchedLockResource)};
-    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "FreeResource",
-                     reinterpret_cast<void*>(watchedFreeResource)};
+    std::unique_ptr<faults::Facility> facility;
 };
 
 TEST_F(StockResourceServices, EachTypeFindsItsBitmapInTheLibraryAndReleasesIt) {

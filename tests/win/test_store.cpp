@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "cases/remap_table.h"
+#include "faults.h"
 #include "files.h"
 #include "host.h"
-#include "pe.h"
 #include "records.h"
 
 namespace {
@@ -376,10 +376,8 @@ TEST_F(Files, ShortWriteLeavesNoFileBehind) {
         shortWrite = &injected;
         THUMBNAIL record = sampleRecord(42);
         {
-            ImportPatch patch(sharedLibrary().module(), "KERNEL32.dll", "_lwrite",
-                              reinterpret_cast<void*>(shortenedWrite));
-            ASSERT_TRUE(patch.applied());
-            injected.real = reinterpret_cast<decltype(injected.real)>(patch.original());
+            faults::Facility facility(sharedLibrary().module());
+            ASSERT_TRUE(facility.redirect("_lwrite", shortenedWrite, injected.real));
             EXPECT_EQ(write(&record, path), 0);
         }
         EXPECT_FALSE(fileExists(path));
