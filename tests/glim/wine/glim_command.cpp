@@ -160,6 +160,18 @@ void expectCellImage(const Picture& sheet, int index, int columns, const std::ve
     EXPECT_EQ(wrong, 0) << what;
 }
 
+int inkUnderCell(const Picture& sheet, int index, int columns) {
+    const CellOrigin origin = cellOrigin(index, columns);
+    const Rgb plain = sheet.at(origin.x + 1, origin.y + kNameInCellY);
+    int inked = 0;
+    for (int y = origin.y + kNameInCellY; y < origin.y + kCellHeight; ++y)
+        for (int x = origin.x; x < origin.x + kCellWidth; ++x) {
+            const Rgb c = sheet.at(x, y);
+            inked += c.red != plain.red || c.green != plain.green || c.blue != plain.blue;
+        }
+    return inked;
+}
+
 void GlimCommand::SetUp() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = std::string("work_") + info->test_suite_name() + "_" + info->name();

@@ -61,6 +61,10 @@ std::vector<std::uint8_t> stockRecord(WORD type);
 void expectCellImage(const Picture& sheet, int index, int columns, const std::vector<std::uint8_t>& record,
                      const imaging::Palette& palette, const char* what);
 
+// The pixels of the name strip under cell index that are not the colour
+// of the strip's first pixel: more than none where a name is written.
+int inkUnderCell(const Picture& sheet, int index, int columns);
+
 // Each end-to-end test works in a folder of its own, removed afterwards;
 // every test program of the command runs in the same working folder.
 class GlimCommand : public ::testing::Test {

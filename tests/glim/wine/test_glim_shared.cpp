@@ -155,17 +155,7 @@ TEST_F(GlimCommand, PicturesWithNoDecoderHereAreNamedByKindAndShownWithoutThumbn
         expectCellImage(contact, i, geometry.columns, stockRecord(GLIM_NOTHUMBNAIL), palette_,
                         ("cell " + std::to_string(i)).c_str());
     expectCellImage(contact, 4, geometry.columns, record("e.GLM"), palette_, "e.bmp");
-    for (int i = 0; i < 5; ++i) {
-        const CellOrigin origin = cellOrigin(i, geometry.columns);
-        const Rgb plain = contact.at(origin.x + 1, origin.y + kNameInCellY);
-        int inked = 0;
-        for (int y = origin.y + kNameInCellY; y < origin.y + kCellHeight; ++y)
-            for (int x = origin.x; x < origin.x + kCellWidth; ++x) {
-                const Rgb c = contact.at(x, y);
-                inked += c.red != plain.red || c.green != plain.green || c.blue != plain.blue;
-            }
-        EXPECT_GT(inked, 0) << "no name under cell " << i;
-    }
+    for (int i = 0; i < 5; ++i) EXPECT_GT(inkUnderCell(contact, i, geometry.columns), 0) << "no name under cell " << i;
 }
 
 // Names in any script: the command takes them on its command line, finds
