@@ -118,7 +118,7 @@ TEST_F(Cache, RewrittenKeyHoldsTheNewRecord) {
     EXPECT_TRUE(sameRecord(record, sampleRecord(2)));
 }
 
-// The store keeps its documented shape: slot n at n x 9489 bytes, the record
+// The store keeps its fixed shape: slot n at n x 9489 bytes, the record
 // and then the first 8 characters of the name; a delete blanks the name only.
 struct StoreWatch {
     std::vector<HGLOBAL> blocks;

@@ -41,7 +41,7 @@ const StockType kStock[] = {
 
 void PrintTo(const StockType& stock, std::ostream* out) { *out << stock.storedName; }
 
-// Library palette indices that the pictures are described in.
+// Library palette indices that the stock pictures are drawn in.
 constexpr BYTE kBlack = 0, kVeryDarkGreen = 4, kDarkGreen = 12, kGreen = 16, kDarkGrey = 73, kGreyBlue = 146,
                kBackground = 182, kPaleGreyYellow = 218, kRed = 228, kPalePink = 251, kYellow = 252,
                kPaleYellow = 254, kWhite = 255;
@@ -207,8 +207,8 @@ TEST_P(StockByType, TwoCallsGiveIdenticalRecords) {
 TEST_P(StockByType, SharedBackgroundAndRaisedBevel) {
     THUMBNAIL record{};
     ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
-    // The corners where the light and dark edges meet are left out: the
-    // description does not say which edge owns them.
+    // The corners where the light and dark edges meet are left out: either
+    // edge may own them, and nothing a host does depends on which.
     for (int depth = 0; depth < 2; ++depth)
         for (int i = 2; i < kSide - 2; ++i) {
             EXPECT_EQ(pixelAt(record, i, depth), kWhite) << "top, column " << i << " row " << depth;
@@ -224,7 +224,9 @@ TEST_P(StockByType, SharedBackgroundAndRaisedBevel) {
     }
 }
 
-// Pixels that the descriptions fix, at their places.
+// Pixels that each stock picture has at these places: the edges and marks
+// that a person tells the pictures apart by (panels, slots, the ring, the
+// padlock and its emblem).
 struct FixedPixel {
     WORD type;
     int column, row;
@@ -311,7 +313,7 @@ const FixedPixel kFixedPixels[] = {
     {GLIM_ENCRYPTED, 48, 73, kPaleYellow, "emblem outline, bottom row"},
 };
 
-TEST(StockPictures, PixelsFixedByTheDescriptions) {
+TEST(StockPictures, TheirMarksAreAtTheirPlaces) {
     THUMBNAIL records[std::size(kStock)];
     for (const StockType& stock : kStock)
         ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&records[stock.type], stock.type), 1);
