@@ -78,7 +78,7 @@ GlimRun runGlim(const std::string& arguments) {
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
-    std::wstring line = utf16("\"" + folderOfThisProgram() + "\\glim.exe\" " + arguments);
+    std::wstring line = hosts::wide("\"" + folderOfThisProgram() + "\\glim.exe\" " + arguments);
     PROCESS_INFORMATION process{};
     BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
@@ -98,10 +98,10 @@ GlimRun runGlim(const std::string& arguments) {
 std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& folder) {
     std::map<std::string, std::vector<std::uint8_t>> files;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(utf16(folder + "\\*").c_str(), &found);
+    HANDLE search = FindFirstFileW(hosts::wide(folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return files;
     do {
-        const std::string name = utf8(found.cFileName);
+        const std::string name = hosts::utf8(found.cFileName);
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files[name] = readFile(folder + "\\" + name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -110,14 +110,14 @@ std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& fol
 
 std::uint64_t writeTime(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    GetFileAttributesExW(utf16(path).c_str(), GetFileExInfoStandard, &data);
+    GetFileAttributesExW(hosts::wide(path).c_str(), GetFileExInfoStandard, &data);
     return (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
 void setWriteTime(const std::string& path, std::uint64_t ticks) {
     FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
     HANDLE file =
-        CreateFileW(utf16(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        CreateFileW(hosts::wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     SetFileTime(file, nullptr, nullptr, &time);
     CloseHandle(file);
@@ -125,8 +125,8 @@ void setWriteTime(const std::string& path, std::uint64_t ticks) {
 
 std::string fullPathOf(const std::string& path) {
     wchar_t full[MAX_PATH];
-    const DWORD length = GetFullPathNameW(utf16(path).c_str(), MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? utf8(full) : path;
+    const DWORD length = GetFullPathNameW(hosts::wide(path).c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? hosts::utf8(full) : path;
 }
 
 std::vector<std::uint8_t> oldRecord(const std::vector<std::uint8_t>& pixels, const char* comments) {
