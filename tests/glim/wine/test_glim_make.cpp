@@ -2,6 +2,8 @@
 // comments and its date; what is left alone, and what is skipped and why.
 #include "glim_command.h"
 
+#include <wincodec.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

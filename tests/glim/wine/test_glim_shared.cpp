@@ -2,6 +2,8 @@
 // options, names in any script, and the output files it may write over.
 #include "glim_command.h"
 
+#include <wincodec.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "wic.h"
-
 using namespace imaging;
 
 namespace {
