@@ -215,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Orientation, ::testing::Values(
     OrientationCase{"stored-5.jpg", Container::Jpeg, 5}, OrientationCase{"stored-6.jpg", Container::Jpeg, 6},
     OrientationCase{"stored-7.jpg", Container::Jpeg, 7}, OrientationCase{"stored-8.jpg", Container::Jpeg, 8},
     OrientationCase{"stored-6.png", Container::Png, 6}, OrientationCase{"stored-8.webp", Container::Webp, 8},
-    OrientationCase{"stored-5.tif", Container::AsMade, 5}));
+    OrientationCase{"stored-5.tif", Container::AsMade, 5},
+    // The first frame of an animation, the other frame black.
+    OrientationCase{"animated.webp", Container::AsMade, 1}));
 
 // A portrait photograph from a phone: stored on its side, orientation 6.
 TEST_F(DecoderTest, APortraitPhotographComesOutWithItsRedBandOnTop) {
@@ -324,6 +326,13 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
              w.resize(w.size() / 2);
              return w;
          }(), "damaged or incomplete"},
+        // The first frame's image data overwritten, its chunk headers kept.
+        {"damaged-animated.webp", [] {
+             Bytes w = readFile("animated.webp");
+             const std::size_t frame = std::search(w.begin(), w.end(), std::begin("ANMF"), std::end("ANMF") - 1) - w.begin();
+             for (std::size_t i = frame + 8 + 16 + 8 + 5; i < frame + 8 + 16 + 8 + 40 && i < w.size(); ++i) w[i] = 0x55;
+             return w;
+         }(), "damaged WebP data"},
     };
     for (const Case& c : cases) {
         writeFile(c.path, c.bytes);
@@ -332,6 +341,22 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.path << ": " << r.reason;
     }
     EXPECT_EQ(render("no-such-picture.jpg").reason, "no such file");
+}
+
+// An animation cut short anywhere after its header is refused as such,
+// even where every frame before the cut is whole.  (ImageMagick leaves a
+// few bytes of its own after the RIFF file, which readers ignore.)
+TEST_F(DecoderTest, AnAnimationCutShortIsRefusedSayingSo) {
+    const Bytes animation = readFile("animated.webp");
+    ASSERT_GT(animation.size(), 100u);
+    const std::size_t riffEnd = 8 + (animation[4] | animation[5] << 8 | animation[6] << 16 | animation[7] << 24);
+    ASSERT_LE(riffEnd, animation.size());
+    for (std::size_t length = 40; length < riffEnd; length += 3) {
+        writeFile("cut-animated.webp", Bytes(animation.begin(), animation.begin() + static_cast<std::ptrdiff_t>(length)));
+        const Rendered r = render("cut-animated.webp");
+        EXPECT_FALSE(r.ok) << length;
+        EXPECT_NE(r.reason.find("damaged or incomplete"), std::string::npos) << length << ": " << r.reason;
+    }
 }
 
 // ------------------------------------------------------------ shown whole
