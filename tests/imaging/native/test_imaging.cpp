@@ -9,40 +9,13 @@
 #include <random>
 #include <vector>
 
+#include "cases/squares.h"
 #include "core/record.h"
 #include "imaging.h"
 
 using namespace imaging;
 
 namespace {
-
-static_assert(sizeof(Palette) == glim::kPaletteBytes, "the hosts' palette is the library's table");
-
-Palette libraryPalette() {
-    Palette palette;
-    std::memcpy(palette.data(), glim::thumbnailpalette, palette.size());
-    return palette;
-}
-
-// The image's pixel at column x, row y from the top: the record's rows are
-// stored bottom first.
-std::uint8_t pixelAt(const IndexImage& image, int x, int y) {
-    return image[static_cast<std::size_t>(kSide - 1 - y) * kSide + x];
-}
-
-void expectSquare(const IndexImage& image, Placement where, int inside, const char* what) {
-    int wrongInside = 0, wrongOutside = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const bool within = x >= where.left && x < where.left + where.width && y >= where.top &&
-                                y < where.top + where.height;
-            const int value = pixelAt(image, x, y);
-            if (within && value != inside) ++wrongInside;
-            if (!within && value != kBackgroundIndex) ++wrongOutside;
-        }
-    EXPECT_EQ(wrongInside, 0) << what << ": pixels of the picture that are not entry " << inside;
-    EXPECT_EQ(wrongOutside, 0) << what << ": background pixels that are not entry 182";
-}
 
 TEST(Fit, KeepsTheAspectRatioAndNeverEnlarges) {
     struct Case {
@@ -271,7 +244,7 @@ TEST(Dither, EveryPaletteColourMapsToItselfWithoutSpreadingError) {
         std::vector<std::uint8_t> rgb;
         for (int i = 0; i < where.width * where.height; ++i)
             rgb.insert(rgb.end(), {palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]});
-        expectSquare(ditherIntoSquare(rgb, where, palette), where, index, "palette entry");
+        expectSquare(ditherIntoSquare(rgb, where, palette).data(), where, index, "palette entry");
         if (HasFailure()) break;
     }
 }
