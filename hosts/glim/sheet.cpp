@@ -87,7 +87,7 @@ int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const imaging::
                 status = worse(status, kSomethingSkipped);
             }
             // Names are UTF-8; the font's own code page need not be.
-            const std::wstring label = imaging::fittedLabel(dc, shown.name, imaging::kCellWidth - 4);
+            const std::wstring label = hosts::fittedLabel(dc, shown.name, imaging::kCellWidth - 4);
             TextOutW(dc, origin.x + imaging::kCellWidth / 2, origin.y + imaging::kNameInCellY, label.c_str(),
                      static_cast<int>(label.size()));
         }

@@ -10,7 +10,7 @@
 #include "folder_tree.h"
 #include "gui_resources.h"
 #include "handles.h"
-#include "labels.h"
+#include "wide.h"
 #include "messages.h"
 #include "names.h"
 #include "picture_view.h"
@@ -98,7 +98,7 @@ std::string stateText(const FrameState& s, const GridReport& report) {
 }
 
 void setPart(HWND status, int part, const std::string& text) {
-    const std::wstring wide = imaging::wideText(text);
+    const std::wstring wide = hosts::wide(text);
     SendMessageW(status, SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
@@ -120,7 +120,7 @@ void onGridChanged(HWND window) {
     title += s.benchmarkResult;
     if (title != s.title) {
         s.title = title;
-        SetWindowTextW(window, imaging::wideText(title).c_str());
+        SetWindowTextW(window, hosts::wide(title).c_str());
     }
     if (!s.options.screenshot.empty() && !s.screenshotTaken && report.idle) takeScreenshot(s);
     if (s.options.benchmark && s.benchmarkResult.empty() && report.idle) runBenchmark(s);
@@ -197,7 +197,7 @@ void takeScreenshot(FrameState& s) {
     UpdateWindow(s.window);
     RECT client;
     GetClientRect(s.window, &client);
-    WindowContext screen(s.window);
+    hosts::WindowContext screen(s.window);
     imaging::Canvas canvas(client.right, client.bottom);
     if (canvas && BitBlt(canvas.dc(), 0, 0, client.right, client.bottom, screen.dc(), 0, 0, SRCCOPY)) {
         GdiFlush();

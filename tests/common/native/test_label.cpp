@@ -6,8 +6,8 @@
 
 #include "label.h"
 
-using imaging::kEllipsis;
-using imaging::middleShortened;
+using hosts::kEllipsis;
+using hosts::middleShortened;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace imaging {
+namespace hosts {
 
 // The ellipsis put where a name is cut, U+2026.
 extern const char kEllipsis[];
@@ -22,6 +22,6 @@ extern const char kEllipsis[];
 // taken to grow no more true as text grows longer.
 std::string middleShortened(const std::string& name, const std::function<bool(const std::string&)>& fits);
 
-}  // namespace imaging
+}  // namespace hosts
 
 #endif

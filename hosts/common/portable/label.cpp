@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace imaging {
+namespace hosts {
 
 const char kEllipsis[] = "\xE2\x80\xA6";
 
@@ -94,4 +94,4 @@ std::string middleShortened(const std::string& name, const std::function<bool(co
     return name.substr(0, all[fitting]) + kEllipsis;
 }
 
-}  // namespace imaging
+}  // namespace hosts
