@@ -459,6 +459,13 @@ def picture_snapshot(folder):
     return snapshot
 
 
+def started(test, folder, **kwargs):
+    """A Browser on folder that is closed when test ends."""
+    browser = Browser(folder, **kwargs)
+    test.addCleanup(browser.close)
+    return browser
+
+
 def temporary_root(name):
     root = os.path.join(SESSION, "fixtures", name)
     shutil.rmtree(root, ignore_errors=True)

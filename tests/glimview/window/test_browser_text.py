@@ -7,17 +7,11 @@ import subprocess
 import unittest
 
 import harness
-from harness import Browser
 
 
 class BrowserText(unittest.TestCase):
     def setUp(self):
         self.root = harness.temporary_root(self.id().rsplit(".", 1)[-1])
-
-    def start(self, folder, **kwargs):
-        browser = Browser(folder, **kwargs)
-        self.addCleanup(browser.close)
-        return browser
 
     def test_names_in_every_script_are_drawn_with_their_glyphs_and_shortened_in_the_middle(self):
         # A letter first fixes the order; cell 0 holds the selection, so the
@@ -28,7 +22,7 @@ class BrowserText(unittest.TestCase):
         os.makedirs(folder)
         for n, name in enumerate(names):
             harness.distinct_picture(os.path.join(folder, name), n)
-        browser = self.start(folder)
+        browser = harness.started(self, folder)
         state = browser.wait_idle()
         self.assertEqual(state["entries"], len(names))
         capture = browser.capture()
