@@ -9,13 +9,13 @@
 #include "commands.h"
 #include "library.h"
 #include "folders.h"
+#include "labels.h"
 #include "output.h"
 #include "rules.h"
 #include "session.h"
 #include "sheet_layout.h"
 #include "status.h"
 #include "undecodable.h"
-#include "wide.h"
 
 namespace glimcommand {
 
@@ -88,12 +88,7 @@ int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const SheetPage
                 status = worse(status, kSomethingSkipped);
             }
             // Names are UTF-8; the font's own code page need not be.
-            const std::wstring label = hosts::wide(imaging::shortened(shown.name, [&](const std::string& text) {
-                const std::wstring wide = hosts::wide(text);
-                SIZE extent;
-                return GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent) &&
-                       extent.cx <= kCellWidth - 4;
-            }));
+            const std::wstring label = hosts::fittedLabel(dc, shown.name, kCellWidth - 4);
             TextOutW(dc, origin.x + kCellWidth / 2, origin.y + kNameInCellY, label.c_str(),
                      static_cast<int>(label.size()));
         }

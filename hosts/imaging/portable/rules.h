@@ -1,6 +1,6 @@
 // The hosts' decisions that need no system call: when a thumbnail path may
 // be written and when a thumbnail is to be made again, what its comments
-// say, and how a name too long for its place is shortened.
+// say.
 #ifndef GLIM_HOSTS_RULES_H
 #define GLIM_HOSTS_RULES_H
 
@@ -31,19 +31,6 @@ std::string thumbnailComments(const std::string& name, int width, int height);
 // size bytes, ended by a NUL only when shorter; false, with width and
 // height left alone, when the comments carry none.
 bool dimensionsInComments(const char* comments, std::size_t size, int& width, int& height);
-
-// name shortened with "..." until fits(text) holds, or "..." alone.  The
-// name is UTF-8: it is only ever cut between two characters.
-template <typename Fits>
-std::string shortened(const std::string& name, Fits fits) {
-    if (fits(name)) return name;
-    for (std::size_t keep = name.size(); keep-- > 0;) {
-        if ((static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) continue;
-        std::string candidate = name.substr(0, keep) + "...";
-        if (fits(candidate)) return candidate;
-    }
-    return "...";
-}
 
 }  // namespace imaging
 

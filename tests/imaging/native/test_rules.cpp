@@ -1,5 +1,5 @@
-// The hosts' rules: when a thumbnail may be written, what its comments say,
-// how names are shortened.
+// The hosts' rules: when a thumbnail may be written and when it is to be
+// made again, what its comments say.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -59,29 +59,6 @@ TEST(Rules, ThumbnailIsMadeWhenForcedMissingOrDatedOtherwiseThanItsPicture) {
             << c.force << c.exists << " " << c.thumbnail << " " << c.picture;
 }
 
-TEST(Rules, LongNamesAreShortenedWithAnEllipsis) {
-    auto fitsFive = [](const std::string& s) { return s.size() <= 5; };
-    EXPECT_EQ(shortened("abc", fitsFive), "abc");
-    EXPECT_EQ(shortened("abcdefgh", fitsFive), "ab...");
-    EXPECT_EQ(shortened("abcdefgh", [](const std::string&) { return false; }), "...");
-}
-
-// A name is UTF-8: a cut falls between characters, whatever their length.
-TEST(Rules, NamesAreShortenedBetweenCharacters) {
-    const std::string name = "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80z";   // a, é, 日, 😀, z
-    struct Case {
-        std::size_t fits;   // the longest text in bytes that fits
-        const char* shown;
-    } cases[] = {{11, "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80z"},
-                 {10, "a\xC3\xA9\xE6\x97\xA5..."},
-                 {9, "a\xC3\xA9\xE6\x97\xA5..."},
-                 {8, "a\xC3\xA9..."},
-                 {6, "a\xC3\xA9..."},
-                 {5, "a..."},
-                 {3, "..."}};
-    for (const Case& c : cases)
-        EXPECT_EQ(shortened(name, [&](const std::string& text) { return text.size() <= c.fits; }), c.shown)
-            << c.fits;
 }
 
 }  // namespace
