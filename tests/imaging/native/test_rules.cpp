@@ -59,6 +59,4 @@ TEST(Rules, ThumbnailIsMadeWhenForcedMissingOrDatedOtherwiseThanItsPicture) {
             << c.force << c.exists << " " << c.thumbnail << " " << c.picture;
 }
 
-}
-
 }  // namespace
