@@ -161,13 +161,13 @@ int commandMake(const Arguments& args) {
         for (std::size_t handled = 1; handled <= paths.size(); ++handled) {
             const Outcome outcome = pool.next();
             const hosts::Picture& p = work.pictures[outcome.index];
-            if (!outcome.rendered.ok) {
+            if (!outcome.rendered) {
                 progress.end();
-                complain(p.entry.path + ": skipped, cannot be decoded: " + outcome.rendered.reason);
+                complain(p.entry.path + ": skipped, cannot be decoded: " + outcome.rendered.reason());
                 ++work.skipped;
                 continue;
             }
-            THUMBNAIL record = hosts::thumbnailRecord(p.entry.name, outcome.rendered);
+            THUMBNAIL record = hosts::thumbnailRecord(p.entry.name, outcome.rendered.value());
             const hosts::Result<void> written = hosts::writeThumbnail(record, p.thumbnail, p.entry.written);
             if (!written) {
                 progress.end();
@@ -176,7 +176,7 @@ int commandMake(const Arguments& args) {
                 continue;
             }
             ++made;
-            if (outcome.rendered.scaledDecoding) ++reduced;
+            if (outcome.rendered.value().scaledDecoding) ++reduced;
             progress.show(handled, secondsSince(start));
         }
     }

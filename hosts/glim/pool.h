@@ -19,7 +19,7 @@ namespace glimcommand {
 // What became of the picture at paths[index].
 struct Outcome {
     std::size_t index;
-    imaging::Rendered rendered;
+    hosts::Result<imaging::Rendered> rendered;
 };
 
 // Each worker has its own imaging::Decoder; the caller takes the outcomes

@@ -343,22 +343,22 @@ void takeResults(GridState& s) {
             index = findEntry(s, name);
             if (index < 0) {
                 // Gone from the listing while it was decoded: what became of it is still said.
-                if (!made.rendered.ok) s.problem = name + ": " + made.rendered.reason;
+                if (!made.rendered) s.problem = name + ": " + made.rendered.reason();
                 continue;
             }
         }
         Entry& entry = s.listing.entries[static_cast<std::size_t>(index)];
         if (entry.state != ThumbnailState::Pending) continue;
         ++s.made;
-        if (!made.rendered.ok) {
+        if (!made.rendered) {
             entry.state = ThumbnailState::Undecodable;
-            entry.problem = made.rendered.reason;
-            s.problem = entry.name + ": " + made.rendered.reason;
+            entry.problem = made.rendered.reason();
+            s.problem = entry.name + ": " + made.rendered.reason();
             continue;
         }
-        auto record = std::make_shared<THUMBNAIL>(hosts::thumbnailRecord(entry.name, made.rendered));
-        entry.width = made.rendered.original.width;
-        entry.height = made.rendered.original.height;
+        auto record = std::make_shared<THUMBNAIL>(hosts::thumbnailRecord(entry.name, made.rendered.value()));
+        entry.width = made.rendered.value().original.width;
+        entry.height = made.rendered.value().original.height;
         entry.state = ThumbnailState::OnFile;
         if (!entry.memoryOnly && s.writable) {
             const hosts::Result<void> written = hosts::writeThumbnail(*record, entry.thumbnailPath, entry.written);

@@ -18,11 +18,12 @@ DecodedPicture decodePicture(imaging::Decoder& decoder, const std::string& path,
                              imaging::Rgb background) {
     DecodedPicture out;
     out.path = path;
-    const imaging::Fitted fitted = decoder.decodeFitted(path, box, background);
-    if (!fitted.ok) {
-        out.problem = fitted.reason;
+    const hosts::Result<imaging::Fitted> decoded = decoder.decodeFitted(path, box, background);
+    if (!decoded) {
+        out.problem = decoded.reason();
         return out;
     }
+    const imaging::Fitted& fitted = decoded.value();
     out.originalWidth = fitted.original.width;
     out.originalHeight = fitted.original.height;
     out.width = fitted.size.width;
@@ -152,15 +153,12 @@ void ThumbnailMaker::work() {
             // Heard too: the window's progress counts the thumbnails in hand.
             announce();
             lock.unlock();
-            MadeThumbnail made;
-            made.rendered = decoder.render(job.picture, palette_);
+            hosts::Result<imaging::Rendered> rendered = decoder.render(job.picture, palette_);
             // A picture deleted while it was decoded (its open file still
             // reads) gets no thumbnail: it would be left without a picture.
-            if (made.rendered.ok && GetFileAttributesA(job.picture.c_str()) == INVALID_FILE_ATTRIBUTES) {
-                made.rendered.ok = false;
-                made.rendered.reason = "deleted while its thumbnail was being made";
-            }
-            made.job = std::move(job);
+            if (rendered && GetFileAttributesA(job.picture.c_str()) == INVALID_FILE_ATTRIBUTES)
+                rendered = hosts::Failure{"deleted while its thumbnail was being made"};
+            MadeThumbnail made{std::move(job), std::move(rendered)};
             lock.lock();
             madeThumbnails_.push_back(std::move(made));
         }

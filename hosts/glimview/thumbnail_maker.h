@@ -26,7 +26,7 @@ struct MakeJob {
 
 struct MadeThumbnail {
     MakeJob job;
-    imaging::Rendered rendered;
+    hosts::Result<imaging::Rendered> rendered;
 };
 
 struct DecodedPicture {

@@ -58,37 +58,22 @@ MemoryBudget& processMemoryBudget() {
     return budget;
 }
 
-Rendered Decoder::render(const std::string& path, const Palette& palette) {
-    Rendered out;
-    Fitted fitted = decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette));
-    out.reason = std::move(fitted.reason);
-    out.orientation = fitted.orientation;
-    if (!fitted.ok) return out;
-    out.original = fitted.original;
-    out.scaledDecoding = fitted.scaledDecoding;
-    out.image = ditherIntoSquare(fitted.rgb, placeInSquare(fitted.size, kSide), palette);
-    out.ok = true;
-    return out;
+hosts::Result<Rendered> Decoder::render(const std::string& path, const Palette& palette) {
+    const hosts::Result<Fitted> fitted = decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette));
+    if (!fitted) return hosts::Failure{fitted.reason()};
+    const Fitted& whole = fitted.value();
+    return Rendered{whole, ditherIntoSquare(whole.rgb, placeInSquare(whole.size, kSide), palette)};
 }
 
-Fitted Decoder::decodeFitted(const std::string& path, Size box, Rgb background) {
-    if (box.width <= 0 || box.height <= 0) {
-        Fitted out;
-        out.reason = "no room to show the picture in";
-        return out;
-    }
+hosts::Result<Fitted> Decoder::decodeFitted(const std::string& path, Size box, Rgb background) {
+    if (box.width <= 0 || box.height <= 0) return hosts::Failure{"no room to show the picture in"};
     return decode(path, box, 1, background);
 }
 
-Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background) {
-    Fitted out;
+hosts::Result<Fitted> Decoder::decode(const std::string& path, Size box, int samples, Rgb background) {
     InputFile file(path);
-    if (!file.problem().empty()) {
-        out.reason = file.problem();
-        return out;
-    }
+    if (!file.problem().empty()) return hosts::Failure{file.problem()};
     const PictureFacts facts = readPictureFacts(file.reader());
-    out.orientation = facts.orientation;
 
     Scaled scaled;
     Fitting fitting{};
@@ -103,10 +88,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
             MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
                                                    resultMemory(fitting.fitted));
             scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
-            if (scaled.rgb.empty() && scaled.conclusive) {
-                out.reason = scaled.reason;
-                return out;
-            }
+            if (scaled.rgb.empty() && scaled.conclusive) return hosts::Failure{scaled.reason};
             bundledReason = scaled.reason;
         } else if (!opened.otherFormat) {
             bundledReason = opened.reason;
@@ -117,27 +99,19 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
         // whole picture.
         MemoryBudget::Claim claim(budget_, componentMemory(facts) + resultMemory(fitInto(facts.size, box)));
         Opened opened = openThroughWic(wic_, path);
-        if (!opened.source) {
-            out.reason = bundledReason.empty() ? opened.reason : bundledReason;
-            return out;
-        }
+        if (!opened.source) return hosts::Failure{bundledReason.empty() ? opened.reason : bundledReason};
         const Size stored = opened.source->size();
-        if (stored.width <= 0 || stored.height <= 0) {
-            out.reason = "the picture has no pixels";
-            return out;
-        }
+        if (stored.width <= 0 || stored.height <= 0) return hosts::Failure{"the picture has no pixels"};
         fitting = fittingFor(stored, facts.orientation, box);
         scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
-        if (scaled.rgb.empty()) {
-            out.reason = bundledReason.empty() ? scaled.reason : bundledReason;
-            return out;
-        }
+        if (scaled.rgb.empty()) return hosts::Failure{bundledReason.empty() ? scaled.reason : bundledReason};
     }
+    Fitted out;
+    out.orientation = facts.orientation;
     out.original = fitting.upright;
     out.size = fitting.fitted;
     out.scaledDecoding = scaled.reduced;
     out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, facts.orientation);
-    out.ok = true;
     return out;
 }
 

@@ -10,29 +10,27 @@
 #include "arena.h"
 #include "budget.h"
 #include "imaging.h"
+#include "result.h"
 #include "source.h"
 #include "wic.h"
 
 namespace imaging {
 
-// What became of one picture.
-struct Rendered {
-    bool ok = false;
-    std::string reason;            // why not, when not ok
+// What decoding a picture found out, however it is then shown.
+struct Decoded {
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
+};
+
+// A picture rendered as its thumbnail image.
+struct Rendered : Decoded {
     IndexImage image{};
 };
 
 // A picture decoded to be shown whole.
-struct Fitted {
-    bool ok = false;
-    std::string reason;            // why not, when not ok
-    Size original{0, 0};           // upright, as the picture is shown
-    int orientation = 1;           // the EXIF orientation that was applied
-    bool scaledDecoding = false;   // the decoder handed over a reduced image
-    Size size{0, 0};               // upright, fitted into the box asked for
+struct Fitted : Decoded {
+    Size size{0, 0};                 // upright, fitted into the box asked for
     std::vector<std::uint8_t> rgb;   // red, green, blue per pixel, top row first
 };
 
@@ -51,18 +49,18 @@ public:
     // upright, fitted, centred on the background entry, diffused onto
     // palette.  A JPEG or WebP picture that its bundled decoder refuses is
     // handed to the Windows Imaging Component, like every other format.
-    Rendered render(const std::string& path, const Palette& palette);
+    hosts::Result<Rendered> render(const std::string& path, const Palette& palette);
 
     // Decodes the picture at path turned upright and fitted into box (never
     // enlarged), transparent pixels composed over background: at the
     // smallest reduced scale that still covers the box where the decoder
     // reduces, otherwise area-averaged from full size.
-    Fitted decodeFitted(const std::string& path, Size box, Rgb background);
+    hosts::Result<Fitted> decodeFitted(const std::string& path, Size box, Rgb background);
 
 private:
     // What render and decodeFitted share: the picture upright in box, with
     // at least samples decoded pixels per pixel where the decoder reduces.
-    Fitted decode(const std::string& path, Size box, int samples, Rgb background);
+    hosts::Result<Fitted> decode(const std::string& path, Size box, int samples, Rgb background);
 
     MemoryBudget& budget_;
     Wic wic_;

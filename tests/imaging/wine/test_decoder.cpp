@@ -122,7 +122,7 @@ protected:
     static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
     static void TearDownTestSuite() { CoUninitialize(); }
 
-    Rendered render(const std::string& path) { return decoder_.render(path, palette_); }
+    hosts::Result<Rendered> render(const std::string& path) { return decoder_.render(path, palette_); }
 
     // The thumbnail's colour at column x, row y from the top.
     Rgb colourAt(const Rendered& r, int x, int y) const {
@@ -197,8 +197,9 @@ TEST_P(Orientation, TheThumbnailIsUprightWithEachCornerInPlace) {
                                                         : webpWithOrientation(stored, c.orientation, turned ? 120 : 160,
                                                                               turned ? 160 : 120));
     }
-    const Rendered r = render(path);
-    ASSERT_TRUE(r.ok) << path << ": " << r.reason;
+    const hosts::Result<Rendered> rResult = render(path);
+    ASSERT_TRUE(rResult) << path << ": " << rResult.reason();
+    const Rendered& r = rResult.value();
     EXPECT_EQ(r.orientation, c.orientation);
     EXPECT_EQ(r.original.width, 160);
     EXPECT_EQ(r.original.height, 120);
@@ -224,8 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Orientation, ::testing::Values(
 // A portrait photograph from a phone: stored on its side, orientation 6.
 TEST_F(DecoderTest, APortraitPhotographComesOutWithItsRedBandOnTop) {
     writeFile("portrait-6.jpg", jpegWithOrientation(readFile("portrait.jpg"), 6));
-    const Rendered r = render("portrait-6.jpg");
-    ASSERT_TRUE(r.ok) << r.reason;
+    const hosts::Result<Rendered> rResult = render("portrait-6.jpg");
+    ASSERT_TRUE(rResult) << rResult.reason();
+    const Rendered& r = rResult.value();
     EXPECT_EQ(r.original.width, 300);
     EXPECT_EQ(r.original.height, 400);
     // 300 x 400 fits as 72 x 96, twelve columns in; the band is the top fifth.
@@ -252,8 +254,9 @@ TEST_P(Forms, TheThumbnailAgreesWithTheAreaAverageOfAnotherDecoding) {
     const FormCase& c = GetParam();
     const Picture reference = decodePicture(c.reference);
     ASSERT_GT(reference.width, 0) << c.reference;
-    const Rendered r = render(c.picture);
-    ASSERT_TRUE(r.ok) << c.picture << ": " << r.reason;
+    const hosts::Result<Rendered> rResult = render(c.picture);
+    ASSERT_TRUE(rResult) << c.picture << ": " << rResult.reason();
+    const Rendered& r = rResult.value();
     EXPECT_EQ(r.original.width, reference.width);
     EXPECT_EQ(r.original.height, reference.height);
     EXPECT_EQ(r.scaledDecoding, c.reducedWhileDecoding);
@@ -320,8 +323,9 @@ TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
 }
 
 TEST_F(DecoderTest, TransparentWebpPixelsShowTheBackground) {
-    const Rendered r = render("half-clear.webp");
-    ASSERT_TRUE(r.ok) << r.reason;
+    const hosts::Result<Rendered> rResult = render("half-clear.webp");
+    ASSERT_TRUE(rResult) << rResult.reason();
+    const Rendered& r = rResult.value();
     // 200 x 100 fits as 96 x 48: the left half red, the right half clear.
     EXPECT_EQ(backgroundSpoilt(r, {0, 24, 48, 48}), 0);
     EXPECT_TRUE(closeTo(blockAverage(r, 4, 28, 40, 40), {220, 30, 30}, 12));
@@ -333,11 +337,13 @@ TEST_F(DecoderTest, APictureTheBundledDecoderRefusesIsDecodedByTheComponent) {
     const Bytes png = readFile("clouds.png");
     writeFile("really-a-png.jpg", png);
     writeFile("really-a-png.webp", png);
-    const Rendered asPng = render("clouds.png");
-    ASSERT_TRUE(asPng.ok) << asPng.reason;
+    const hosts::Result<Rendered> asPngResult = render("clouds.png");
+    ASSERT_TRUE(asPngResult) << asPngResult.reason();
+    const Rendered& asPng = asPngResult.value();
     for (const char* path : {"really-a-png.jpg", "really-a-png.webp"}) {
-        const Rendered r = render(path);
-        ASSERT_TRUE(r.ok) << path << ": " << r.reason;
+        const hosts::Result<Rendered> rResult = render(path);
+        ASSERT_TRUE(rResult) << path << ": " << rResult.reason();
+        const Rendered& r = rResult.value();
         EXPECT_TRUE(r.image == asPng.image) << path;
     }
 }
@@ -369,11 +375,11 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
     };
     for (const Case& c : cases) {
         writeFile(c.path, c.bytes);
-        const Rendered r = render(c.path);
-        EXPECT_FALSE(r.ok) << c.path;
-        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.path << ": " << r.reason;
+        const hosts::Result<Rendered> r = render(c.path);
+        EXPECT_FALSE(r) << c.path;
+        EXPECT_NE(r.reason().find(c.reason), std::string::npos) << c.path << ": " << r.reason();
     }
-    EXPECT_EQ(render("no-such-picture.jpg").reason, "no such file");
+    EXPECT_EQ(render("no-such-picture.jpg").reason(), "no such file");
 }
 
 // An animation cut short anywhere after its header is refused as such,
@@ -386,9 +392,9 @@ TEST_F(DecoderTest, AnAnimationCutShortIsRefusedSayingSo) {
     ASSERT_LE(riffEnd, animation.size());
     for (std::size_t length = 40; length < riffEnd; length += 3) {
         writeFile("cut-animated.webp", Bytes(animation.begin(), animation.begin() + static_cast<std::ptrdiff_t>(length)));
-        const Rendered r = render("cut-animated.webp");
-        EXPECT_FALSE(r.ok) << length;
-        EXPECT_NE(r.reason.find("damaged or incomplete"), std::string::npos) << length << ": " << r.reason;
+        const hosts::Result<Rendered> r = render("cut-animated.webp");
+        EXPECT_FALSE(r) << length;
+        EXPECT_NE(r.reason().find("damaged or incomplete"), std::string::npos) << length << ": " << r.reason();
     }
 }
 
@@ -432,8 +438,9 @@ TEST_P(ShownWhole, ThePictureIsUprightAndFittedIntoTheBox) {
         path = "whole-" + std::to_string(c.orientation) + "-" + path;
         writeFile(path, jpegWithOrientation(readFile(c.picture), c.orientation));
     }
-    const Fitted f = decoder_.decodeFitted(path, c.box, {255, 255, 255});
-    ASSERT_TRUE(f.ok) << path << ": " << f.reason;
+    const hosts::Result<Fitted> fResult = decoder_.decodeFitted(path, c.box, {255, 255, 255});
+    ASSERT_TRUE(fResult) << path << ": " << fResult.reason();
+    const Fitted& f = fResult.value();
     EXPECT_EQ(f.original.width, c.original.width) << path;
     EXPECT_EQ(f.original.height, c.original.height) << path;
     ASSERT_EQ(f.size.width, c.size.width) << path;
@@ -470,8 +477,9 @@ INSTANTIATE_TEST_SUITE_P(Decoder, ShownWhole, ::testing::Values(
 // The portrait photograph shown whole: its red band on top, the rest light.
 TEST_F(DecoderTest, APortraitPhotographShownWholeHasItsRedBandOnTop) {
     writeFile("portrait-whole.jpg", jpegWithOrientation(readFile("portrait.jpg"), 6));
-    const Fitted f = decoder_.decodeFitted("portrait-whole.jpg", {600, 600}, {255, 255, 255});
-    ASSERT_TRUE(f.ok) << f.reason;
+    const hosts::Result<Fitted> fResult = decoder_.decodeFitted("portrait-whole.jpg", {600, 600}, {255, 255, 255});
+    ASSERT_TRUE(fResult) << fResult.reason();
+    const Fitted& f = fResult.value();
     ASSERT_EQ(f.size.width, 300);
     ASSERT_EQ(f.size.height, 400);
     EXPECT_TRUE(closeTo(fittedAverage(f, 10, 10, 280, 60), {220, 20, 20}, 6)) << "the band";
@@ -480,8 +488,9 @@ TEST_F(DecoderTest, APortraitPhotographShownWholeHasItsRedBandOnTop) {
 
 // Transparent pixels are composed over the background asked for.
 TEST_F(DecoderTest, APictureShownWholeIsComposedOverTheBackgroundAskedFor) {
-    const Fitted f = decoder_.decodeFitted("half-clear.webp", {1000, 1000}, {10, 200, 90});
-    ASSERT_TRUE(f.ok) << f.reason;
+    const hosts::Result<Fitted> fResult = decoder_.decodeFitted("half-clear.webp", {1000, 1000}, {10, 200, 90});
+    ASSERT_TRUE(fResult) << fResult.reason();
+    const Fitted& f = fResult.value();
     ASSERT_EQ(f.size.width, 200);
     EXPECT_TRUE(closeTo(fittedAverage(f, 10, 10, 80, 80), {220, 30, 30}, 0)) << "opaque";
     EXPECT_TRUE(closeTo(fittedAverage(f, 110, 10, 80, 80), {10, 200, 90}, 0)) << "transparent";
@@ -495,8 +504,9 @@ TEST_F(DecoderTest, APictureShownWholeIsComposedOverTheBackgroundAskedFor) {
 TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
     MemoryBudget tiny(1);
     Decoder decoder(tiny);
-    const Rendered large = decoder.render("large.jpg", palette_);
-    ASSERT_TRUE(large.ok) << large.reason;
+    const hosts::Result<Rendered> largeResult = decoder.render("large.jpg", palette_);
+    ASSERT_TRUE(largeResult) << largeResult.reason();
+    const Rendered& large = largeResult.value();
     EXPECT_EQ(large.original.width, 12000);
     EXPECT_EQ(large.original.height, 9000);
     EXPECT_TRUE(large.scaledDecoding);
@@ -506,8 +516,9 @@ TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
     EXPECT_GT(top[0], top[2] + 100);
     EXPECT_GT(bottom[2], bottom[0] + 100);
 
-    const Rendered huge = decoder.render("huge.png", palette_);
-    ASSERT_TRUE(huge.ok) << huge.reason;
+    const hosts::Result<Rendered> hugeResult = decoder.render("huge.png", palette_);
+    ASSERT_TRUE(hugeResult) << hugeResult.reason();
+    const Rendered& huge = hugeResult.value();
     EXPECT_EQ(huge.original.width, 20000);
     EXPECT_EQ(huge.original.height, 20000);
     EXPECT_TRUE(closeTo(blockAverage(huge, 0, 0, 96, 96), {0, 0, 0}, 0));
