@@ -134,9 +134,9 @@ bool outputsAllowed(const std::vector<std::string>& paths, bool replace) {
 }
 
 bool savePicture(const std::string& path, const imaging::Canvas& canvas, int scale) {
-    const std::string problem = imaging::savePng(path, canvas, scale, {{kMarkKeyword, kMarkText}});
-    if (!problem.empty()) {
-        complain(path + ": " + problem);
+    const hosts::Result<void> saved = imaging::savePng(path, canvas, scale, {{kMarkKeyword, kMarkText}});
+    if (!saved) {
+        complain(path + ": " + saved.reason());
         return false;
     }
     return true;

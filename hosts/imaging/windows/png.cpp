@@ -14,8 +14,8 @@ namespace {
 
 // The encoded file in memory, so that it is written to disk in one piece
 // by calls whose failures say why.
-std::string encodePng(IWICImagingFactory* factory, std::vector<BYTE>& bgr, int width, int height, int stride,
-                      std::vector<std::uint8_t>& png) {
+hosts::Result<std::vector<std::uint8_t>> encodePng(IWICImagingFactory* factory, std::vector<BYTE>& bgr, int width,
+                                                   int height, int stride) {
     hosts::Com<IStream> stream;
     hosts::Com<IWICBitmapEncoder> encoder;
     hosts::Com<IWICBitmapFrameEncode> frame;
@@ -37,36 +37,37 @@ std::string encodePng(IWICImagingFactory* factory, std::vector<BYTE>& bgr, int w
     if (SUCCEEDED(hr)) hr = stream->Stat(&status, STATFLAG_NONAME);
     HGLOBAL memory = nullptr;
     if (SUCCEEDED(hr)) hr = GetHGlobalFromStream(stream.get(), &memory);
-    if (FAILED(hr)) return "cannot be encoded: " + hosts::errorText(hr);
+    if (FAILED(hr)) return hosts::Failure{"cannot be encoded: " + hosts::errorText(hr)};
     const void* bytes = GlobalLock(memory);
-    if (!bytes) return "cannot be encoded: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
+    if (!bytes) return hosts::Failure{"cannot be encoded: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()))};
     const std::size_t size = static_cast<std::size_t>(status.cbSize.QuadPart);
-    png.assign(static_cast<const std::uint8_t*>(bytes), static_cast<const std::uint8_t*>(bytes) + size);
+    std::vector<std::uint8_t> png(static_cast<const std::uint8_t*>(bytes), static_cast<const std::uint8_t*>(bytes) + size);
     GlobalUnlock(memory);
-    return std::string();
+    return png;
 }
 
-std::string writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+hosts::Result<void> writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     hosts::KernelHandle file(
         CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return "cannot be created: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
+    if (!file) return hosts::Failure{"cannot be created: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()))};
     DWORD written = 0;
     const BOOL wrote = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     DWORD error = wrote ? ERROR_SUCCESS : GetLastError();
     if (wrote && written != bytes.size()) error = ERROR_DISK_FULL;
     // A write the system put off may fail only as the file is closed.
     if (!CloseHandle(file.release()) && error == ERROR_SUCCESS) error = GetLastError();
-    if (error == ERROR_SUCCESS) return std::string();
+    if (error == ERROR_SUCCESS) return {};
     DeleteFileA(path.c_str());
-    return "cannot be written: " + hosts::errorText(HRESULT_FROM_WIN32(error));
+    return hosts::Failure{"cannot be written: " + hosts::errorText(HRESULT_FROM_WIN32(error))};
 }
 
 }  // namespace
 
-std::string savePng(const std::string& path, const Canvas& canvas, int scale, const std::vector<PngText>& texts) {
-    if (canvas.bitsPerPixel() != 32) return "only a 32-bit canvas is saved";
+hosts::Result<void> savePng(const std::string& path, const Canvas& canvas, int scale,
+                            const std::vector<PngText>& texts) {
+    if (canvas.bitsPerPixel() != 32) return hosts::Failure{"only a 32-bit canvas is saved"};
     Wic wic;
-    if (!wic.factory()) return wic.failure();
+    if (!wic.factory()) return hosts::Failure{wic.failure()};
 
     // Rows of blue, green, red, each pixel repeated scale times both ways.
     GdiFlush();
@@ -79,12 +80,12 @@ std::string savePng(const std::string& path, const Canvas& canvas, int scale, co
         for (int x = 0; x < width; ++x) std::memcpy(to + 3 * x, from + 4 * (x / scale), 3);
     }
 
-    std::vector<std::uint8_t> png;
-    std::string problem = encodePng(wic.factory(), bgr, width, height, stride, png);
-    if (!problem.empty()) return problem;
+    hosts::Result<std::vector<std::uint8_t>> png = encodePng(wic.factory(), bgr, width, height, stride);
+    if (!png) return hosts::Failure{png.reason()};
     for (const PngText& text : texts)
-        if (!addTextChunk(png, text.keyword, text.text)) return "cannot be encoded: text chunk " + text.keyword;
-    return writeWholeFile(path, png);
+        if (!addTextChunk(png.value(), text.keyword, text.text))
+            return hosts::Failure{"cannot be encoded: text chunk " + text.keyword};
+    return writeWholeFile(path, png.value());
 }
 
 }  // namespace imaging

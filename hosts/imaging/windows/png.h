@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "result.h"
 
 namespace imaging {
 
@@ -15,10 +16,10 @@ struct PngText {
 };
 
 // Writes a 32-bit canvas as a PNG file, each pixel scale x scale, with the
-// text chunks given; a file already at path is replaced.  Empty on success,
-// otherwise why not; a file that could not be written whole is removed.
-std::string savePng(const std::string& path, const Canvas& canvas, int scale,
-                    const std::vector<PngText>& texts = {});
+// text chunks given; a file already at path is replaced.  A file that
+// could not be written whole is removed.
+hosts::Result<void> savePng(const std::string& path, const Canvas& canvas, int scale,
+                            const std::vector<PngText>& texts = {});
 
 }  // namespace imaging
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "result.h"
 #include "wide.h"
 
 namespace imaging {
@@ -125,23 +126,26 @@ public:
             return scaled;
         }
         BoxScaler scaler(original_, fitted, background);
-        scaled.reason = decodeInto(scaler);
-        if (scaled.reason.empty()) scaled.rgb = scaler.result();
+        const hosts::Result<void> decoded = decodeInto(scaler);
+        if (decoded)
+            scaled.rgb = scaler.result();
+        else
+            scaled.reason = decoded.reason();
         return scaled;
     }
 
 private:
     // Every row at full size, top first, handed to scaler a strip at a
-    // time.  Empty when all were decoded, otherwise why not.
-    std::string decodeInto(BoxScaler& scaler) {
+    // time.
+    hosts::Result<void> decodeInto(BoxScaler& scaler) {
         hosts::Com<IWICFormatConverter> converter;
         HRESULT hr = factory_->CreateFormatConverter(converter.put());
         if (SUCCEEDED(hr))
             hr = converter->Initialize(frame_.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
                                        0.0, WICBitmapPaletteTypeCustom);
-        if (FAILED(hr)) return hosts::errorText(hr);
+        if (FAILED(hr)) return hosts::Failure{hosts::errorText(hr)};
         if (static_cast<std::uint64_t>(original_.width) * 4 * kStripRows > 0x7FFFFFFFu)
-            return "a picture too wide to be read a strip of rows at a time";
+            return hosts::Failure{"a picture too wide to be read a strip of rows at a time"};
         const UINT width = static_cast<UINT>(original_.width), height = static_cast<UINT>(original_.height);
         const UINT stride = width * 4;
         std::vector<BYTE> strip(static_cast<std::size_t>(stride) * kStripRows);
@@ -149,10 +153,10 @@ private:
             const UINT rows = height - y < kStripRows ? height - y : kStripRows;
             WICRect rect{0, static_cast<INT>(y), static_cast<INT>(width), static_cast<INT>(rows)};
             hr = converter->CopyPixels(&rect, stride, stride * rows, strip.data());
-            if (FAILED(hr)) return describeDecoding(hr);
+            if (FAILED(hr)) return hosts::Failure{describeDecoding(hr)};
             scaler.addRows(strip.data(), static_cast<int>(rows), stride);
         }
-        return std::string();
+        return {};
     }
 
     IWICImagingFactory* factory_;

@@ -49,7 +49,8 @@ void writePng(const std::string& path, int width, int height, const PixelSource&
             at[1] = c.green;
             at[2] = c.red;
         }
-    ASSERT_EQ(savePng(path, canvas, 1), "");
+    const hosts::Result<void> saved = savePng(path, canvas, 1);
+    ASSERT_TRUE(saved) << saved.reason();
 }
 
 std::uint8_t recordPixel(const std::vector<std::uint8_t>& record, int x, int y) {
