@@ -13,7 +13,8 @@ struct BundledExtension {
 // codec for them.
 constexpr BundledExtension kBundled[] = {
     {".JPG", BundledDecoder::Jpeg},  {".JPEG", BundledDecoder::Jpeg}, {".JPE", BundledDecoder::Jpeg},
-    {".JFIF", BundledDecoder::Jpeg}, {".WEBP", BundledDecoder::Webp},
+    {".JFIF", BundledDecoder::Jpeg}, {".WEBP", BundledDecoder::Webp}, {".HEIC", BundledDecoder::Heif},
+    {".HEIF", BundledDecoder::Heif}, {".HIF", BundledDecoder::Heif},
 };
 
 }  // namespace
