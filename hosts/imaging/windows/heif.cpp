@@ -149,15 +149,9 @@ private:
 
 Opened openHeif(const InputFile& file) {
     Opened opened;
-    if (file.size() > kLargestFile) {
-        opened.reason = "a HEIF file too large to be read whole";
-        return opened;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-    if (file.readAt(0, bytes.data(), bytes.size()) != bytes.size()) {
-        opened.reason = "the file cannot be read";
-        return opened;
-    }
+    std::vector<std::uint8_t> bytes;
+    opened.reason = file.readWhole(bytes, kLargestFile, "HEIF");
+    if (!opened.reason.empty()) return opened;
     if (heif_check_filetype(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), 64))) ==
         heif_filetype_no) {
         opened.otherFormat = true;

@@ -143,15 +143,9 @@ private:
 
 Opened openWebp(const InputFile& file) {
     Opened opened;
-    if (file.size() > kLargestFile) {
-        opened.reason = "a WebP file too large to be read whole";
-        return opened;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-    if (file.readAt(0, bytes.data(), bytes.size()) != bytes.size()) {
-        opened.reason = "the file cannot be read";
-        return opened;
-    }
+    std::vector<std::uint8_t> bytes;
+    opened.reason = file.readWhole(bytes, kLargestFile, "WebP");
+    if (!opened.reason.empty()) return opened;
     WebPBitstreamFeatures features;
     const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
     if (status != VP8_STATUS_OK) {
