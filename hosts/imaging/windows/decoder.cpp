@@ -40,9 +40,11 @@ Fitting fittingFor(Size stored, int orientation, Size box) {
     return f;
 }
 
-Opened openBundled(BundledDecoder decoder, const InputFile& file) {
+// The picture opened by its bundled decoder; a JPEG decoder's large
+// buffers come from the thread's arena.
+Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jpegBuffers) {
     switch (decoder) {
-    case BundledDecoder::Jpeg: return openJpeg(file);
+    case BundledDecoder::Jpeg: return openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers);
     case BundledDecoder::Webp: return openWebp(file);
     case BundledDecoder::Heif: return openHeif(file);
     case BundledDecoder::None: break;
@@ -109,7 +111,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     std::string bundledReason;
     const BundledDecoder bundled = bundledDecoderOf(path);
     if (bundled != BundledDecoder::None) {
-        Opened opened = openBundled(bundled, file);
+        Opened opened = openBundled(bundled, file, jpegBuffers_);
         if (opened.source) {
             fitting = fittingFor(opened.source->size(), facts.orientation, box);
             MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
