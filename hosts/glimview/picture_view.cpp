@@ -162,7 +162,7 @@ void onPaint(HWND window) {
     hosts::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
     if (!memory || !bitmap) return;
     hosts::Selection bitmapSelected(memory.get(), bitmap.get());
-    imaging::UpdateSession session(memory.get());
+    hosts::UpdateSession session(memory.get());
     hosts::PaletteSelection screen(paint.dc(), session.palette(), false);
     FillRect(memory.get(), &client, GetSysColorBrush(COLOR_WINDOW));
     if (s.waiting) {
@@ -290,7 +290,7 @@ void onResultsReady(HWND window) {
 
 BOOL onQueryNewPalette(HWND window) {
     hosts::WindowContext dc(window);
-    imaging::UpdateSession session(dc.dc());
+    hosts::UpdateSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
     return TRUE;
 }

@@ -4,16 +4,13 @@
 
 #include <wincodec.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "handles.h"
 
+using namespace glimcommand;
 using namespace imaging;
 
 namespace {
