@@ -6,6 +6,7 @@
 #include "facts.h"
 #include "file.h"
 #include "formats.h"
+#include "heif.h"
 #include "jpeg.h"
 #include "webp.h"
 
@@ -37,6 +38,18 @@ Fitting fittingFor(Size stored, int orientation, Size box) {
     f.fitted = fitInto(f.upright, box);
     f.fittedAsStored = orientedSize(f.fitted, orientation);
     return f;
+}
+
+// The picture opened by its bundled decoder; a JPEG decoder's large
+// buffers come from the thread's arena.
+Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jpegBuffers) {
+    switch (decoder) {
+    case BundledDecoder::Jpeg: return openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers);
+    case BundledDecoder::Webp: return openWebp(file);
+    case BundledDecoder::Heif: return openHeif(file);
+    case BundledDecoder::None: break;
+    }
+    return Opened{};
 }
 
 // The result, scaled and then turned upright: two copies at once.
@@ -82,7 +95,7 @@ hosts::Result<Fitted> Decoder::decode(const std::string& path, Size box, int sam
     std::string bundledReason;
     const BundledDecoder bundled = bundledDecoderOf(path);
     if (bundled != BundledDecoder::None) {
-        Opened opened = bundled == BundledDecoder::Jpeg ? openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers_) : openWebp(file);
+        Opened opened = openBundled(bundled, file, jpegBuffers_);
         if (opened.source) {
             fitting = fittingFor(opened.source->size(), facts.orientation, box);
             MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
@@ -111,6 +124,7 @@ hosts::Result<Fitted> Decoder::decode(const std::string& path, Size box, int sam
     out.original = fitting.upright;
     out.size = fitting.fitted;
     out.scaledDecoding = scaled.reduced;
+    out.decoded = scaled.decoded;
     out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, facts.orientation);
     return out;
 }

@@ -21,6 +21,7 @@ struct Decoded {
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
+    Size decoded{0, 0};            // the size of what it handed over, as stored
 };
 
 // A picture rendered as its thumbnail image.

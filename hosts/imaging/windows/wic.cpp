@@ -123,6 +123,7 @@ public:
             scaler.addRows(reducedPixels.data(), reduced.height, static_cast<std::ptrdiff_t>(reduced.width) * 4);
             scaled.rgb = scaler.result();
             scaled.reduced = true;
+            scaled.decoded = reduced;
             return scaled;
         }
         BoxScaler scaler(original_, fitted, background);
@@ -131,6 +132,7 @@ public:
             scaled.rgb = scaler.result();
         else
             scaled.reason = decoded.reason();
+        scaled.decoded = original_;
         return scaled;
     }
 
