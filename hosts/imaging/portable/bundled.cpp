@@ -13,7 +13,7 @@ struct BundledExtension {
 // codec for them.
 constexpr BundledExtension kBundled[] = {
     {".JPG", BundledDecoder::Jpeg},  {".JPEG", BundledDecoder::Jpeg}, {".JPE", BundledDecoder::Jpeg},
-    {".JFIF", BundledDecoder::Jpeg}, {".WEBP", BundledDecoder::Webp},
+    {".JFIF", BundledDecoder::Jpeg}, {".PNG", BundledDecoder::Png},   {".WEBP", BundledDecoder::Webp},
 };
 
 }  // namespace

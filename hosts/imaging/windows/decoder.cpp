@@ -7,6 +7,7 @@
 #include "file.h"
 #include "formats.h"
 #include "jpeg.h"
+#include "pngread.h"
 #include "webp.h"
 
 namespace imaging {
@@ -97,7 +98,9 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     std::string bundledReason;
     const BundledDecoder bundled = bundledDecoderOf(path);
     if (bundled != BundledDecoder::None) {
-        Opened opened = bundled == BundledDecoder::Jpeg ? openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers_) : openWebp(file);
+        Opened opened = bundled == BundledDecoder::Jpeg  ? openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers_)
+                        : bundled == BundledDecoder::Png ? openPng(file)
+                                                         : openWebp(file);
         if (opened.source) {
             fitting = fittingFor(opened.source->size(), facts.orientation, box);
             MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +

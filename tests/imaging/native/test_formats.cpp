@@ -69,14 +69,14 @@ TEST(Formats, NoDecoderMeansEveryPictureIsNamedAndNoneDecoded) {
     }
 }
 
-TEST(Formats, TheBundledDecodersTakeJpegAndWebpByTheirExtensions) {
+TEST(Formats, TheBundledDecodersTakeJpegPngAndWebpByTheirExtensions) {
     struct Case {
         const char* name;
         BundledDecoder decoder;
     } cases[] = {
         {"a.jpg", BundledDecoder::Jpeg},   {"B.JPG", BundledDecoder::Jpeg},    {"c.Jpeg", BundledDecoder::Jpeg},
         {"d.jpe", BundledDecoder::Jpeg},   {"e.jfif", BundledDecoder::Jpeg},   {"f.WEBP", BundledDecoder::Webp},
-        {"g.webp", BundledDecoder::Webp},  {"h.png", BundledDecoder::None},    {"i.tif", BundledDecoder::None},
+        {"g.webp", BundledDecoder::Webp},  {"h.png", BundledDecoder::Png},     {"i.tif", BundledDecoder::None},
         {"jpg", BundledDecoder::None},     {"k.jpgx", BundledDecoder::None},   {"dir.jpg\\x", BundledDecoder::None},
     };
     const Formats bundled(bundledExtensions());
