@@ -185,21 +185,21 @@ void drawName(const GridState& s, HDC dc, const Entry& entry, const RECT& box, b
 // size of its bounds in one palette session and copied to the screen at once.
 void onPaint(HWND window) {
     GridState& s = *stateOf(window);
-    PaintContext paint(window);
+    hosts::PaintContext paint(window);
     const RECT& area = paint.area();
     const int width = area.right - area.left, height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return;
-    MemoryContext memory(paint.dc());
-    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), width, height));
+    hosts::MemoryDC memory(paint.dc());
+    hosts::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), width, height));
     if (!memory || !bitmap) return;
-    Selection bitmapSelected(memory.dc(), bitmap.get());
-    Selection fontSelected(memory.dc(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
+    hosts::Selection bitmapSelected(memory.get(), bitmap.get());
+    hosts::Selection fontSelected(memory.get(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
     bool lost = false;
     {
         imaging::UpdateSession session(paint.dc());
-        PaletteSelection back(memory.dc(), session.palette(), false);
+        hosts::PaletteSelection back(memory.get(), session.palette(), false);
         const RECT whole = {0, 0, width, height};
-        FillRect(memory.dc(), &whole, GetSysColorBrush(COLOR_WINDOW));
+        FillRect(memory.get(), &whole, GetSysColorBrush(COLOR_WINDOW));
 
         const GridLayout layout = layoutOf(s);
         const GridLayout::Span span = layout.cellsMeeting(area.top, area.bottom);
@@ -214,16 +214,16 @@ void onPaint(HWND window) {
             // The library takes unsigned coordinates: each cell is drawn with
             // the origin moved so that its frame starts at (0, 0).
             POINT old;
-            SetViewportOrgEx(memory.dc(), image.left - kFrameOut - area.left, image.top - kFrameOut - area.top, &old);
-            GLIMDrawThumbnail(memory.dc(), const_cast<LPTHUMBNAIL>(&recordFor(s, entry, lost)), kFrameOut, kFrameOut,
+            SetViewportOrgEx(memory.get(), image.left - kFrameOut - area.left, image.top - kFrameOut - area.top, &old);
+            GLIMDrawThumbnail(memory.get(), const_cast<LPTHUMBNAIL>(&recordFor(s, entry, lost)), kFrameOut, kFrameOut,
                               GLIM_FRAME);
-            SetViewportOrgEx(memory.dc(), old.x, old.y, nullptr);
+            SetViewportOrgEx(memory.get(), old.x, old.y, nullptr);
             const Rect name = layout.nameRect(i);
             const RECT nameBox = {name.left - area.left, name.top - area.top, name.right - area.left,
                                   name.bottom - area.top};
-            drawName(s, memory.dc(), entry, nameBox, i == s.selected);
+            drawName(s, memory.get(), entry, nameBox, i == s.selected);
         }
-        BitBlt(paint.dc(), area.left, area.top, width, height, memory.dc(), 0, 0, SRCCOPY);
+        BitBlt(paint.dc(), area.left, area.top, width, height, memory.get(), 0, 0, SRCCOPY);
         if (lost) queueMissing(s);
     }
     ++s.paints;
@@ -491,7 +491,7 @@ BOOL onEraseBackground(HWND, HDC) { return TRUE; }   // WM_PAINT covers every pi
 BOOL onQueryNewPalette(HWND window) {
     ++stateOf(window)->paletteRealised;
     notifyOwner(*stateOf(window));
-    WindowContext dc(window);
+    hosts::WindowContext dc(window);
     imaging::UpdateSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
     return TRUE;
@@ -617,7 +617,7 @@ GridTimings timeGrid(HWND grid, int repetitions) {
     info.header = {sizeof info.header, GLIM_WIDTH, GLIM_HEIGHT, 1, 8, BI_RGB, GLIM_WIDTH * GLIM_HEIGHT, 0, 0, 256, 0};
     for (int i = 0; i < 256; ++i) info.indices[i] = static_cast<WORD>(i);
     {
-        WindowContext dc(grid);
+        hosts::WindowContext dc(grid);
         imaging::UpdateSession session(dc.dc());
         start = secondsNow();
         for (int i = 0; i < repetitions; ++i) {

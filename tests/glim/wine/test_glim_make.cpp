@@ -26,16 +26,16 @@ std::vector<std::string> installedDecoderExtensions() {
     std::vector<std::string> extensions;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     {
-        Com<IWICImagingFactory> factory;
-        Com<IEnumUnknown> components;
+        hosts::Com<IWICImagingFactory> factory;
+        hosts::Com<IEnumUnknown> components;
         if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                        reinterpret_cast<void**>(factory.put()))) &&
             SUCCEEDED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put()))) {
             for (;;) {
-                Com<IUnknown> component;
+                hosts::Com<IUnknown> component;
                 ULONG got = 0;
                 if (components->Next(1, component.put(), &got) != S_OK) break;
-                Com<IWICBitmapCodecInfo> info;
+                hosts::Com<IWICBitmapCodecInfo> info;
                 if (FAILED(component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put()))))
                     continue;
                 wchar_t list[512] = {};

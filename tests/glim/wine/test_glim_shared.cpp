@@ -21,10 +21,10 @@ void writeCutJpeg(const std::string& path) {
     const std::string whole = path + ".whole.jpg";
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     {
-        Com<IWICImagingFactory> factory;
-        Com<IWICStream> stream;
-        Com<IWICBitmapEncoder> encoder;
-        Com<IWICBitmapFrameEncode> frame;
+        hosts::Com<IWICImagingFactory> factory;
+        hosts::Com<IWICStream> stream;
+        hosts::Com<IWICBitmapEncoder> encoder;
+        hosts::Com<IWICBitmapFrameEncode> frame;
         const UINT side = 256, stride = side * 3;
         std::vector<BYTE> pixels(stride * side);
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>((i * 7) ^ (i / stride));
