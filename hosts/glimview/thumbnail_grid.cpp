@@ -247,7 +247,7 @@ void onPaint(HWND window) {
     hosts::Selection fontSelected(memory.get(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
     bool lost = false;
     {
-        imaging::UpdateSession session(paint.dc());
+        hosts::UpdateSession session(paint.dc());
         hosts::PaletteSelection back(memory.get(), session.palette(), false);
         const RECT whole = {0, 0, width, height};
         FillRect(memory.get(), &whole, GetSysColorBrush(COLOR_WINDOW));
@@ -356,15 +356,16 @@ void takeResults(GridState& s) {
             s.problem = entry.name + ": " + made.rendered.reason;
             continue;
         }
-        auto record = std::make_shared<THUMBNAIL>(imaging::thumbnailRecord(entry.name, made.rendered));
+        auto record = std::make_shared<THUMBNAIL>(hosts::thumbnailRecord(entry.name, made.rendered));
         entry.width = made.rendered.original.width;
         entry.height = made.rendered.original.height;
         entry.state = ThumbnailState::OnFile;
         if (!entry.memoryOnly && s.writable) {
-            const std::string problem = imaging::writeThumbnail(*record, entry.thumbnailPath, entry.written);
-            if (!problem.empty()) {
+            const hosts::Result<void> written = hosts::writeThumbnail(*record, entry.thumbnailPath, entry.written);
+            if (!written) {
                 s.writable = false;
-                s.problem = "thumbnails cannot be written in this folder (" + problem + "): they are kept in memory only";
+                s.problem =
+                    "thumbnails cannot be written in this folder (" + written.reason() + "): they are kept in memory only";
             }
         }
         // The library stamps the record it writes; one kept here must read as one.
@@ -544,7 +545,7 @@ BOOL onQueryNewPalette(HWND window) {
     ++stateOf(window)->paletteRealised;
     notifyOwner(*stateOf(window));
     hosts::WindowContext dc(window);
-    imaging::UpdateSession session(dc.dc());
+    hosts::UpdateSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
     return TRUE;
 }
@@ -687,7 +688,7 @@ GridTimings timeGrid(HWND grid, int repetitions) {
     for (int i = 0; i < 256; ++i) info.indices[i] = static_cast<WORD>(i);
     {
         hosts::WindowContext dc(grid);
-        imaging::UpdateSession session(dc.dc());
+        hosts::UpdateSession session(dc.dc());
         start = secondsNow();
         for (int i = 0; i < repetitions; ++i) {
             for (int cell = visible.first; cell < visible.last; ++cell) {
@@ -714,6 +715,20 @@ GridTimings timeGrid(HWND grid, int repetitions) {
     timings.scrollStepMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
     InvalidateRect(grid, nullptr, FALSE);
     return timings;
+}
+
+std::vector<std::string> pictureNames(HWND grid) {
+    const GridState& s = *stateOf(grid);
+    std::vector<std::string> names;
+    for (const Entry& entry : s.listing.entries)
+        if (!entry.isFolder) names.push_back(entry.name);
+    return names;
+}
+
+void selectName(HWND grid, const std::string& name) {
+    GridState& s = *stateOf(grid);
+    const int index = findEntry(s, name);
+    if (index >= 0) select(s, index);
 }
 
 GridReport reportGrid(HWND grid) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "arena.h"
 #include "budget.h"
 #include "imaging.h"
 #include "source.h"
@@ -21,6 +22,7 @@ struct Rendered {
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
+    Size decoded{0, 0};            // the size of what it handed over, as stored
     IndexImage image{};
 };
 
@@ -31,6 +33,7 @@ struct Fitted {
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
+    Size decoded{0, 0};            // the size of what it handed over, as stored
     Size size{0, 0};               // upright, fitted into the box asked for
     std::vector<std::uint8_t> rgb;   // red, green, blue per pixel, top row first
 };
@@ -65,6 +68,8 @@ private:
 
     MemoryBudget& budget_;
     Wic wic_;
+    // The JPEG decoder's large buffers, kept from picture to picture.
+    BlockArena jpegBuffers_;
 };
 
 }  // namespace imaging

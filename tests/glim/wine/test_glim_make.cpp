@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "handles.h"
 
+using namespace glimcommand;
 using namespace imaging;
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST(Formats, NoDecoderMeansEveryPictureIsNamedAndNoneDecoded) {
     }
 }
 
-TEST(Formats, TheBundledDecodersTakeJpegAndWebpByTheirExtensions) {
+TEST(Formats, TheBundledDecodersTakeTheirFormatsByTheirExtensions) {
     struct Case {
         const char* name;
         BundledDecoder decoder;
@@ -78,12 +79,29 @@ TEST(Formats, TheBundledDecodersTakeJpegAndWebpByTheirExtensions) {
         {"d.jpe", BundledDecoder::Jpeg},   {"e.jfif", BundledDecoder::Jpeg},   {"f.WEBP", BundledDecoder::Webp},
         {"g.webp", BundledDecoder::Webp},  {"h.png", BundledDecoder::None},    {"i.tif", BundledDecoder::None},
         {"jpg", BundledDecoder::None},     {"k.jpgx", BundledDecoder::None},   {"dir.jpg\\x", BundledDecoder::None},
+        {"l.heic", BundledDecoder::Heif},  {"M.HEIF", BundledDecoder::Heif},   {"n.hif", BundledDecoder::Heif},
+        {"o.heics", BundledDecoder::None},
     };
     const Formats bundled(bundledExtensions());
     for (const Case& c : cases) {
         EXPECT_EQ(bundledDecoderOf(c.name), c.decoder) << c.name;
         EXPECT_EQ(bundled.decodes(c.name), c.decoder != BundledDecoder::None) << c.name;
     }
+}
+
+// One list names JPEG pictures for the bundled decoder and for the kinds
+// named to the user alike, in any case.
+TEST(Formats, EveryJpegExtensionIsTheBundledDecodersAndNamedJpeg) {
+    for (const char* extension : kJpegExtensions) {
+        std::string lower = extension;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& name : {"photo" + std::string(extension), "photo" + lower}) {
+            EXPECT_TRUE(namesJpeg(name)) << name;
+            EXPECT_EQ(bundledDecoderOf(name), BundledDecoder::Jpeg) << name;
+            EXPECT_STREQ(pictureKind(name), "JPEG") << name;
+        }
+    }
+    for (const char* name : {"a.jpgx", "a.png", "jpg", "a.jpg\\b"}) EXPECT_FALSE(namesJpeg(name)) << name;
 }
 
 }  // namespace
