@@ -37,6 +37,11 @@ int commandInfo(const Arguments& args) {
         complain("info: name at least one .GLM file");
         return kFailed;
     }
+    for (const std::string& word : args)
+        if (word.rfind("-", 0) == 0) {
+            complain("info: unknown option " + word + "; see glim info --help");
+            return kFailed;
+        }
     imaging::Library library(0);
     int status = kAllDone;
     for (const std::string& path : args) {

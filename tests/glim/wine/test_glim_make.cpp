@@ -160,7 +160,7 @@ TEST_F(GlimMake, ThumbnailsAreRemadeWhenThePictureIsDatedOtherwiseOrForced) {
         setWriteTime(in("a.bmp"), date);
         GlimRun run = runGlim(std::string("make ") + (c.force ? "--force " : "") + folder_);
         EXPECT_EQ(run.status, 0u) << run.output;
-        EXPECT_NE(run.output.find("made 1 thumbnails"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("made 1 thumbnail ("), std::string::npos) << run.output;
         EXPECT_EQ(writeTime(in("a.GLM")), date);
         expectSquare(record("a.GLM"), {0, 0, 96, 96}, c.colour, c.what);
     }
@@ -173,7 +173,7 @@ TEST_F(GlimMake, UndecodablePictureIsNamedWithItsReasonAndSkipped) {
     GlimRun run = runGlim("make " + folder_);
     EXPECT_EQ(run.status, 1u) << run.output;
     EXPECT_NE(run.output.find("broken.jpg: skipped, cannot be decoded: "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("empty.png: skipped, cannot be decoded: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("empty.png: skipped, the file is empty"), std::string::npos) << run.output;
     EXPECT_FALSE(fileExists(in("broken.GLM")));
     EXPECT_FALSE(fileExists(in("empty.GLM")));
     expectSquare(record("good.GLM"), {0, 0, 96, 96}, 224, "the good picture");

@@ -77,7 +77,7 @@ TEST_F(GlimCommand, MessagesSayWhatIsWrongAndStatusesSayHowMuchWasDone) {
         {"upgrade " + in("file.txt"), 2, "file.txt: is a file, not a folder", none},
         {"make --threads", 2, "make: --threads needs a value", "unknown option"},
         {"make " + in("good") + " --threads", 2, "make: --threads needs a value", "made "},
-        {"make --threads 0 " + in("good"), 2, "make: --threads takes 1 to 64", "made "},
+        {"make --threads 0 " + in("good"), 2, "make: --threads takes a whole number from 1 to 64, not 0", "made "},
         {"sheet " + in("good") + " -o", 2, "sheet: -o needs a value", "unknown option"},
         {"show " + in("old.GLM") + " -o " + output() + " --scale", 2, "show: --scale needs a value", none},
         {"sheet " + in("good"), 2, "sheet: no output file; give it with -o FILE.png", none},
@@ -133,7 +133,7 @@ TEST_F(GlimCommand, PicturesWithNoDecoderHereAreNamedByKindAndShownWithoutThumbn
     GlimRun made = runGlim("make " + folder_);
     EXPECT_EQ(made.status, 1u) << made.output;
     const std::string lines[] = {
-        "made 1 thumbnails (0 decoded at reduced scale), 0 up to date, 4 skipped",
+        "made 1 thumbnail (0 decoded at reduced scale), 0 up to date, 4 skipped",
         "2 SVG pictures: no decoder for them here, no thumbnail made: " + fullPathOf(in("a.svg")) + ", " +
             fullPathOf(in("b.SVG")) + "\r\n",
         "1 HEIC picture: no decoder for it here, no thumbnail made: " + fullPathOf(in("c.heic")) + "\r\n",
@@ -327,9 +327,13 @@ TEST_F(GlimCommand, WritesThatTheDiskRefusesSayWhy) {
         DWORD status;
         std::string said;
     } cases[] = {
-        {"make full", 1, "tiny.GLM: cannot be written: the disk is full"},
+        // Nothing written, for the one reason that is given.
+        {"make full", 2, "tiny.GLM: cannot be written: the disk is full"},
+        {"make full", 2, "no thumbnail could be written: the disk is full"},
         {"sheet full -o full\\sheet.png", 2, "sheet.png: cannot be written: the disk is full"},
-        {"make readonly", 1, "tiny.GLM: cannot be written: access denied"},
+        {"make readonly", 2, "tiny.GLM: cannot be written: access denied"},
+        // Something written, something refused.
+        {"make readonly " + folder_, 1, "tiny.GLM: cannot be written: access denied"},
         {"sheet readonly -o readonly\\sheet.png", 2, "sheet.png: cannot be created: access denied"},
     };
     for (const Case& c : cases) {
