@@ -261,6 +261,7 @@ TEST_F(GlimCommand, OutputIsWrittenOnlyAsANewPngOrWhenReplacing) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(readFile(output()).data()), readFile(output()).size()), "keep me");
     EXPECT_EQ(snapshot(folder_).size(), 1u);
     ASSERT_TRUE(DeleteFileA(output().c_str()));
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
     EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 0u);
     EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 2u);
     EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output() + " --replace").status, 0u);
@@ -322,6 +323,10 @@ TEST_F(GlimCommand, WritesThatTheDiskRefusesSayWhy) {
             DeleteFileA("writable\\tiny.bmp");
         }
     } removed;
+    // A sheet to write there, and a picture still to make elsewhere.
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    ASSERT_TRUE(CreateDirectoryA(in("fresh").c_str(), nullptr));
+    solidPicture("fresh\\tiny.bmp", 2, 2, 28);
     struct Case {
         std::string arguments;
         DWORD status;
@@ -330,11 +335,11 @@ TEST_F(GlimCommand, WritesThatTheDiskRefusesSayWhy) {
         // Nothing written, for the one reason that is given.
         {"make full", 2, "tiny.GLM: cannot be written: the disk is full"},
         {"make full", 2, "no thumbnail could be written: the disk is full"},
-        {"sheet full -o full\\sheet.png", 2, "sheet.png: cannot be written: the disk is full"},
+        {"sheet " + folder_ + " -o full\\sheet.png", 2, "sheet.png: cannot be written: the disk is full"},
         {"make readonly", 2, "tiny.GLM: cannot be written: access denied"},
+        {"sheet " + folder_ + " -o readonly\\sheet.png", 2, "sheet.png: cannot be created: access denied"},
         // Something written, something refused.
-        {"make readonly " + folder_, 1, "tiny.GLM: cannot be written: access denied"},
-        {"sheet readonly -o readonly\\sheet.png", 2, "sheet.png: cannot be created: access denied"},
+        {"make readonly " + in("fresh"), 1, "tiny.GLM: cannot be written: access denied"},
     };
     for (const Case& c : cases) {
         GlimRun run = runGlim(c.arguments);

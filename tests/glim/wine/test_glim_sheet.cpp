@@ -70,11 +70,14 @@ TEST_F(GlimSheet, BigFolderSheetsAreCutIntoPagesThatViewersOpen) {
     const int perPage = kMostColumns * kMostRowsPerPage, cells = perPage + 3;
     // Files that name a decodable format but hold no picture: cheap cells
     // that show NOTHUMBNAIL, and whose names sort in their number's order.
-    for (int i = 0; i < cells; ++i) {
+    // The first is a picture, with the one thumbnail of the sheet.
+    for (int i = 1; i < cells; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "p%04d.bmp", i);
         writeText(in(name), "no picture");
     }
+    solidPicture("p0000.bmp", 20, 20, 28);
+    ASSERT_EQ(runGlim("make " + folder_).status, 1u);
     const std::string first = pagePath(output(), 1, 2), second = pagePath(output(), 2, 2);
     struct Removed {
         std::string a, b;
