@@ -42,7 +42,7 @@ int commandInfo(const Arguments& args) {
             complain("info: unknown option " + word + "; see glim info --help");
             return kFailed;
         }
-    imaging::Library library(0);
+    hosts::Library library(0);
     int status = kAllDone;
     for (const std::string& path : args) {
         THUMBNAIL record;

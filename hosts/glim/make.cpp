@@ -19,7 +19,8 @@
 #include "status.h"
 #include "undecodable.h"
 #include "walk.h"
-#include "wic.h"
+#include "errors.h"
+#include "wide.h"
 #include "wording.h"
 
 namespace glimcommand {
@@ -75,7 +76,7 @@ bool parseMakeOptions(const Arguments& args, MakeOptions& options) {
 // stamp is not the same after decoding changed meanwhile, and what was
 // decoded may be the picture it replaced.
 struct Task {
-    imaging::Picture picture;
+    hosts::Picture picture;
     std::uint64_t size = 0, written = 0;
     int decodings = 0;
 };
@@ -96,14 +97,14 @@ struct Work {
 // Why the picture gets no thumbnail before it is decoded, or the empty
 // string; the record existing of its thumbnail file is read when it is to
 // be written over, so that only a thumbnail is.
-std::string reasonToSkip(const imaging::Picture& p, bool& upToDate, bool force) {
+std::string reasonToSkip(const hosts::Picture& p, bool& upToDate, bool force) {
     upToDate = false;
     if (!p.problem.empty()) return p.problem;
     std::string refused = nameWindowsRefuses(p.entry.name);
     if (!refused.empty()) return refused;
     if (p.entry.size == 0) return "the file is empty";
     if (!p.listedThumbnail) return std::string();
-    const imaging::Entry& existing = *p.listedThumbnail;
+    const hosts::Entry& existing = *p.listedThumbnail;
     if (existing.folder()) return p.thumbnail + " is a folder, not a thumbnail file; left alone";
     if (!imaging::thumbnailWanted(force, true, existing.written, p.entry.written)) {
         upToDate = true;
@@ -117,12 +118,12 @@ std::string reasonToSkip(const imaging::Picture& p, bool& upToDate, bool force) 
 }
 
 void gather(ListedFolder& folder, const imaging::Formats& formats, const MakeOptions& options, Work& work) {
-    const std::vector<imaging::Picture> pictures = imaging::picturesOf(folder.entries, formats);
+    const std::vector<hosts::Picture> pictures = hosts::picturesOf(folder.entries, formats);
     if (pictures.empty() && !options.walk.recursive) {
         const std::size_t below = foldersToEnter(folder.entries, options.walk);
         if (below) work.foldersOnly.push_back({folder.given, below});
     }
-    for (const imaging::Picture& p : pictures) {
+    for (const hosts::Picture& p : pictures) {
         if (p.undecodableKind && p.problem.empty()) {
             work.undecodable.add(p.undecodableKind, p.entry.path);
             ++work.skipped;
@@ -146,11 +147,11 @@ bool stampOf(const std::string& path, std::uint64_t& size, std::uint64_t& writte
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
     size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    written = imaging::ticks(data.ftLastWriteTime);
+    written = hosts::ticks(data.ftLastWriteTime);
     return true;
 }
 
-std::string folderOf(const imaging::Picture& p) {
+std::string folderOf(const hosts::Picture& p) {
     return p.entry.path.substr(0, p.entry.path.size() - p.entry.name.size() - 1);
 }
 
@@ -173,17 +174,17 @@ public:
               GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")))) {}
 
     // Empty when created, otherwise why not.
-    std::string create(const imaging::Picture& p) {
-        std::wstring path = imaging::widen(p.thumbnail);
+    std::string create(const hosts::Picture& p) {
+        std::wstring path = hosts::wide(p.thumbnail);
         if (unixName_) {
             const std::wstring& folder = unixFolder(folderOf(p));
-            if (!folder.empty()) path = folder + L"/" + imaging::widen(p.thumbnail.substr(p.thumbnail.find_last_of("\\/") + 1));
+            if (!folder.empty()) path = folder + L"/" + hosts::wide(p.thumbnail.substr(p.thumbnail.find_last_of("\\/") + 1));
         }
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return "appeared while glim ran; left alone";
-            return "cannot be written: " + imaging::describe(HRESULT_FROM_WIN32(error));
+            return "cannot be written: " + hosts::errorText(HRESULT_FROM_WIN32(error));
         }
         CloseHandle(file);
         return std::string();
@@ -197,7 +198,7 @@ private:
         if (folder == lastFolder_) return lastUnixFolder_;
         lastFolder_ = folder;
         lastUnixFolder_.clear();
-        char* unix = unixName_(imaging::widen(folder).c_str());
+        char* unix = unixName_(hosts::wide(folder).c_str());
         if (unix) {
             const int length = MultiByteToWideChar(CP_UTF8, 0, unix, -1, nullptr, 0);
             std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
@@ -220,7 +221,7 @@ private:
 class RefusedWrites {
 public:
     // problem as writeThumbnail gives it; false when it is no refusal.
-    bool add(const imaging::Picture& p, const std::string& problem) {
+    bool add(const hosts::Picture& p, const std::string& problem) {
         static const char kRefused[] = "cannot be written: ";
         if (problem.rfind(kRefused, 0) != 0) return false;
         const std::string reason = problem.substr(sizeof kRefused - 1);
@@ -251,7 +252,7 @@ enum class Written { Done, Skipped, Again };
 // changed meanwhile and is to be decoded once more as it is now (three
 // times at most).  Names what went wrong.
 Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, ThumbnailFiles& files, RefusedWrites& refused) {
-    const imaging::Picture& p = task.picture;
+    const hosts::Picture& p = task.picture;
     std::uint64_t size = 0, written = 0;
     if (!stampOf(p.entry.path, size, written)) {
         complain(p.entry.path + ": skipped, it was moved or deleted while it was read");
@@ -273,9 +274,10 @@ Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, Thumbnai
             return Written::Skipped;
         }
     }
-    THUMBNAIL record = imaging::thumbnailRecord(p.entry.name, rendered);
-    const std::string problem = imaging::writeThumbnail(record, p.thumbnail, task.written);
-    if (problem.empty()) return Written::Done;
+    THUMBNAIL record = hosts::thumbnailRecord(p.entry.name, rendered);
+    const hosts::Result<void> done = hosts::writeThumbnail(record, p.thumbnail, task.written);
+    if (done) return Written::Done;
+    const std::string& problem = done.reason();
     // The empty file made for the library goes when the library wrote nothing into it.
     std::uint64_t left = 0, leftWritten = 0;
     if (created && stampOf(p.thumbnail, left, leftWritten) && left == 0) DeleteFileA(p.thumbnail.c_str());
@@ -289,7 +291,7 @@ int commandMake(const Arguments& args) {
     const auto start = std::chrono::steady_clock::now();
     MakeOptions options;
     if (!parseMakeOptions(args, options)) return kFailed;
-    imaging::Library library(0);
+    hosts::Library library(0);
     imaging::Palette palette;
     if (!loadPalette(palette)) return kFailed;
 
@@ -310,7 +312,7 @@ int commandMake(const Arguments& args) {
         for (std::size_t outstanding = jobs.size(); outstanding > 0; --outstanding) {
             const Outcome outcome = pool.next();
             Task& task = work.tasks[outcome.index];
-            const imaging::Picture& p = task.picture;
+            const hosts::Picture& p = task.picture;
             ++task.decodings;
             if (progress.due())
                 progress.show(grouped(handled) + " / " + counted(jobs.size(), "picture") + "  " +

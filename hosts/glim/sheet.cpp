@@ -12,10 +12,14 @@
 #include "codecs.h"
 #include "commands.h"
 #include "library.h"
+#include "errors.h"
 #include "folders.h"
+#include "labels.h"
 #include "output.h"
 #include "rules.h"
 #include "session.h"
+#include "sheet_layout.h"
+#include "wide.h"
 #include "status.h"
 #include "undecodable.h"
 #include "walk.h"
@@ -27,21 +31,21 @@ namespace {
 
 // The stock thumbnail that each cell without a thumbnail of its own shows.
 struct StockCell {
-    imaging::Cell cell;
+    Cell cell;
     WORD type;
     const char* name;
 };
 const StockCell kStockCells[] = {
-    {imaging::Cell::NoThumbnail, GLIM_NOTHUMBNAIL, "NOTHUMBNAIL"},
-    {imaging::Cell::Encrypted, GLIM_ENCRYPTED, "ENCRYPTED"},
-    {imaging::Cell::DriveTree, GLIM_DRIVETREE, "DRIVETREE"},
+    {Cell::NoThumbnail, GLIM_NOTHUMBNAIL, "NOTHUMBNAIL"},
+    {Cell::Encrypted, GLIM_ENCRYPTED, "ENCRYPTED"},
+    {Cell::DriveTree, GLIM_DRIVETREE, "DRIVETREE"},
 };
 
 // One cell as the listing gives it; its thumbnail is read when its page
 // is drawn, so a sheet of any size holds one page's records at a time.
 struct SheetCell {
     std::string name;
-    imaging::Cell cell;
+    Cell cell;
     std::string thumbnail;   // the thumbnail file to read, when there is one
     bool stale = false;      // dated otherwise than its picture
 };
@@ -50,7 +54,7 @@ struct SheetCell {
 struct FolderSheet {
     std::string folder;
     std::vector<SheetCell> cells;
-    std::vector<imaging::SheetPage> pages;
+    std::vector<SheetPage> pages;
     std::vector<std::string> paths;
     std::size_t pictures = 0, withThumbnail = 0, stale = 0;
     // Pictures, all of the kinds that are read here, and not one thumbnail:
@@ -61,16 +65,16 @@ struct FolderSheet {
 
 // The cells in the folder's order, folders first.  A thumbnail file is
 // read only where the listing found one.
-void gatherCells(const std::vector<imaging::Entry>& entries, const imaging::Formats& formats, FolderSheet& sheet) {
-    for (const imaging::Entry& e : entries)
-        if (e.folder()) sheet.cells.push_back({e.name, imaging::cellFor(true, e.encrypted(), false), {}, false});
-    for (const imaging::Picture& p : imaging::picturesOf(entries, formats)) {
+void gatherCells(const std::vector<hosts::Entry>& entries, const imaging::Formats& formats, FolderSheet& sheet) {
+    for (const hosts::Entry& e : entries)
+        if (e.folder()) sheet.cells.push_back({e.name, cellFor(true, e.encrypted(), false), {}, false});
+    for (const hosts::Picture& p : hosts::picturesOf(entries, formats)) {
         ++sheet.pictures;
-        SheetCell cell{p.entry.name, imaging::cellFor(false, p.entry.encrypted(), false), {}, false};
+        SheetCell cell{p.entry.name, cellFor(false, p.entry.encrypted(), false), {}, false};
         const bool has = p.problem.empty() && !p.entry.encrypted() && p.listedThumbnail &&
                          !p.listedThumbnail->folder();
         if (has) {
-            cell.cell = imaging::Cell::Thumbnail;
+            cell.cell = Cell::Thumbnail;
             cell.thumbnail = p.thumbnail;
             cell.stale = p.listedThumbnail->written != p.entry.written;
             ++sheet.withThumbnail;
@@ -80,13 +84,6 @@ void gatherCells(const std::vector<imaging::Entry>& entries, const imaging::Form
         }
         sheet.cells.push_back(cell);
     }
-}
-
-std::wstring wideText(const std::string& utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
-    return wide;
 }
 
 // The stock records, fetched once; worse than kAllDone when the library
@@ -114,7 +111,7 @@ void markStale(HDC dc, int x, int y) {
 
 // Draws one page of cells; worse than kAllDone when a thumbnail could not
 // be drawn.  drawn() is called after each cell.
-int drawPage(imaging::Canvas& canvas, const std::vector<SheetCell>& cells, const imaging::SheetPage& page,
+int drawPage(imaging::Canvas& canvas, const std::vector<SheetCell>& cells, const SheetPage& page,
              const THUMBNAIL (&stock)[3], const std::function<void()>& drawn) {
     int status = kAllDone;
     canvas.fill(GetSysColor(COLOR_BTNFACE));
@@ -124,30 +121,25 @@ int drawPage(imaging::Canvas& canvas, const std::vector<SheetCell>& cells, const
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     SetTextAlign(dc, TA_TOP | TA_CENTER | TA_NOUPDATECP);
     {
-        imaging::UpdateSession session(dc);
+        hosts::UpdateSession session(dc);
         for (int n = 0; n < page.cells; ++n) {
             const SheetCell& shown = cells[static_cast<std::size_t>(page.firstCell + n)];
-            const imaging::CellOrigin origin = imaging::cellOrigin(n, page.geometry.columns);
+            const CellOrigin origin = cellOrigin(n, page.geometry.columns);
             THUMBNAIL record;
-            imaging::Cell cell = shown.cell;
-            if (cell == imaging::Cell::Thumbnail && !GLIMReadThumbnail(&record, shown.thumbnail.c_str()))
-                cell = imaging::Cell::NoThumbnail;
+            Cell cell = shown.cell;
+            if (cell == Cell::Thumbnail && !GLIMReadThumbnail(&record, shown.thumbnail.c_str()))
+                cell = Cell::NoThumbnail;
             for (int i = 0; i < 3; ++i)
                 if (kStockCells[i].cell == cell) record = stock[i];
-            const int imageX = origin.x + imaging::kImageInCellX, imageY = origin.y + imaging::kImageInCellY;
+            const int imageX = origin.x + kImageInCellX, imageY = origin.y + kImageInCellY;
             if (!GLIMDrawThumbnail(dc, &record, static_cast<WORD>(imageX), static_cast<WORD>(imageY), GLIM_FRAME)) {
                 complain(shown.name + ": the library could not draw its thumbnail");
                 status = worse(status, kSomethingSkipped);
             }
-            if (cell == imaging::Cell::Thumbnail && shown.stale) markStale(dc, imageX, imageY);
+            if (cell == Cell::Thumbnail && shown.stale) markStale(dc, imageX, imageY);
             // Names are UTF-8; the font's own code page need not be.
-            const std::wstring label = wideText(imaging::shortened(shown.name, [&](const std::string& text) {
-                const std::wstring wide = wideText(text);
-                SIZE extent;
-                return GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent) &&
-                       extent.cx <= imaging::kCellWidth - 4;
-            }));
-            TextOutW(dc, origin.x + imaging::kCellWidth / 2, origin.y + imaging::kNameInCellY, label.c_str(),
+            const std::wstring label = hosts::fittedLabel(dc, shown.name, kCellWidth - 4);
+            TextOutW(dc, origin.x + kCellWidth / 2, origin.y + kNameInCellY, label.c_str(),
                      static_cast<int>(label.size()));
             drawn();
         }
@@ -164,11 +156,11 @@ struct SheetOptions {
 // The file of the sheet of folder in a recursive run: the folder's path
 // from the named folder's name down, " - " between the names, in outputs.
 std::string recursiveSheetName(const std::string& named, const std::string& folder) {
-    const std::string full = imaging::fullPath(named);
+    const std::string full = hosts::fullPath(named);
     std::size_t cut = full.find_last_of("\\/");
     std::string name = cut == std::string::npos ? full : full.substr(cut + 1);
     if (name.empty() || name.back() == ':') name = "drive " + full.substr(0, 1);
-    std::string below = imaging::fullPath(folder).substr(full.size());
+    std::string below = hosts::fullPath(folder).substr(full.size());
     for (std::size_t at; (at = below.find_first_of("\\/")) != std::string::npos;) below.replace(at, 1, " - ");
     return name + below;
 }
@@ -186,7 +178,7 @@ int drawSheets(std::vector<FolderSheet>& sheets, const std::chrono::steady_clock
     };
     for (FolderSheet& sheet : sheets) {
         for (std::size_t n = 0; n < sheet.pages.size(); ++n) {
-            const imaging::SheetGeometry& geometry = sheet.pages[n].geometry;
+            const SheetGeometry& geometry = sheet.pages[n].geometry;
             imaging::Canvas canvas(geometry.width, geometry.height);
             if (!canvas) {
                 complain("no drawing surface of " + std::to_string(geometry.width) + " x " +
@@ -202,11 +194,11 @@ int drawSheets(std::vector<FolderSheet>& sheets, const std::chrono::steady_clock
     for (FolderSheet& sheet : sheets) {
         const std::string entries = counted(sheet.cells.size(), "entry", "entries");
         if (sheet.pages.size() == 1) {
-            std::printf("contact sheet of %s: %s\n", entries.c_str(), imaging::fullPath(sheet.paths[0]).c_str());
+            std::printf("contact sheet of %s: %s\n", entries.c_str(), hosts::fullPath(sheet.paths[0]).c_str());
         } else {
             std::printf("contact sheet of %s on %zu pages:\n", entries.c_str(), sheet.pages.size());
             for (std::size_t n = 0; n < sheet.pages.size(); ++n)
-                std::printf("  %s  (%s)\n", imaging::fullPath(sheet.paths[n]).c_str(),
+                std::printf("  %s  (%s)\n", hosts::fullPath(sheet.paths[n]).c_str(),
                             counted(static_cast<std::size_t>(sheet.pages[n].cells), "entry", "entries").c_str());
         }
         if (sheet.stale) {
@@ -256,7 +248,7 @@ bool outputFolderReady(const std::string& given) {
     }
     if (CreateDirectoryA(given.c_str(), nullptr)) return true;
     complain(given + ": the folder for the sheets cannot be made: " +
-             imaging::describe(HRESULT_FROM_WIN32(GetLastError())));
+             hosts::errorText(HRESULT_FROM_WIN32(GetLastError())));
     return false;
 }
 
@@ -275,7 +267,7 @@ int commandSheet(const Arguments& args) {
     if (!parseSheetOptions(args, options)) return kFailed;
     const OutputOptions& o = options.output;
     const imaging::Formats formats = imaging::readableFormats(imaging::Wic());
-    imaging::Library library(64);
+    hosts::Library library(64);
 
     std::vector<FolderSheet> sheets;
     int status = kAllDone;
@@ -305,17 +297,17 @@ int commandSheet(const Arguments& args) {
     std::set<std::string> taken;
     std::vector<std::string> paths;
     for (FolderSheet& sheet : sheets) {
-        sheet.pages = imaging::sheetPages(static_cast<int>(sheet.cells.size()));
+        sheet.pages = sheetPages(static_cast<int>(sheet.cells.size()));
         std::string file = o.output;
         if (options.walk.recursive) {
             const std::string name = recursiveSheetName(o.positional[0], sheet.folder);
             std::string unique = name;
-            for (int n = 2; !taken.insert(imaging::upperCasedAscii(unique)).second; ++n)
+            for (int n = 2; !taken.insert(hosts::upperCased(unique)).second; ++n)
                 unique = name + " (" + std::to_string(n) + ")";
             file = o.output + "\\" + unique + ".png";
         }
         const int pageCount = static_cast<int>(sheet.pages.size());
-        for (int n = 1; n <= pageCount; ++n) sheet.paths.push_back(imaging::pagePath(file, n, pageCount));
+        for (int n = 1; n <= pageCount; ++n) sheet.paths.push_back(pagePath(file, n, pageCount));
         paths.insert(paths.end(), sheet.paths.begin(), sheet.paths.end());
     }
     if (!outputsAllowed(paths, o.replace)) return kFailed;

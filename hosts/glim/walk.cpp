@@ -12,7 +12,7 @@ namespace glimcommand {
 
 namespace {
 
-bool entered(const imaging::Entry& e, const WalkOptions& options) {
+bool entered(const hosts::Entry& e, const WalkOptions& options) {
     return e.folder() && (options.all || !(e.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)));
 }
 
@@ -42,9 +42,9 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::size_t foldersToEnter(const std::vector<imaging::Entry>& entries, const WalkOptions& options) {
+std::size_t foldersToEnter(const std::vector<hosts::Entry>& entries, const WalkOptions& options) {
     std::size_t count = 0;
-    for (const imaging::Entry& e : entries) count += entered(e, options);
+    for (const hosts::Entry& e : entries) count += entered(e, options);
     return count;
 }
 
@@ -61,13 +61,14 @@ WalkCounts walkFolders(const std::vector<std::string>& named, const WalkOptions&
             ListedFolder folder;
             folder.given = pending.back();
             pending.pop_back();
-            const std::string problem = imaging::listFolder(folder.given, folder.entries);
-            if (!problem.empty()) {
-                complain(folder.given + ": " + problem);
+            hosts::Result<std::vector<hosts::Entry>> listed = hosts::listFolder(folder.given);
+            if (!listed) {
+                complain(folder.given + ": " + listed.reason());
                 ++counts.unlisted;
                 continue;
             }
-            folder.path = imaging::fullPath(folder.given);
+            folder.entries = std::move(listed.value());
+            folder.path = hosts::fullPath(folder.given);
             if (options.recursive) {
                 const std::string identity = identityOf(folder.path);
                 if (!identity.empty() && !seen.insert(identity).second) continue;

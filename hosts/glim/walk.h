@@ -20,7 +20,7 @@ struct WalkOptions {
 struct ListedFolder {
     std::string given;        // the path as the user gave it, or the named folder's and the names below it
     std::string path;         // its full path
-    std::vector<imaging::Entry> entries;
+    std::vector<hosts::Entry> entries;
 };
 
 struct WalkCounts {
@@ -40,7 +40,7 @@ WalkCounts walkFolders(const std::vector<std::string>& named, const WalkOptions&
                        const std::function<void(ListedFolder&)>& visit);
 
 // The subfolders that a recursive walk would enter, of entries.
-std::size_t foldersToEnter(const std::vector<imaging::Entry>& entries, const WalkOptions& options);
+std::size_t foldersToEnter(const std::vector<hosts::Entry>& entries, const WalkOptions& options);
 
 }  // namespace glimcommand
 

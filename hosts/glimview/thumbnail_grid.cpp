@@ -1,6 +1,7 @@
 #include "thumbnail_grid.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include "glim32.h"
 #include "grid_layout.h"
 #include "handles.h"
+#include "labels.h"
+#include "wide.h"
 #include "library.h"
 #include "messages.h"
 #include "names.h"
@@ -65,6 +68,11 @@ struct GridState {
     THUMBNAIL stock[GLIM_ENCRYPTED + 1];
     THUMBNAIL scratch;
     HFONT font = nullptr;
+    // The tooltip that shows the whole name of the cell under the mouse.
+    HWND tooltip = nullptr;
+    int tipCell = -1;
+    std::wstring tipText;
+    std::string tipShown;   // the last name the tooltip asked for, for the state report
 };
 
 double secondsNow() {
@@ -114,11 +122,52 @@ void updateScrollBar(GridState& s) {
     SetScrollInfo(s.window, SB_VERT, &info, TRUE);
 }
 
+// The tooltip's tool is the cell under the mouse: its text is that entry's
+// whole name, asked for when the tooltip is about to show.
+void setTipCell(GridState& s, int index) {
+    if (!s.tooltip || index == s.tipCell) return;
+    s.tipCell = index;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = s.window;
+    tool.uId = 1;
+    if (index >= 0 && index < static_cast<int>(s.listing.entries.size())) tool.rect = toRect(layoutOf(s).cellRect(index));
+    SendMessageW(s.tooltip, TTM_POP, 0, 0);
+    SendMessageW(s.tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void onMouseMove(HWND window, int x, int y, UINT keys) {
+    GridState& s = *stateOf(window);
+    const int before = s.tipCell;
+    setTipCell(s, layoutOf(s).hitTest(x, y));
+    if (s.tipCell == before || s.tipCell < 0) return;
+    // The tooltip saw this move before the tool moved under it: it is told
+    // again, so that it shows without waiting for the next one.
+    MSG move{window, WM_MOUSEMOVE, keys, MAKELPARAM(x, y), static_cast<DWORD>(GetMessageTime()), {x, y}};
+    SendMessageW(s.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+}
+
+LRESULT onNotify(HWND window, int, NMHDR* header) {
+    GridState& s = *stateOf(window);
+    if (header->hwndFrom != s.tooltip || header->code != TTN_GETDISPINFOW) return 0;
+    auto* request = reinterpret_cast<NMTTDISPINFOW*>(header);
+    s.tipText.clear();
+    s.tipShown.clear();
+    if (s.tipCell >= 0 && s.tipCell < static_cast<int>(s.listing.entries.size())) {
+        s.tipShown = s.listing.entries[static_cast<std::size_t>(s.tipCell)].name;
+        s.tipText = hosts::wide(s.tipShown);
+    }
+    request->lpszText = const_cast<wchar_t*>(s.tipText.c_str());
+    notifyOwner(s);
+    return 0;
+}
+
 void scrollTo(GridState& s, int wanted) {
     const int scroll = layoutOf(s).clampScroll(wanted);
     if (scroll == s.scroll) return;
     const int by = s.scroll - scroll;
     s.scroll = scroll;
+    setTipCell(s, -1);
     ScrollWindowEx(s.window, 0, by, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
     updateScrollBar(s);
     queueMissing(s);
@@ -176,30 +225,32 @@ void drawName(const GridState& s, HDC dc, const Entry& entry, const RECT& box, b
     }
     SetTextColor(dc, GetSysColor(text));
     SetBkMode(dc, TRANSPARENT);
+    // Shortened in the middle, so that names which differ only at the end
+    // stay apart; the whole name is in the tooltip and the status bar.
     RECT inner = box;
-    DrawTextA(dc, entry.name.c_str(), static_cast<int>(entry.name.size()), &inner,
-              DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    const std::wstring label = hosts::fittedLabel(dc, entry.name, box.right - box.left - 4);
+    DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &inner, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 // WM_PAINT: the cells that meet the update region, drawn into a bitmap the
 // size of its bounds in one palette session and copied to the screen at once.
 void onPaint(HWND window) {
     GridState& s = *stateOf(window);
-    PaintContext paint(window);
+    hosts::PaintContext paint(window);
     const RECT& area = paint.area();
     const int width = area.right - area.left, height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return;
-    MemoryContext memory(paint.dc());
-    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), width, height));
+    hosts::MemoryDC memory(paint.dc());
+    hosts::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), width, height));
     if (!memory || !bitmap) return;
-    Selection bitmapSelected(memory.dc(), bitmap.get());
-    Selection fontSelected(memory.dc(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
+    hosts::Selection bitmapSelected(memory.get(), bitmap.get());
+    hosts::Selection fontSelected(memory.get(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
     bool lost = false;
     {
-        imaging::UpdateSession session(paint.dc());
-        PaletteSelection back(memory.dc(), session.palette(), false);
+        hosts::UpdateSession session(paint.dc());
+        hosts::PaletteSelection back(memory.get(), session.palette(), false);
         const RECT whole = {0, 0, width, height};
-        FillRect(memory.dc(), &whole, GetSysColorBrush(COLOR_WINDOW));
+        FillRect(memory.get(), &whole, GetSysColorBrush(COLOR_WINDOW));
 
         const GridLayout layout = layoutOf(s);
         const GridLayout::Span span = layout.cellsMeeting(area.top, area.bottom);
@@ -214,16 +265,16 @@ void onPaint(HWND window) {
             // The library takes unsigned coordinates: each cell is drawn with
             // the origin moved so that its frame starts at (0, 0).
             POINT old;
-            SetViewportOrgEx(memory.dc(), image.left - kFrameOut - area.left, image.top - kFrameOut - area.top, &old);
-            GLIMDrawThumbnail(memory.dc(), const_cast<LPTHUMBNAIL>(&recordFor(s, entry, lost)), kFrameOut, kFrameOut,
+            SetViewportOrgEx(memory.get(), image.left - kFrameOut - area.left, image.top - kFrameOut - area.top, &old);
+            GLIMDrawThumbnail(memory.get(), const_cast<LPTHUMBNAIL>(&recordFor(s, entry, lost)), kFrameOut, kFrameOut,
                               GLIM_FRAME);
-            SetViewportOrgEx(memory.dc(), old.x, old.y, nullptr);
+            SetViewportOrgEx(memory.get(), old.x, old.y, nullptr);
             const Rect name = layout.nameRect(i);
             const RECT nameBox = {name.left - area.left, name.top - area.top, name.right - area.left,
                                   name.bottom - area.top};
-            drawName(s, memory.dc(), entry, nameBox, i == s.selected);
+            drawName(s, memory.get(), entry, nameBox, i == s.selected);
         }
-        BitBlt(paint.dc(), area.left, area.top, width, height, memory.dc(), 0, 0, SRCCOPY);
+        BitBlt(paint.dc(), area.left, area.top, width, height, memory.get(), 0, 0, SRCCOPY);
         if (lost) queueMissing(s);
     }
     ++s.paints;
@@ -251,6 +302,7 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     s.made = 0;
     s.scroll = 0;
     s.selected = -1;
+    setTipCell(s, -1);
     if (!s.listing.entries.empty()) {
         const int named = selectName.empty() ? -1 : findEntry(s, selectName);
         s.selected = named >= 0 ? named : 0;
@@ -304,15 +356,16 @@ void takeResults(GridState& s) {
             s.problem = entry.name + ": " + made.rendered.reason;
             continue;
         }
-        auto record = std::make_shared<THUMBNAIL>(imaging::thumbnailRecord(entry.name, made.rendered));
+        auto record = std::make_shared<THUMBNAIL>(hosts::thumbnailRecord(entry.name, made.rendered));
         entry.width = made.rendered.original.width;
         entry.height = made.rendered.original.height;
         entry.state = ThumbnailState::OnFile;
         if (!entry.memoryOnly && s.writable) {
-            const std::string problem = imaging::writeThumbnail(*record, entry.thumbnailPath, entry.written);
-            if (!problem.empty()) {
+            const hosts::Result<void> written = hosts::writeThumbnail(*record, entry.thumbnailPath, entry.written);
+            if (!written) {
                 s.writable = false;
-                s.problem = "thumbnails cannot be written in this folder (" + problem + "): they are kept in memory only";
+                s.problem =
+                    "thumbnails cannot be written in this folder (" + written.reason() + "): they are kept in memory only";
             }
         }
         // The library stamps the record it writes; one kept here must read as one.
@@ -491,8 +544,8 @@ BOOL onEraseBackground(HWND, HDC) { return TRUE; }   // WM_PAINT covers every pi
 BOOL onQueryNewPalette(HWND window) {
     ++stateOf(window)->paletteRealised;
     notifyOwner(*stateOf(window));
-    WindowContext dc(window);
-    imaging::UpdateSession session(dc.dc());
+    hosts::WindowContext dc(window);
+    hosts::UpdateSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
     return TRUE;
 }
@@ -518,7 +571,20 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         s->font = CreateFontIndirectA(&metrics.lfMessageFont);
+    // The state first: adding the tool asks this window for its notification format.
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+    s->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                                 0, 0, window, nullptr, create->hInstance, nullptr);
+    if (s->tooltip) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = window;
+        tool.uId = 1;
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(s->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(s->tooltip, TTM_SETMAXTIPWIDTH, 0, 600);
+    }
     return TRUE;
 }
 
@@ -544,6 +610,8 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         HANDLE_MSG(window, WM_GETDLGCODE, onGetDlgCode);
         HANDLE_MSG(window, WM_LBUTTONDOWN, onLButtonDown);
         HANDLE_MSG(window, WM_LBUTTONDBLCLK, onLButtonDown);
+        HANDLE_MSG(window, WM_MOUSEMOVE, onMouseMove);
+        HANDLE_MSG(window, WM_NOTIFY, onNotify);
         HANDLE_MSG(window, WM_VSCROLL, onVScroll);
         HANDLE_MSG(window, WM_SETFOCUS, onSetFocus);
         HANDLE_MSG(window, WM_KILLFOCUS, onKillFocus);
@@ -553,6 +621,8 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_MOUSEWHEEL:
         onMouseWheel(window, GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
+    case WM_NOTIFYFORMAT:   // the tooltip asks for its text in UTF-16
+        return NFR_UNICODE;
     case kMessageResultsReady:
         onResultsReady(window);
         return 0;
@@ -617,8 +687,8 @@ GridTimings timeGrid(HWND grid, int repetitions) {
     info.header = {sizeof info.header, GLIM_WIDTH, GLIM_HEIGHT, 1, 8, BI_RGB, GLIM_WIDTH * GLIM_HEIGHT, 0, 0, 256, 0};
     for (int i = 0; i < 256; ++i) info.indices[i] = static_cast<WORD>(i);
     {
-        WindowContext dc(grid);
-        imaging::UpdateSession session(dc.dc());
+        hosts::WindowContext dc(grid);
+        hosts::UpdateSession session(dc.dc());
         start = secondsNow();
         for (int i = 0; i < repetitions; ++i) {
             for (int cell = visible.first; cell < visible.last; ++cell) {
@@ -668,6 +738,7 @@ GridReport reportGrid(HWND grid) {
     report.paletteRealised = s.paletteRealised;
     report.paletteChanged = s.paletteChanged;
     report.paints = s.paints;
+    report.tooltip = s.tipShown;
     const GridLayout::Span visible = layout.visibleCells();
     report.firstVisible = visible.first;
     report.visibleEnd = visible.last;

@@ -97,7 +97,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     std::string bundledReason;
     const BundledDecoder bundled = bundledDecoderOf(path);
     if (bundled != BundledDecoder::None) {
-        Opened opened = bundled == BundledDecoder::Jpeg ? openJpeg(file) : openWebp(file);
+        Opened opened = bundled == BundledDecoder::Jpeg ? openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers_) : openWebp(file);
         if (opened.source) {
             fitting = fittingFor(opened.source->size(), facts.orientation, box);
             MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +

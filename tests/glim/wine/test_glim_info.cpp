@@ -1,15 +1,9 @@
 // glim info: what a thumbnail file holds.
 #include "glim_command.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
-
-#include "wic.h"
 
 using namespace imaging;
 

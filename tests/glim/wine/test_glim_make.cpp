@@ -2,16 +2,18 @@
 // comments and its date; what is left alone, and what is skipped and why.
 #include "glim_command.h"
 
+#include <wincodec.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "wic.h"
+#include "handles.h"
 
+using namespace glimcommand;
 using namespace imaging;
 
 namespace {
@@ -26,22 +28,22 @@ std::vector<std::string> installedDecoderExtensions() {
     std::vector<std::string> extensions;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     {
-        Com<IWICImagingFactory> factory;
-        Com<IEnumUnknown> components;
+        hosts::Com<IWICImagingFactory> factory;
+        hosts::Com<IEnumUnknown> components;
         if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                        reinterpret_cast<void**>(factory.put()))) &&
             SUCCEEDED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put()))) {
             for (;;) {
-                Com<IUnknown> component;
+                hosts::Com<IUnknown> component;
                 ULONG got = 0;
                 if (components->Next(1, component.put(), &got) != S_OK) break;
-                Com<IWICBitmapCodecInfo> info;
+                hosts::Com<IWICBitmapCodecInfo> info;
                 if (FAILED(component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put()))))
                     continue;
                 wchar_t list[512] = {};
                 UINT length = 0;
                 if (FAILED(info->GetFileExtensions(512, list, &length))) continue;
-                std::string text = utf8(list);
+                std::string text = hosts::utf8(list);
                 for (std::size_t start = 0; start < text.size();) {
                     std::size_t end = text.find(',', start);
                     if (end == std::string::npos) end = text.size();

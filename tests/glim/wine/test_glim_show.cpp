@@ -1,15 +1,9 @@
 // glim show: a thumbnail file drawn as a picture, enlarged.
 #include "glim_command.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
-
-#include "wic.h"
 
 using namespace imaging;
 

@@ -2,14 +2,9 @@
 #include "glim_command.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
-
-#include "wic.h"
 
 using namespace imaging;
 

@@ -6,15 +6,14 @@
 #include "files.h"
 #include "wic.h"
 
-using imaging::Com;
 using imaging::Wic;
 
 namespace {
 
-bool openFirstFrame(const Wic& wic, const std::string& path, Com<IWICBitmapDecoder>& decoder,
-                    Com<IWICBitmapFrameDecode>& frame) {
+bool openFirstFrame(const Wic& wic, const std::string& path, hosts::Com<IWICBitmapDecoder>& decoder,
+                    hosts::Com<IWICBitmapFrameDecode>& frame) {
     return wic.factory() &&
-           SUCCEEDED(wic.factory()->CreateDecoderFromFilename(utf16(path).c_str(), nullptr, GENERIC_READ,
+           SUCCEEDED(wic.factory()->CreateDecoderFromFilename(hosts::wide(path).c_str(), nullptr, GENERIC_READ,
                                                               WICDecodeMetadataCacheOnDemand, decoder.put())) &&
            SUCCEEDED(decoder->GetFrame(0, frame.put()));
 }
@@ -24,9 +23,9 @@ bool openFirstFrame(const Wic& wic, const std::string& path, Com<IWICBitmapDecod
 Picture decodePicture(const std::string& path) {
     Picture picture;
     const Wic wic;
-    Com<IWICBitmapDecoder> decoder;
-    Com<IWICBitmapFrameDecode> frame;
-    Com<IWICFormatConverter> converter;
+    hosts::Com<IWICBitmapDecoder> decoder;
+    hosts::Com<IWICBitmapFrameDecode> frame;
+    hosts::Com<IWICFormatConverter> converter;
     if (!openFirstFrame(wic, path, decoder, frame) || FAILED(wic.factory()->CreateFormatConverter(converter.put())) ||
         FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
                                      WICBitmapPaletteTypeCustom)))
@@ -49,8 +48,8 @@ Picture decodePicture(const std::string& path) {
 
 imaging::Size pictureSize(const std::string& path) {
     const Wic wic;
-    Com<IWICBitmapDecoder> decoder;
-    Com<IWICBitmapFrameDecode> frame;
+    hosts::Com<IWICBitmapDecoder> decoder;
+    hosts::Com<IWICBitmapFrameDecode> frame;
     UINT w = 0, h = 0;
     if (!openFirstFrame(wic, path, decoder, frame) || FAILED(frame->GetSize(&w, &h))) return {0, 0};
     return {static_cast<int>(w), static_cast<int>(h)};

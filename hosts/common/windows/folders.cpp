@@ -5,9 +5,10 @@
 
 #include "glim32.h"
 #include "rules.h"
-#include "wic.h"
+#include "errors.h"
+#include "wide.h"
 
-namespace imaging {
+namespace hosts {
 
 namespace {
 
@@ -24,25 +25,20 @@ bool lessByName(const Entry& a, const Entry& b) {
     return order != 0 ? order < 0 : a.name < b.name;
 }
 
-std::string upperText(std::string text) {
-    CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
-    return text;
-}
-
 // The full path of the folder to list, or why it cannot be listed.  Paths
 // are counted in bytes, as the system's ANSI calls count them, and the
 // listing pattern adds two to the folder's.
-std::string folderToList(const std::string& given, std::string& full) {
+Result<std::string> folderToList(const std::string& given) {
     char buffer[MAX_PATH];
     const DWORD length = GetFullPathNameA(given.c_str(), MAX_PATH, buffer, nullptr);
-    full = length > 0 && length < MAX_PATH ? std::string(buffer) : given;
+    const std::string full = length > 0 && length < MAX_PATH ? std::string(buffer) : given;
     if (length >= MAX_PATH || joinPath(full, "*").size() >= MAX_PATH)
-        return "the path is too long (a folder's path has at most " + std::to_string(MAX_PATH - 3) + " bytes)";
-    full = fullPath(given);
-    const DWORD attributes = GetFileAttributesA(full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return "no such folder";
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return "is a file, not a folder";
-    return std::string();
+        return Failure{"the path is too long (a folder's path has at most " + std::to_string(MAX_PATH - 3) + " bytes)"};
+    const std::string folder = fullPath(given);
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Failure{"no such folder"};
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Failure{"is a file, not a folder"};
+    return folder;
 }
 
 Entry entryOf(const std::string& folder, const WIN32_FIND_DATAA& found) {
@@ -70,18 +66,18 @@ std::uint64_t ticks(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-std::string listFolder(const std::string& path, std::vector<Entry>& entries) {
-    entries.clear();
-    std::string folder;
-    const std::string problem = folderToList(path, folder);
-    if (!problem.empty()) return problem;
+Result<std::vector<Entry>> listFolder(const std::string& path) {
+    const Result<std::string> toList = folderToList(path);
+    if (!toList) return Failure{toList.reason()};
+    const std::string& folder = toList.value();
+    std::vector<Entry> entries;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(joinPath(folder, "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // An empty drive has not even "." to list.
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return std::string();
-        return "cannot be listed: " + describe(HRESULT_FROM_WIN32(error));
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return entries;
+        return Failure{"cannot be listed: " + errorText(HRESULT_FROM_WIN32(error))};
     }
     do {
         const std::string name = found.cFileName;
@@ -92,7 +88,7 @@ std::string listFolder(const std::string& path, std::vector<Entry>& entries) {
         if (a.folder() != b.folder()) return a.folder();
         return lessByName(a, b);
     });
-    return std::string();
+    return entries;
 }
 
 bool findEntry(const std::string& folder, const std::string& name, Entry& entry) {
@@ -105,10 +101,10 @@ bool findEntry(const std::string& folder, const std::string& name, Entry& entry)
     return true;
 }
 
-std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats& formats) {
+std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats) {
     std::map<std::string, const Entry*> thumbnailFiles;
     for (const Entry& e : entries)
-        if (isThumbnailName(e.name)) thumbnailFiles.emplace(upperText(e.name), &e);
+        if (imaging::isThumbnailName(e.name)) thumbnailFiles.emplace(upperCased(e.name), &e);
     std::vector<Picture> pictures;
     for (const Entry& e : entries) {
         if (e.folder()) continue;
@@ -119,9 +115,9 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats
             if (!p.undecodableKind) continue;
         }
         p.thumbnail = GLIMGetThumbnailPath(e.path.c_str());
-        p.problem = thumbnailPathProblem(e.path, p.thumbnail);
+        p.problem = imaging::thumbnailPathProblem(e.path, p.thumbnail);
         const std::size_t separator = p.thumbnail.find_last_of("\\/");
-        const auto listed = thumbnailFiles.find(upperText(p.thumbnail.substr(separator + 1)));
+        const auto listed = thumbnailFiles.find(upperCased(p.thumbnail.substr(separator + 1)));
         if (listed != thumbnailFiles.end()) {
             p.listedThumbnail = *listed->second;
             p.thumbnail = p.thumbnail.substr(0, separator + 1) + listed->second->name;
@@ -134,10 +130,10 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats
     for (bool decodable : {true, false})
         for (Picture& p : pictures) {
             if ((p.undecodableKind == nullptr) != decodable || !p.problem.empty()) continue;
-            auto owner = owners.emplace(upperText(p.thumbnail), p.entry.name);
+            auto owner = owners.emplace(upperCased(p.thumbnail), p.entry.name);
             if (!owner.second) p.problem = "shares its thumbnail file " + p.thumbnail + " with " + owner.first->second;
         }
     return pictures;
 }
 
-}  // namespace imaging
+}  // namespace hosts
