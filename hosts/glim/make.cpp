@@ -247,10 +247,10 @@ private:
 
 enum class Written { Done, Skipped, Again };
 
-// Writes the thumbnail of the task's picture as decoded, if the picture is
-// still the one that was decoded, dated with its stamp; Again when it
-// changed meanwhile and is to be decoded once more as it is now (three
-// times at most).  Names what went wrong.
+// Writes the thumbnail of the task's picture as decoded, if the file
+// decoded was the one listed and is still there, dated with its stamp;
+// Again when the picture changed meanwhile and is to be decoded once more
+// as it is now (three times at most).  Names what went wrong.
 Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, ThumbnailFiles& files, RefusedWrites& refused) {
     const hosts::Picture& p = task.picture;
     std::uint64_t size = 0, written = 0;
@@ -258,7 +258,10 @@ Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, Thumbnai
         complain(p.entry.path + ": skipped, it was moved or deleted while it was read");
         return Written::Skipped;
     }
-    if (size != task.size || written != task.written) {
+    // The file decoded, or the one there now, is not the one listed (or
+    // last seen): decoded again as it is now, and dated as that.
+    const bool decodedOther = rendered.read.size != task.size || rendered.read.written != task.written;
+    if (decodedOther || size != task.size || written != task.written) {
         task.size = size;
         task.written = written;
         if (task.decodings < 3) return Written::Again;
@@ -341,24 +344,24 @@ int commandMake(const Arguments& args) {
     }
     progress.clear();
     refused.printMore();
-    if (made == 0 && refused.count() > 0) {
-        complain("no thumbnail could be written: " + refused.first());
-        return kFailed;
-    }
+    // Pictures and not one thumbnail that is right: the reasons are named above.
+    const bool nothingDone = made + work.upToDate == 0 && work.skipped > 0;
+    if (nothingDone && refused.count() > 0) complain("no thumbnail could be written: " + refused.first());
     const double elapsed = secondsSince(start);
     const bool onlyFolders = work.foldersOnly.size() == walked.listed;
     for (const FoldersOnly& f : work.foldersOnly)
         std::printf("%s: no pictures here; %s below: use --recursive\n", f.folder.c_str(),
                     counted(f.below, "folder").c_str());
-    if (!onlyFolders) {
+    if (!onlyFolders && !nothingDone) {
         const std::string where =
             options.walk.recursive || walked.listed > 1 ? " in " + counted(walked.listed, "folder") : std::string();
         std::printf("made %s%s (%s decoded at reduced scale), %s up to date, %s skipped; %.2f s, %.1f pictures/s\n",
-                    counted(made, "thumbnail").c_str(), where.c_str(),
-                    grouped(reduced).c_str(), grouped(work.upToDate).c_str(), grouped(work.skipped).c_str(), elapsed,
+                    counted(made, "thumbnail").c_str(), where.c_str(), grouped(reduced).c_str(),
+                    grouped(work.upToDate).c_str(), grouped(work.skipped).c_str(), elapsed,
                     elapsed > 0 ? made / elapsed : 0.0);
     }
     work.undecodable.print("no thumbnail made");
+    if (nothingDone) return kFailed;
     if (work.skipped || walked.unlisted) return kSomethingSkipped;
     return kAllDone;
 }

@@ -202,9 +202,9 @@ int drawSheets(std::vector<FolderSheet>& sheets, const std::chrono::steady_clock
                             counted(static_cast<std::size_t>(sheet.pages[n].cells), "entry", "entries").c_str());
         }
         if (sheet.stale) {
-            std::printf("%s %s older than %s pictures, drawn marked OLD: run glim make %s\n",
+            std::printf("%s %s older than %s, drawn marked OLD: run glim make %s\n",
                         counted(sheet.stale, "thumbnail").c_str(), sheet.stale == 1 ? "is" : "are",
-                        sheet.stale == 1 ? "its" : "their", sheet.folder.c_str());
+                        sheet.stale == 1 ? "its picture" : "their pictures", sheet.folder.c_str());
             status = worse(status, kSomethingSkipped);
         }
         if (!sheet.undecodable.empty()) {

@@ -40,6 +40,13 @@ std::string joined(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
+// The last name of path, without the separators after it.
+std::string lastName(std::string path) {
+    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    const std::size_t separator = path.find_last_of("\\/:");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 }  // namespace
 
 std::size_t foldersToEnter(const std::vector<hosts::Entry>& entries, const WalkOptions& options) {
@@ -61,9 +68,15 @@ WalkCounts walkFolders(const std::vector<std::string>& named, const WalkOptions&
             ListedFolder folder;
             folder.given = pending.back();
             pending.pop_back();
-            hosts::Result<std::vector<hosts::Entry>> listed = hosts::listFolder(folder.given);
+            // A folder found below is opened by its name; one named is
+            // taken as the system takes its name, unless it cannot be found.
+            const bool named = folder.given == root;
+            const std::string refused = nameWindowsRefuses(lastName(folder.given));
+            hosts::Result<std::vector<hosts::Entry>> listed =
+                named || refused.empty() ? hosts::listFolder(folder.given) : hosts::Failure{refused};
             if (!listed) {
-                complain(folder.given + ": " + listed.reason());
+                const bool dropped = named && !refused.empty() && listed.reason() == "no such folder";
+                complain(folder.given + ": " + (dropped ? refused : listed.reason()));
                 ++counts.unlisted;
                 continue;
             }
@@ -74,7 +87,6 @@ WalkCounts walkFolders(const std::vector<std::string>& named, const WalkOptions&
                 if (!identity.empty() && !seen.insert(identity).second) continue;
             }
             ++counts.listed;
-            if (folder.given == root) ++counts.namedListed;
             entriesSeen += folder.entries.size();
             if (progress.due())
                 progress.show("listing: " + counted(counts.listed, "folder") + ", " +

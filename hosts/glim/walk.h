@@ -26,7 +26,6 @@ struct ListedFolder {
 struct WalkCounts {
     std::size_t listed = 0;     // folders listed
     std::size_t unlisted = 0;   // folders that could not be listed, each named with its reason
-    std::size_t namedListed = 0;
 };
 
 // Lists each named folder and, when recursive, the folders below it, depth

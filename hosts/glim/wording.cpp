@@ -53,6 +53,9 @@ std::string nameWindowsRefuses(const std::string& name) {
     if (!device.empty())
         return "Windows keeps the name " + device + " for a device, so no file called " + name +
                " can be opened; rename it";
+    if (!name.empty() && name != "." && name != ".." && (name.back() == '.' || name.back() == ' '))
+        return std::string("its name ends in ") + (name.back() == '.' ? "a dot" : "a space") +
+               ", which Windows drops from names, so it cannot be opened under its own name; rename it";
     for (char c : name) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F)

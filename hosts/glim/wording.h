@@ -25,7 +25,8 @@ bool parseNumber(const std::string& text, int lowest, int highest, int& value);
 // in a sentence, or the empty string when it can: a name that Windows
 // keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9,
 // whatever follows them after a dot), or one holding a character that
-// Windows refuses in names (< > : " / \ | ? * and the control characters).
+// Windows refuses in names (< > : " / \ | ? * and the control characters),
+// or one ending in a dot or a space, which Windows drops.
 std::string nameWindowsRefuses(const std::string& name);
 
 }  // namespace glimcommand

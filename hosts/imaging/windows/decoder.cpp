@@ -62,6 +62,7 @@ Rendered Decoder::render(const std::string& path, const Palette& palette) {
     Rendered out;
     Fitted fitted = decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette));
     out.reason = std::move(fitted.reason);
+    out.read = fitted.read;
     out.orientation = fitted.orientation;
     if (!fitted.ok) return out;
     out.original = fitted.original;
@@ -87,6 +88,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
         out.reason = file.problem();
         return out;
     }
+    out.read = {file.size(), file.written()};
     const PictureFacts facts = readPictureFacts(file.reader());
     out.orientation = facts.orientation;
 
