@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "glim32.h"
 #include "status.h"
+#include "version.h"
 
 using namespace glimcommand;
 
@@ -60,7 +61,7 @@ int run(Arguments args) {
         return kAllDone;
     }
     if (args[0] == "--version") {
-        std::printf("glim %s, with glim32.dll of thumbnail version 0x%04X\n", GLIM_RELEASE,
+        std::printf("glim %s, with glim32.dll of thumbnail version 0x%04X\n", GLIM_VERSION_TEXT,
                     static_cast<unsigned>(GLIMGetVersion()));
         return kAllDone;
     }

@@ -717,6 +717,20 @@ GridTimings timeGrid(HWND grid, int repetitions) {
     return timings;
 }
 
+std::vector<std::string> pictureNames(HWND grid) {
+    const GridState& s = *stateOf(grid);
+    std::vector<std::string> names;
+    for (const Entry& entry : s.listing.entries)
+        if (!entry.isFolder) names.push_back(entry.name);
+    return names;
+}
+
+void selectName(HWND grid, const std::string& name) {
+    GridState& s = *stateOf(grid);
+    const int index = findEntry(s, name);
+    if (index >= 0) select(s, index);
+}
+
 GridReport reportGrid(HWND grid) {
     const GridState& s = *stateOf(grid);
     GridReport report;
