@@ -8,6 +8,7 @@
 #include "formats.h"
 #include "heif.h"
 #include "jpeg.h"
+#include "pngread.h"
 #include "webp.h"
 
 namespace imaging {
@@ -45,6 +46,7 @@ Fitting fittingFor(Size stored, int orientation, Size box) {
 Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jpegBuffers) {
     switch (decoder) {
     case BundledDecoder::Jpeg: return openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers);
+    case BundledDecoder::Png: return openPng(file);
     case BundledDecoder::Webp: return openWebp(file);
     case BundledDecoder::Heif: return openHeif(file);
     case BundledDecoder::None: break;
