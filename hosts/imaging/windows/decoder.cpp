@@ -88,6 +88,7 @@ hosts::Result<Fitted> Decoder::decodeFitted(const std::string& path, Size box, R
 hosts::Result<Fitted> Decoder::decode(const std::string& path, Size box, int samples, Rgb background) {
     InputFile file(path);
     if (!file.problem().empty()) return hosts::Failure{file.problem()};
+    const ReadStamp read{file.size(), file.written()};
     const PictureFacts facts = readPictureFacts(file.reader());
 
     Scaled scaled;
@@ -122,6 +123,7 @@ hosts::Result<Fitted> Decoder::decode(const std::string& path, Size box, int sam
         if (scaled.rgb.empty()) return hosts::Failure{bundledReason.empty() ? scaled.reason : bundledReason};
     }
     Fitted out;
+    out.read = read;
     out.orientation = facts.orientation;
     out.original = fitting.upright;
     out.size = fitting.fitted;

@@ -16,8 +16,17 @@
 
 namespace imaging {
 
+// A picture file as it was opened for decoding: its size and last-write
+// time.  The file is held open, sharing no deletion, for the whole of its
+// decoding, so no other file can be renamed over it meanwhile: what was
+// decoded is the file of this stamp.
+struct ReadStamp {
+    std::uint64_t size = 0, written = 0;
+};
+
 // What decoding a picture found out, however it is then shown.
 struct Decoded {
+    ReadStamp read;                // the file decoded
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
