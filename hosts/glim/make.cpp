@@ -20,6 +20,7 @@
 #include "undecodable.h"
 #include "walk.h"
 #include "errors.h"
+#include "handles.h"
 #include "wide.h"
 #include "wording.h"
 
@@ -173,21 +174,21 @@ public:
         : unixName_(reinterpret_cast<UnixName>(reinterpret_cast<void*>(
               GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")))) {}
 
-    // Empty when created, otherwise why not.
-    std::string create(const hosts::Picture& p) {
+    hosts::Result<void> create(const hosts::Picture& p) {
         std::wstring path = hosts::wide(p.thumbnail);
         if (unixName_) {
             const std::wstring& folder = unixFolder(folderOf(p));
             if (!folder.empty()) path = folder + L"/" + hosts::wide(p.thumbnail.substr(p.thumbnail.find_last_of("\\/") + 1));
         }
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
+        const hosts::KernelHandle file(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
             const DWORD error = GetLastError();
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return "appeared while glim ran; left alone";
-            return "cannot be written: " + hosts::errorText(HRESULT_FROM_WIN32(error));
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+                return hosts::Failure{"appeared while glim ran; left alone"};
+            return hosts::Failure{"cannot be written: " + hosts::errorText(HRESULT_FROM_WIN32(error))};
         }
-        CloseHandle(file);
-        return std::string();
+        return {};
     }
 
 private:
@@ -200,11 +201,7 @@ private:
         lastUnixFolder_.clear();
         char* unix = unixName_(hosts::wide(folder).c_str());
         if (unix) {
-            const int length = MultiByteToWideChar(CP_UTF8, 0, unix, -1, nullptr, 0);
-            std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-            MultiByteToWideChar(CP_UTF8, 0, unix, -1, &wide[0], length);
-            wide.resize(wide.size() - 1);
-            lastUnixFolder_ = L"\\\\?\\unix" + wide;
+            lastUnixFolder_ = L"\\\\?\\unix" + hosts::wide(unix);
             HeapFree(GetProcessHeap(), 0, unix);
         }
         return lastUnixFolder_;
@@ -271,9 +268,9 @@ Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, Thumbnai
     }
     const bool created = !p.listedThumbnail;
     if (created) {
-        const std::string problem = files.create(p);
-        if (!problem.empty()) {
-            if (!refused.add(p, problem)) complain(p.thumbnail + ": " + problem);
+        const hosts::Result<void> made = files.create(p);
+        if (!made) {
+            if (!refused.add(p, made.reason())) complain(p.thumbnail + ": " + made.reason());
             return Written::Skipped;
         }
     }

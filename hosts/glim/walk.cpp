@@ -5,6 +5,8 @@
 #include <cstring>
 #include <set>
 
+#include "handles.h"
+#include "paths.h"
 #include "status.h"
 #include "wording.h"
 
@@ -19,25 +21,19 @@ bool entered(const hosts::Entry& e, const WalkOptions& options) {
 // What tells one folder from every other: its volume and file number, as
 // the file system gives them; the empty string when it gives none.
 std::string identityOf(const std::string& path) {
-    HANDLE folder = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (folder == INVALID_HANDLE_VALUE) return std::string();
+    const hosts::KernelHandle folder(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder) return std::string();
     std::string identity;
     FILE_ID_INFO id;
     BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandleEx(folder, FileIdInfo, &id, sizeof id)) {
+    if (GetFileInformationByHandleEx(folder.get(), FileIdInfo, &id, sizeof id)) {
         identity.assign(reinterpret_cast<const char*>(&id), sizeof id);
-    } else if (GetFileInformationByHandle(folder, &info)) {
+    } else if (GetFileInformationByHandle(folder.get(), &info)) {
         const DWORD parts[] = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
         identity.assign(reinterpret_cast<const char*>(parts), sizeof parts);
     }
-    CloseHandle(folder);
     return identity;
-}
-
-std::string joined(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
-    return folder + "\\" + name;
 }
 
 // The last name of path, without the separators after it.
@@ -93,7 +89,7 @@ WalkCounts walkFolders(const std::vector<std::string>& named, const WalkOptions&
                               counted(entriesSeen, "entry", "entries"));
             if (options.recursive)
                 for (auto e = folder.entries.rbegin(); e != folder.entries.rend(); ++e)
-                    if (entered(*e, options)) pending.push_back(joined(folder.given, e->name));
+                    if (entered(*e, options)) pending.push_back(hosts::joinPath(folder.given, e->name));
             visit(folder);
         }
     }

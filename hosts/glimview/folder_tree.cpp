@@ -6,6 +6,7 @@
 #include "glim32.h"
 #include "handles.h"
 #include "names.h"
+#include "paths.h"
 
 namespace glimview {
 
@@ -87,7 +88,7 @@ std::string itemPath(HWND tree, HTREEITEM item) {
     std::vector<std::string> parts;
     for (HTREEITEM at = item; at; at = TreeView_GetParent(tree, at)) parts.push_back(itemText(tree, at));
     std::string path;
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) path = joinPath(path, *part);
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) path = hosts::joinPath(path, *part);
     return path;
 }
 
@@ -99,13 +100,12 @@ void fillSubfolders(HWND tree, HTREEITEM item) {
     if (query.lParam) return;
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(joinPath(itemPath(tree, item), "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    const hosts::FindHandle search(FindFirstFileA(hosts::joinPath(itemPath(tree, item), "*").c_str(), &found));
+    if (search) {
         do {
             const std::string name = found.cFileName;
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..") names.push_back(name);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
+        } while (FindNextFileA(search.get(), &found));
     }
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });

@@ -15,6 +15,7 @@
 #include "wide.h"
 #include "messages.h"
 #include "names.h"
+#include "paths.h"
 #include "picture_view.h"
 #include "png.h"
 #include "thumbnail_grid.h"
@@ -168,7 +169,7 @@ void onActivate(HWND window, GridActivation what) {
     const GridReport report = reportGrid(s.grid);
     switch (what) {
     case kEnterFolder:
-        if (report.selected >= 0 && report.selection.isFolder) goTo(s, joinPath(report.folder, report.selection.name));
+        if (report.selected >= 0 && report.selection.isFolder) goTo(s, hosts::joinPath(report.folder, report.selection.name));
         break;
     case kShowPicture: {
         if (report.selected < 0 || report.selection.isFolder) break;

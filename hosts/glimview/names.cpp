@@ -19,12 +19,6 @@ std::string normalFolder(const std::string& folder) {
     return result;
 }
 
-std::string joinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    if (folder.back() == '\\') return folder + name;
-    return folder + '\\' + name;
-}
-
 std::string parentFolder(const std::string& folder) {
     const std::string normal = normalFolder(folder);
     if (isRoot(normal)) return {};

@@ -7,7 +7,6 @@
 
 namespace glimview {
 
-std::string joinPath(const std::string& folder, const std::string& name);
 // The folder above, or the empty string at a drive's root or for a bare name.
 std::string parentFolder(const std::string& folder);
 // Backslashes, and no trailing one except at a drive's root ("C:\").

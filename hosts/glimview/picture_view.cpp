@@ -13,6 +13,7 @@
 #include "library.h"
 #include "messages.h"
 #include "names.h"
+#include "paths.h"
 #include "picture_layout.h"
 #include "thumbnail_maker.h"
 
@@ -88,7 +89,7 @@ void tellFrame(const PictureState& s) { PostMessageA(GetParent(s.window), kMessa
 // Starts showing the picture at position, fitted.
 void open(PictureState& s, int position) {
     s.position = position;
-    s.path = joinPath(s.folder, s.names[static_cast<std::size_t>(position)]);
+    s.path = hosts::joinPath(s.folder, s.names[static_cast<std::size_t>(position)]);
     s.waiting = true;
     s.refitting = false;
     s.drawn = false;

@@ -19,6 +19,7 @@
 #include "library.h"
 #include "messages.h"
 #include "names.h"
+#include "paths.h"
 #include "rules.h"
 #include "thumbnail_maker.h"
 
@@ -89,7 +90,7 @@ void notifyOwner(const GridState& s) { PostMessageA(GetParent(s.window), kMessag
 
 RECT toRect(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-std::string picturePath(const GridState& s, const Entry& entry) { return joinPath(s.folder, entry.name); }
+std::string picturePath(const GridState& s, const Entry& entry) { return hosts::joinPath(s.folder, entry.name); }
 
 int pendingCount(const GridState& s) {
     return static_cast<int>(std::count_if(s.listing.entries.begin(), s.listing.entries.end(),

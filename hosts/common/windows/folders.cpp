@@ -6,16 +6,13 @@
 #include "glim32.h"
 #include "rules.h"
 #include "errors.h"
+#include "handles.h"
+#include "paths.h"
 #include "wide.h"
 
 namespace hosts {
 
 namespace {
-
-std::string joinPath(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
-    return folder + "\\" + name;
-}
 
 // Regardless of case first; A.jpg and a.jpg (on a file system that keeps
 // both) by their bytes, so that which one owns their thumbnail file never
@@ -72,8 +69,8 @@ Result<std::vector<Entry>> listFolder(const std::string& path) {
     const std::string& folder = toList.value();
     std::vector<Entry> entries;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(joinPath(folder, "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
+    const FindHandle search(FindFirstFileA(joinPath(folder, "*").c_str(), &found));
+    if (!search) {
         const DWORD error = GetLastError();
         // An empty drive has not even "." to list.
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return entries;
@@ -82,8 +79,7 @@ Result<std::vector<Entry>> listFolder(const std::string& path) {
     do {
         const std::string name = found.cFileName;
         if (name != "." && name != "..") entries.push_back(entryOf(folder, found));
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.folder() != b.folder()) return a.folder();
         return lessByName(a, b);
@@ -94,9 +90,8 @@ Result<std::vector<Entry>> listFolder(const std::string& path) {
 bool findEntry(const std::string& folder, const std::string& name, Entry& entry) {
     if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/*?") != std::string::npos) return false;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(joinPath(folder, name).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
+    const FindHandle search(FindFirstFileA(joinPath(folder, name).c_str(), &found));
+    if (!search) return false;
     entry = entryOf(folder, found);
     return true;
 }

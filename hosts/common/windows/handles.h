@@ -25,6 +25,15 @@ struct KernelHandleTraits {
 };
 using KernelHandle = Holder<KernelHandleTraits>;
 
+// A search of FindFirstFile, ended with FindClose.
+struct FindHandleTraits {
+    using Handle = HANDLE;
+    static Handle none() { return INVALID_HANDLE_VALUE; }
+    static bool holds(Handle search) { return search != INVALID_HANDLE_VALUE; }
+    static void release(Handle search) { FindClose(search); }
+};
+using FindHandle = Holder<FindHandleTraits>;
+
 // A COM interface pointer, released when let go.
 template <typename Interface>
 struct ComTraits : glim::NullMeansNone<Interface*> {

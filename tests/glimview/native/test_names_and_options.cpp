@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "names.h"
+#include "paths.h"
 #include "options.h"
 
 using namespace glimview;
@@ -29,9 +30,9 @@ TEST(FolderNames, NormalFormParentAndLastPart) {
         EXPECT_EQ(parentFolder(c.folder), c.parent) << c.folder;
         EXPECT_EQ(lastPart(c.folder), c.last) << c.folder;
     }
-    EXPECT_EQ(joinPath("C:\\", "SUN.JPG"), "C:\\SUN.JPG");
-    EXPECT_EQ(joinPath("C:\\PICS", "SUN.JPG"), "C:\\PICS\\SUN.JPG");
-    EXPECT_EQ(joinPath("", "SUN.JPG"), "SUN.JPG");
+    EXPECT_EQ(hosts::joinPath("C:\\", "SUN.JPG"), "C:\\SUN.JPG");
+    EXPECT_EQ(hosts::joinPath("C:\\PICS", "SUN.JPG"), "C:\\PICS\\SUN.JPG");
+    EXPECT_EQ(hosts::joinPath("", "SUN.JPG"), "SUN.JPG");
 }
 
 TEST(FileSizes, InTheirUnit) {
