@@ -263,9 +263,6 @@ class Browser:
         starts without --size; the settings file is a fresh one beside the
         folder unless given."""
         self.env = session_env()
-        # The pointer where an earlier test left it would bring up a cell's
-        # tooltip over the cells this one looks at.
-        subprocess.run(["xdotool", "mousemove", "0", "0"], env=self.env, check=True, timeout=30)
         self.folder_name = os.path.basename(os.path.abspath(folder))
         if settings is None:
             settings = os.path.join(os.path.dirname(os.path.abspath(folder)), "glimview-test.ini")
@@ -285,6 +282,11 @@ class Browser:
         # An earlier browser closed by Alt+F4 never saw Alt released: Wine's
         # key state would keep it down for this one.
         self.xdotool("keyup", "--window", self.window, "Alt_L")
+        # Where Wine last saw the pointer, a resize or a scroll brings up the
+        # tooltip of the cell under it, over the cells a test looks at: the
+        # pointer goes to the folder tree, which stays at the left.
+        gx, gy, _gw, _gh = self.state()["grid"]
+        self.xdotool("mousemove", str(max(0, gx - 60)), str(gy + 60))
 
     def close_by_keys(self, *keys):
         """Closes it as a user does; its exit status, once it has ended."""
