@@ -6,6 +6,7 @@
 #include "facts.h"
 #include "file.h"
 #include "formats.h"
+#include "heif.h"
 #include "jpeg.h"
 #include "webp.h"
 
@@ -39,6 +40,18 @@ Fitting fittingFor(Size stored, int orientation, Size box) {
     return f;
 }
 
+// The picture opened by its bundled decoder; a JPEG decoder's large
+// buffers come from the thread's arena.
+Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jpegBuffers) {
+    switch (decoder) {
+    case BundledDecoder::Jpeg: return openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers);
+    case BundledDecoder::Webp: return openWebp(file);
+    case BundledDecoder::Heif: return openHeif(file);
+    case BundledDecoder::None: break;
+    }
+    return Opened{};
+}
+
 // The result, scaled and then turned upright: two copies at once.
 std::uint64_t resultMemory(Size box) {
     return static_cast<std::uint64_t>(box.width) * static_cast<std::uint64_t>(box.height) * 3 * 2;
@@ -66,6 +79,7 @@ Rendered Decoder::render(const std::string& path, const Palette& palette) {
     if (!fitted.ok) return out;
     out.original = fitted.original;
     out.scaledDecoding = fitted.scaledDecoding;
+    out.decoded = fitted.decoded;
     out.image = ditherIntoSquare(fitted.rgb, placeInSquare(fitted.size, kSide), palette);
     out.ok = true;
     return out;
@@ -97,7 +111,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     std::string bundledReason;
     const BundledDecoder bundled = bundledDecoderOf(path);
     if (bundled != BundledDecoder::None) {
-        Opened opened = bundled == BundledDecoder::Jpeg ? openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers_) : openWebp(file);
+        Opened opened = openBundled(bundled, file, jpegBuffers_);
         if (opened.source) {
             fitting = fittingFor(opened.source->size(), facts.orientation, box);
             MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
@@ -136,6 +150,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     out.original = fitting.upright;
     out.size = fitting.fitted;
     out.scaledDecoding = scaled.reduced;
+    out.decoded = scaled.decoded;
     out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, facts.orientation);
     out.ok = true;
     return out;
