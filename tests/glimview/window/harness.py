@@ -282,9 +282,11 @@ class Browser:
         # An earlier browser closed by Alt+F4 never saw Alt released: Wine's
         # key state would keep it down for this one.
         self.xdotool("keyup", "--window", self.window, "Alt_L")
-        # Where Wine last saw the pointer, a resize or a scroll brings up the
-        # tooltip of the cell under it, over the cells a test looks at: the
-        # pointer goes to the folder tree, which stays at the left.
+        # Where Wine last saw the pointer (where an earlier test left it, or
+        # the middle of the screen when Wine has just started), a resize or a
+        # scroll brings up the tooltip of the cell under it, over the cells a
+        # test looks at: the pointer goes to the folder tree, which stays at
+        # the left.
         gx, gy, _gw, _gh = self.state()["grid"]
         self.xdotool("mousemove", str(max(0, gx - 60)), str(gy + 60))
 
