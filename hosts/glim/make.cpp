@@ -78,6 +78,8 @@ Work findWork(const MakeOptions& options, const imaging::Formats& formats) {
         }
         ++work.foldersListed;
         for (hosts::Picture& p : hosts::picturesOf(listed.value(), formats)) {
+            // One photograph with its JPEG, which makes the thumbnail.
+            if (!p.pairedWith.empty()) continue;
             if (!p.problem.empty()) {
                 complain(p.entry.path + ": skipped, " + p.problem);
                 ++work.skipped;

@@ -41,9 +41,11 @@ bool findEntry(const std::string& folder, const std::string& name, Entry& entry)
 // A picture of a folder and the thumbnail file that belongs to it; problem
 // says why that file must not be written or read for it.  undecodableKind
 // names the format of a picture that no decoder here reads, null otherwise.
+// pairedWith names the JPEG of a camera raw file written beside it, whose
+// thumbnail file this one shares: the JPEG makes it.
 struct Picture {
     Entry entry;
-    std::string thumbnail, problem;
+    std::string thumbnail, problem, pairedWith;
     const char* undecodableKind = nullptr;
 };
 
@@ -51,7 +53,9 @@ struct Picture {
 // files that a decoder here reads, and those that name a picture format no
 // decoder here reads.  Two pictures with one base name (SUN.JPG, SUN.PNG)
 // would share one thumbnail file: the first decodable one by name keeps it,
-// the others are refused it.
+// the others are refused it, except a camera raw file beside its JPEG
+// (IMG_0001.CR2, IMG_0001.JPG), which is paired with it.  Camera raw files
+// claim after the other decodable pictures, so that the JPEG keeps it.
 std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats);
 
 }  // namespace hosts

@@ -15,7 +15,10 @@ struct BundledExtension {
 // codec for them, besides JPEG (kJpegExtensions).
 constexpr BundledExtension kBundled[] = {
     {".WEBP", BundledDecoder::Webp}, {".HEIC", BundledDecoder::Heif}, {".HEIF", BundledDecoder::Heif},
-    {".HIF", BundledDecoder::Heif},
+    {".HIF", BundledDecoder::Heif},  {".DNG", BundledDecoder::Raw},  {".CR2", BundledDecoder::Raw},
+    {".CR3", BundledDecoder::Raw},   {".NEF", BundledDecoder::Raw},  {".ARW", BundledDecoder::Raw},
+    {".ORF", BundledDecoder::Raw},   {".RW2", BundledDecoder::Raw},  {".RAF", BundledDecoder::Raw},
+    {".PEF", BundledDecoder::Raw},   {".SRW", BundledDecoder::Raw},
 };
 
 }  // namespace
