@@ -570,7 +570,10 @@ struct TiffEntry {
 
 TiffEntry tiffShorts(std::uint16_t tag, std::initializer_list<unsigned> values) {
     TiffEntry e{tag, 3, static_cast<std::uint32_t>(values.size()), {}};
-    for (unsigned v : values) e.value.insert(e.value.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    for (unsigned v : values) {
+        e.value.push_back(static_cast<std::uint8_t>(v));
+        e.value.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
     return e;
 }
 TiffEntry tiffLongs(std::uint16_t tag, std::initializer_list<std::uint32_t> values) {
