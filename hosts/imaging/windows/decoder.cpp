@@ -9,6 +9,7 @@
 #include "heif.h"
 #include "raw.h"
 #include "jpeg.h"
+#include "pngread.h"
 #include "webp.h"
 
 namespace imaging {
@@ -46,6 +47,7 @@ Fitting fittingFor(Size stored, int orientation, Size box) {
 Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jpegBuffers) {
     switch (decoder) {
     case BundledDecoder::Jpeg: return openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers);
+    case BundledDecoder::Png: return openPng(file);
     case BundledDecoder::Webp: return openWebp(file);
     case BundledDecoder::Heif: return openHeif(file);
     case BundledDecoder::Raw: return openRaw(file);
@@ -77,6 +79,7 @@ Rendered Decoder::render(const std::string& path, const Palette& palette) {
     Rendered out;
     Fitted fitted = decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette));
     out.reason = std::move(fitted.reason);
+    out.read = fitted.read;
     out.orientation = fitted.orientation;
     if (!fitted.ok) return out;
     out.original = fitted.original;
@@ -103,6 +106,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
         out.reason = file.problem();
         return out;
     }
+    out.read = {file.size(), file.written()};
     const PictureFacts facts = readPictureFacts(file.reader());
     // How the stored image is turned upright: as the header says, unless
     // the decoder knows better.
