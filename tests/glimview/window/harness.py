@@ -259,9 +259,6 @@ class Browser:
 
     def __init__(self, folder, size=(900, 600), extra=()):
         self.env = session_env()
-        # The pointer where an earlier test left it would bring up a cell's
-        # tooltip over the cells this one looks at.
-        subprocess.run(["xdotool", "mousemove", "0", "0"], env=self.env, check=True, timeout=30)
         self.folder_name = os.path.basename(os.path.abspath(folder))
         log = open(os.path.join(SESSION, "glimview-%s.log" % self.folder_name), "w")
         self.process = subprocess.Popen(
@@ -272,6 +269,10 @@ class Browser:
         found = self.xdotool("search", "--sync", "--name", "^%s - glimview " % re.escape(self.folder_name),
                              timeout=WAIT_SECONDS)
         self.window = found.split()[0]
+        # The pointer where an earlier test left it, or where a Wine that has
+        # just started puts it (the middle of the screen), would bring up a
+        # cell's tooltip over the cells this one looks at.
+        self.xdotool("mousemove", "0", "0")
 
     def close(self):
         if self.process.poll() is None:
