@@ -313,6 +313,7 @@ int commandMake(const Arguments& args) {
     RefusedWrites refused;
     ProgressLine progress;
     if (!jobs.empty()) {
+        progress.show("0 / " + counted(jobs.size(), "picture"));
         RenderPool pool(jobs, palette, static_cast<unsigned>(std::min<std::size_t>(options.threads, jobs.size())));
         for (std::size_t outstanding = jobs.size(); outstanding > 0; --outstanding) {
             const Outcome outcome = pool.next();
