@@ -7,6 +7,7 @@
 #include "file.h"
 #include "formats.h"
 #include "heif.h"
+#include "raw.h"
 #include "jpeg.h"
 #include "pngread.h"
 #include "webp.h"
@@ -49,6 +50,7 @@ Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jp
     case BundledDecoder::Png: return openPng(file);
     case BundledDecoder::Webp: return openWebp(file);
     case BundledDecoder::Heif: return openHeif(file);
+    case BundledDecoder::Raw: return openRaw(file);
     case BundledDecoder::None: break;
     }
     return Opened{};
@@ -90,6 +92,9 @@ hosts::Result<Fitted> Decoder::decode(const std::string& path, Size box, int sam
     if (!file.problem().empty()) return hosts::Failure{file.problem()};
     const ReadStamp read{file.size(), file.written()};
     const PictureFacts facts = readPictureFacts(file.reader());
+    // How the stored image is turned upright: as the header says, unless
+    // the decoder knows better.
+    int orientation = facts.orientation;
 
     Scaled scaled;
     Fitting fitting{};
@@ -100,12 +105,14 @@ hosts::Result<Fitted> Decoder::decode(const std::string& path, Size box, int sam
     if (bundled != BundledDecoder::None) {
         Opened opened = openBundled(bundled, file, jpegBuffers_);
         if (opened.source) {
-            fitting = fittingFor(opened.source->size(), facts.orientation, box);
+            if (opened.source->orientation() != 0) orientation = opened.source->orientation();
+            fitting = fittingFor(opened.source->size(), orientation, box);
             MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
                                                    resultMemory(fitting.fitted));
             scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
             if (scaled.rgb.empty() && scaled.conclusive) return hosts::Failure{scaled.reason};
             bundledReason = scaled.reason;
+            if (scaled.rgb.empty()) orientation = facts.orientation;
         } else if (!opened.otherFormat) {
             bundledReason = opened.reason;
         }
@@ -118,18 +125,18 @@ hosts::Result<Fitted> Decoder::decode(const std::string& path, Size box, int sam
         if (!opened.source) return hosts::Failure{bundledReason.empty() ? opened.reason : bundledReason};
         const Size stored = opened.source->size();
         if (stored.width <= 0 || stored.height <= 0) return hosts::Failure{"the picture has no pixels"};
-        fitting = fittingFor(stored, facts.orientation, box);
+        fitting = fittingFor(stored, orientation, box);
         scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
         if (scaled.rgb.empty()) return hosts::Failure{bundledReason.empty() ? scaled.reason : bundledReason};
     }
     Fitted out;
     out.read = read;
-    out.orientation = facts.orientation;
+    out.orientation = orientation;
     out.original = fitting.upright;
     out.size = fitting.fitted;
     out.scaledDecoding = scaled.reduced;
     out.decoded = scaled.decoded;
-    out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, facts.orientation);
+    out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, orientation);
     return out;
 }
 
