@@ -124,6 +124,8 @@ void gather(ListedFolder& folder, const imaging::Formats& formats, const MakeOpt
         if (below) work.foldersOnly.push_back({folder.given, below});
     }
     for (const hosts::Picture& p : pictures) {
+        // One photograph with its JPEG, which makes the thumbnail.
+        if (!p.pairedWith.empty()) continue;
         if (p.undecodableKind && p.problem.empty()) {
             work.undecodable.add(p.undecodableKind, p.entry.path);
             ++work.skipped;
