@@ -58,10 +58,12 @@ const char kGeneral[] =
     "\n"
     "Pictures are the files whose extension a decoder here reads: the system's\n"
     "imaging codecs (whatever is installed: JPEG, PNG, GIF, BMP, TIFF, ICO and more)\n"
-    "and the decoders built into glim (JPEG, PNG, WebP, HEIC).  A file that names\n"
-    "a picture format that no decoder here reads (SVG, PSD, ...) gets no thumbnail:\n"
-    "the summary names each one by kind, the sheet shows it as NOTHUMBNAIL, and\n"
-    "the status is 1.\n"
+    "and the decoders built into glim (JPEG, PNG, WebP, HEIC, camera raw).  A file\n"
+    "that names a picture format that no decoder here reads (SVG, PSD, ...) gets no\n"
+    "thumbnail: the summary names each one by kind, the sheet shows it as\n"
+    "NOTHUMBNAIL, and the status is 1.  A camera raw file beside the JPEG the\n"
+    "camera wrote with it (IMG_0001.CR2, IMG_0001.JPG) is one photograph: the\n"
+    "JPEG makes their one thumbnail.\n"
     "\n"
     "Names may be in any script: glim reads and writes them, and prints them, as\n"
     "UTF-8.\n"
@@ -78,8 +80,9 @@ const char kGeneral[] =
     "     that is no thumbnail, a write that failed, a folder that cannot be listed\n"
     "     among others that can\n"
     "  2  nothing could be done: bad command line, no folder that could be listed,\n"
-    "     unusable library or output, every thumbnail's write refused (a read-only\n"
-    "     folder, a full disk); no summary is printed then\n";
+    "     unusable library or output, pictures of which not one could be made,\n"
+    "     every thumbnail's write refused (a read-only folder, a full disk); no\n"
+    "     summary is printed then\n";
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "file.h"
 #include "formats.h"
 #include "heif.h"
+#include "raw.h"
 #include "jpeg.h"
 #include "pngread.h"
 #include "webp.h"
@@ -49,6 +50,7 @@ Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jp
     case BundledDecoder::Png: return openPng(file);
     case BundledDecoder::Webp: return openWebp(file);
     case BundledDecoder::Heif: return openHeif(file);
+    case BundledDecoder::Raw: return openRaw(file);
     case BundledDecoder::None: break;
     }
     return Opened{};
@@ -106,7 +108,10 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     }
     out.read = {file.size(), file.written()};
     const PictureFacts facts = readPictureFacts(file.reader());
-    out.orientation = facts.orientation;
+    // How the stored image is turned upright: as the header says, unless
+    // the decoder knows better.
+    int orientation = facts.orientation;
+    out.orientation = orientation;
 
     Scaled scaled;
     Fitting fitting{};
@@ -117,7 +122,8 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     if (bundled != BundledDecoder::None) {
         Opened opened = openBundled(bundled, file, jpegBuffers_);
         if (opened.source) {
-            fitting = fittingFor(opened.source->size(), facts.orientation, box);
+            if (opened.source->orientation() != 0) orientation = opened.source->orientation();
+            fitting = fittingFor(opened.source->size(), orientation, box);
             MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
                                                    resultMemory(fitting.fitted));
             scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
@@ -126,6 +132,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
                 return out;
             }
             bundledReason = scaled.reason;
+            if (scaled.rgb.empty()) orientation = facts.orientation;
         } else if (!opened.otherFormat) {
             bundledReason = opened.reason;
         }
@@ -144,7 +151,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
             out.reason = "the picture has no pixels";
             return out;
         }
-        fitting = fittingFor(stored, facts.orientation, box);
+        fitting = fittingFor(stored, orientation, box);
         scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
         if (scaled.rgb.empty()) {
             out.reason = bundledReason.empty() ? scaled.reason : bundledReason;
@@ -155,7 +162,8 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     out.size = fitting.fitted;
     out.scaledDecoding = scaled.reduced;
     out.decoded = scaled.decoded;
-    out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, facts.orientation);
+    out.orientation = orientation;
+    out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, orientation);
     out.ok = true;
     return out;
 }
