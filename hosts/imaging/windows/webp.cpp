@@ -26,8 +26,14 @@ public:
         return file_.size() + work + static_cast<std::uint64_t>(fitted.width) * fitted.height * 4;
     }
 
-    Scaled scaleTo(Size fitted, int, Rgb background) override {
+    // libwebp decodes in one call: a stop is seen before it starts.
+    Scaled scaleTo(Size fitted, int, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
+        if (stop.requested()) {
+            scaled.reason = kStoppedReason;
+            scaled.conclusive = true;
+            return scaled;
+        }
         WebPDecoderConfig config;
         if (!WebPInitDecoderConfig(&config)) {
             scaled.reason = "the WebP decoder cannot be set up";
