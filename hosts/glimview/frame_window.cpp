@@ -145,7 +145,7 @@ void layout(FrameState& s) {
 
 void goTo(FrameState& s, const std::string& folder, const std::string& select = std::string()) {
     if (pictureShown(s.picture)) {
-        ShowWindow(s.picture, SW_HIDE);
+        hidePicture(s.picture);
         ShowWindow(s.grid, SW_SHOW);
     }
     showFolder(s.grid, folder, select);
@@ -182,7 +182,7 @@ void onActivate(HWND window, GridActivation what) {
 
 void onPictureClosed(HWND window) {
     FrameState& s = *stateOf(window);
-    ShowWindow(s.picture, SW_HIDE);
+    hidePicture(s.picture);
     ShowWindow(s.grid, SW_SHOW);
     SetFocus(s.grid);
     onGridChanged(window);

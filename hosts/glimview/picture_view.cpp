@@ -222,6 +222,14 @@ void showPicture(HWND view, const std::string& path) {
     InvalidateRect(view, nullptr, FALSE);
 }
 
+void hidePicture(HWND view) {
+    PictureState& s = *stateOf(view);
+    if (s.waiting || s.refitting) s.decoder->cancelPicture();
+    s.waiting = false;
+    s.refitting = false;
+    ShowWindow(view, SW_HIDE);
+}
+
 std::string describePicture(HWND view) {
     const PictureState& s = *stateOf(view);
     if (s.waiting) return lastPart(s.path) + ": decoding";

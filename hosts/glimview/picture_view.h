@@ -12,6 +12,8 @@ bool registerPictureView(HINSTANCE instance);
 HWND createPictureView(HWND parent, int id);
 // Starts decoding the picture at path; it is drawn once it is there.
 void showPicture(HWND view, const std::string& path);
+// Hides the view; a picture still being decoded is stopped.
+void hidePicture(HWND view);
 // What the view shows: the file's name and "decoding", its size, or why not.
 std::string describePicture(HWND view);
 bool pictureShown(HWND view);

@@ -282,6 +282,37 @@ class BrowserWindow(unittest.TestCase):
         browser.close()
         self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
 
+    def test_a_picture_replaced_while_it_is_decoded_gets_the_new_pictures_thumbnail(self):
+        folder = os.path.join(self.root, "replacing")
+        os.makedirs(folder)
+        slow = os.path.join(folder, "a-slow.tif")
+        subprocess.run([os.environ.get("GLIM_VIPS", "vips"), "black", slow + "[compression=deflate]", "12000", "12000",
+                        "--bands", "3"], check=True)
+        for n in range(2):
+            harness.distinct_picture(os.path.join(folder, "b-%d.bmp" % n), 90 + n)
+        red = os.path.join(self.root, "red.tif")
+        subprocess.run([os.environ.get("GLIM_CONVERT", "convert"), "-size", "64x48", "xc:#ff0000", red], check=True)
+        browser = self.start(folder, extra=("--threads", "1"))
+        browser.wait_for(lambda s: s.get("inhand") == 1 and s["made_count"] == 0, "a-slow.tif being decoded")
+        # As editors save: a new file renamed over the old one.
+        os.replace(red, slow)
+        thumbnail = os.path.join(folder, "a-slow.GLM")
+        state = browser.wait_idle(lambda s: os.path.exists(thumbnail), "a-slow.tif's thumbnail")
+        image = harness.read_record_image(thumbnail)
+        red_index = 7 << 5
+        self.assertEqual(image.count(red_index), 64 * 48, "not the new, red picture's thumbnail")
+        self.assertEqual(image.count(0), 0, "black of the old picture left in the thumbnail")
+        # Dates in file time units, 100 ns.
+        self.assertLess(abs(os.stat(thumbnail).st_mtime_ns - os.stat(slow).st_mtime_ns), 100,
+                        "the thumbnail is not dated as the picture it shows")
+        assert_cells_drawn(self, browser, folder, state)
+        browser.close()
+        # Started again, nothing is made: every thumbnail is up to date.
+        again = self.start(folder)
+        state = again.wait_idle()
+        self.assertEqual(state["to_make"], 0, state)
+        assert_cells_drawn(self, again, folder, state)
+
     def test_a_full_disk_is_a_line_in_the_status_bar_and_thumbnails_stay_in_memory(self):
         mounts = os.environ.get("GLIM_GUI_MOUNTS", "")
         with open(os.path.join(mounts, "mounts.state")) as f:
