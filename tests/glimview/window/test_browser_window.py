@@ -5,6 +5,7 @@ import errno
 import os
 import shutil
 import subprocess
+import time
 import unittest
 
 import harness
@@ -312,6 +313,54 @@ class BrowserWindow(unittest.TestCase):
         state = again.wait_idle()
         self.assertEqual(state["to_make"], 0, state)
         assert_cells_drawn(self, again, folder, state)
+
+    def test_leaving_a_folder_closing_the_picture_and_the_window_answer_at_once_while_a_large_picture_is_decoded(self):
+        folder = os.path.join(self.root, "decoding")
+        os.makedirs(folder)
+        slow = os.path.join(folder, "a-slow.tif")
+        subprocess.run([os.environ.get("GLIM_VIPS", "vips"), "black", slow + "[compression=deflate]", "12000", "12000",
+                        "--bands", "3"], check=True)
+        for n in range(2):
+            harness.distinct_picture(os.path.join(folder, "b-%d.bmp" % n), 70 + n)
+        unchanged = harness.picture_snapshot(folder)
+        decoding = lambda s: s.get("inhand") == 1 and s["made_count"] == 0
+
+        def answered(browser, key, predicate, what):
+            browser.key(key)
+            asked = time.monotonic()
+            state = browser.wait_for(predicate, what)
+            self.assertLess(time.monotonic() - asked, 1.0, "%s answered late" % key)
+            return state
+
+        # Closing ends the browser within a second of what Wine takes to end
+        # a window that has nothing to do.
+        wine_takes = harness.windowed_exit_seconds()
+        browser = self.start(folder, extra=("--threads", "1"))
+        browser.wait_for(decoding, "a-slow.tif being decoded")
+        # Up to the folder above, and back in, while the worker still decodes.
+        parent = os.path.basename(self.root)
+        answered(browser, "BackSpace", lambda s: s["folder"] == parent, "the folder above")
+        answered(browser, "Return", lambda s: s["folder"] == "decoding", "the folder again")
+        browser.wait_for(decoding, "a-slow.tif being decoded again")
+        # Shown whole, and closed again before it is decoded.
+        answered(browser, "Return", lambda s: s.get("view") == "picture", "the picture view")
+        answered(browser, "Escape", lambda s: s.get("view") == "grid", "the grid back")
+        # Closed as the close box closes it.
+        self.assertLess(browser.close_as_user("WM_CLOSE"), wine_takes + 1.0, "WM_CLOSE answered late")
+        self.assertEqual(browser.left_running(), [])
+
+        again = self.start(folder, extra=("--threads", "1"))
+        again.wait_for(decoding, "a-slow.tif being decoded")
+        answered(again, "Return", lambda s: s.get("view") == "picture", "the picture view")
+        self.assertLess(again.close_as_user("Alt+F4"), wine_takes + 1.0, "Alt+F4 answered late")
+        self.assertEqual(again.left_running(), [])
+        # Nothing written for the picture never finished, nothing but thumbnails written at all.
+        self.assertFalse(os.path.exists(os.path.join(folder, "a-slow.GLM")))
+        written = set(os.listdir(folder)) - set(unchanged)
+        self.assertTrue(all(name.endswith(".GLM") for name in written), written)
+        for name in written:
+            self.assertIsNotNone(harness.finished_record_image(os.path.join(folder, name)), name)
+        self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
 
     def test_a_full_disk_is_a_line_in_the_status_bar_and_thumbnails_stay_in_memory(self):
         mounts = os.environ.get("GLIM_GUI_MOUNTS", "")
