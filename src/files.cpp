@@ -21,7 +21,7 @@ int WINAPI GLIMReadThumbnail(LPTHUMBNAIL glim, LPCSTR path) {
     if (!file) return 0;
     if (_lread(file.get(), glim, kRecordBytes) != kRecordBytes) return 0;
     if (!glim::decodeFileRecord(glim)) return 0;
-    file.close();
+    file.reset();
 
     GLIMAddToCache(glim, path);
     return 1;
@@ -35,7 +35,7 @@ int WINAPI GLIMWriteThumbnail(LPTHUMBNAIL glim, LPCSTR path) {
     if (!file) return 0;
     if (_lwrite(file.get(), reinterpret_cast<LPCCH>(glim), kRecordBytes) == kRecordBytes) return 1;
     // A short file would read back as no thumbnail, or as part of one.
-    file.close();
+    file.reset();
     std::remove(path);
     return 0;
 }

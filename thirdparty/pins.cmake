@@ -1,9 +1,9 @@
-# Reads a list of pinned source archives (sources.txt) into
+# Reads the list of the bundled libraries' archives (sources.txt) into
 #   thirdparty_packages         the packages, in the list's order
-#   version_of_<package>        the Debian version apt-get source asks for
+#   version_of_<package>        the Debian version the archives come from
 #   files_of_<package>          the archives of the package
-#   upstream_of_<package>       its .orig archive
-#   patches_of_<package>        its .debian archive
+#   upstream_of_<package>       its upstream (.orig) archive
+#   patches_of_<package>        Debian's patches for it (.debian archive)
 #   sha256_of_<file>            the checksum of an archive
 macro(thirdparty_read_pins list_file)
     file(STRINGS ${list_file} pinned_lines REGEX "^[^#]")

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "folders.h"
+#include "handles.h"
 #include "png.h"
 #include "pngtext.h"
 #include "status.h"
@@ -44,13 +45,12 @@ std::string missingFolder(const std::string& path) {
 
 // The file at path starts as a PNG file that glim marked.
 bool writtenByGlim(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    hosts::KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return false;
     // The mark follows the header chunk, well inside the first kilobyte.
     std::uint8_t head[1024];
     DWORD got = 0;
-    const bool read = ReadFile(file, head, sizeof head, &got, nullptr) != 0;
-    CloseHandle(file);
+    const bool read = ReadFile(file.get(), head, sizeof head, &got, nullptr) != 0;
     return read && imaging::hasTextChunk(head, got, kMarkKeyword, kMarkText);
 }
 

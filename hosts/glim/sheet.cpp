@@ -14,6 +14,7 @@
 #include "session.h"
 #include "status.h"
 #include "undecodable.h"
+#include "wide.h"
 
 namespace glimcommand {
 
@@ -65,13 +66,6 @@ int gatherCells(const std::vector<imaging::Entry>& entries, const imaging::Forma
     return status;
 }
 
-std::wstring wideText(const std::string& utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
-    return wide;
-}
-
 // Draws one page of cells; worse than kAllDone when a thumbnail could not be drawn.
 int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const imaging::SheetPage& page) {
     int status = kAllDone;
@@ -93,8 +87,8 @@ int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const imaging::
                 status = worse(status, kSomethingSkipped);
             }
             // Names are UTF-8; the font's own code page need not be.
-            const std::wstring label = wideText(imaging::shortened(shown.name, [&](const std::string& text) {
-                const std::wstring wide = wideText(text);
+            const std::wstring label = hosts::wide(imaging::shortened(shown.name, [&](const std::string& text) {
+                const std::wstring wide = hosts::wide(text);
                 SIZE extent;
                 return GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent) &&
                        extent.cx <= imaging::kCellWidth - 4;

@@ -9,7 +9,8 @@
 #include "rules.h"
 #include "session.h"
 #include "status.h"
-#include "wic.h"
+#include "errors.h"
+#include "handles.h"
 
 namespace glimcommand {
 
@@ -29,18 +30,16 @@ std::string rewriteInCurrentVersion(const std::string& path, THUMBNAIL& record, 
     if (!GLIMWriteThumbnail(&record, fresh.c_str())) {
         const DWORD error = GetLastError();
         DeleteFileA(fresh.c_str());
-        return error == ERROR_SUCCESS ? "the library gives no reason" : imaging::describe(HRESULT_FROM_WIN32(error));
+        return error == ERROR_SUCCESS ? "the library gives no reason" : hosts::errorText(HRESULT_FROM_WIN32(error));
     }
     if (!MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD error = GetLastError();
         DeleteFileA(fresh.c_str());
-        return imaging::describe(HRESULT_FROM_WIN32(error));
+        return hosts::errorText(HRESULT_FROM_WIN32(error));
     }
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        SetFileTime(file, nullptr, nullptr, &written);
-        CloseHandle(file);
-    }
+    hosts::KernelHandle file(
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file) SetFileTime(file.get(), nullptr, nullptr, &written);
     return std::string();
 }
 

@@ -4,18 +4,11 @@
 
 #include "folders.h"
 #include "rules.h"
+#include "wide.h"
 
 namespace glimview {
 
 namespace {
-
-// Names compared as the file system compares them: without case, with the
-// system's case mapping for letters beyond ASCII.
-std::string upper(const std::string& name) {
-    std::string result = name;
-    if (!result.empty()) CharUpperBuffA(&result[0], static_cast<DWORD>(result.size()));
-    return result;
-}
 
 std::string fileName(const std::string& path) {
     const std::size_t cut = path.rfind('\\');
@@ -76,12 +69,12 @@ Listing listFolder(const std::string& folder, const imaging::Formats& formats) {
         if (e.folder())
             listing.entries.push_back(entryFor(e));
         else if (imaging::isThumbnailName(e.name))
-            thumbnails[upper(e.name)] = e.written;
+            thumbnails[hosts::upperCased(e.name)] = e.written;
     }
     for (const imaging::Picture& picture : imaging::picturesOf(found, formats)) {
         Entry entry = entryFor(picture);
         if (mayReadFile(entry)) {
-            auto thumbnail = thumbnails.find(upper(fileName(entry.thumbnailPath)));
+            auto thumbnail = thumbnails.find(hosts::upperCased(fileName(entry.thumbnailPath)));
             if (thumbnail != thumbnails.end() && upToDate(entry, thumbnail->second)) entry.state = ThumbnailState::OnFile;
         }
         listing.entries.push_back(std::move(entry));

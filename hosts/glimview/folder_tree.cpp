@@ -40,19 +40,19 @@ HIMAGELIST makeIcons(HWND tree) {
     const BYTE* palette = GLIMGetPalette(nullptr);
     for (int i = 0; i < 256; ++i) info.colours[i] = {palette[3 * i + 2], palette[3 * i + 1], palette[3 * i], 0};
 
-    WindowContext screen(tree);
-    MemoryContext memory(screen.dc());
-    GdiObject<HBITMAP> strip(CreateCompatibleBitmap(screen.dc(), kIconSide * kIconCount, kIconSide));
+    hosts::WindowContext screen(tree);
+    hosts::MemoryDC memory(screen.dc());
+    hosts::GdiObject<HBITMAP> strip(CreateCompatibleBitmap(screen.dc(), kIconSide * kIconCount, kIconSide));
     if (!memory || !strip) return icons;
     {
-        Selection selected(memory.dc(), strip.get());
-        SetStretchBltMode(memory.dc(), HALFTONE);
-        SetBrushOrgEx(memory.dc(), 0, 0, nullptr);
+        hosts::Selection selected(memory.get(), strip.get());
+        SetStretchBltMode(memory.get(), HALFTONE);
+        SetBrushOrgEx(memory.get(), 0, 0, nullptr);
         const WORD types[kIconCount] = {GLIM_FLOPPYDRIVE, GLIM_HARDDRIVE, GLIM_DRIVETREE};
         THUMBNAIL record;
         for (int i = 0; i < kIconCount; ++i) {
             GLIMGetStockThumbnail(&record, types[i]);
-            StretchDIBits(memory.dc(), i * kIconSide, 0, kIconSide, kIconSide, 0, 0, GLIM_WIDTH, GLIM_HEIGHT,
+            StretchDIBits(memory.get(), i * kIconSide, 0, kIconSide, kIconSide, 0, 0, GLIM_WIDTH, GLIM_HEIGHT,
                           record.bitmap, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
         }
     }

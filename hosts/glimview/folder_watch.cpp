@@ -2,16 +2,11 @@
 
 #include <cstdint>
 
+#include "wide.h"
+
 namespace glimview {
 
 namespace {
-
-std::string narrow(const WCHAR* text, int length) {
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) WideCharToMultiByte(CP_ACP, 0, text, length, &result[0], size, nullptr, nullptr);
-    return result;
-}
 
 constexpr DWORD kWatched = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
                            FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_ATTRIBUTES;
@@ -72,7 +67,7 @@ void FolderWatch::watch() {
                 const auto* record = reinterpret_cast<const BYTE*>(buffer.data());
                 for (;;) {
                     const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(record);
-                    changes_.push_back(narrow(info->FileName, static_cast<int>(info->FileNameLength / sizeof(WCHAR))));
+                    changes_.push_back(hosts::utf8(info->FileName, info->FileNameLength / sizeof(WCHAR)));
                     if (info->NextEntryOffset == 0) break;
                     record += info->NextEntryOffset;
                 }

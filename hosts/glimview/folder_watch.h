@@ -32,9 +32,9 @@ private:
 
     HWND window_;
     UINT message_;
-    KernelHandle folder_;
-    KernelHandle stop_;
-    KernelHandle arrived_;
+    hosts::KernelHandle folder_;
+    hosts::KernelHandle stop_;
+    hosts::KernelHandle arrived_;
     std::mutex mutex_;
     std::vector<std::string> changes_;
     bool overflowed_ = false;

@@ -195,7 +195,7 @@ void takeScreenshot(FrameState& s) {
     UpdateWindow(s.window);
     RECT client;
     GetClientRect(s.window, &client);
-    WindowContext screen(s.window);
+    hosts::WindowContext screen(s.window);
     imaging::Canvas canvas(client.right, client.bottom);
     if (canvas && BitBlt(canvas.dc(), 0, 0, client.right, client.bottom, screen.dc(), 0, 0, SRCCOPY)) {
         GdiFlush();

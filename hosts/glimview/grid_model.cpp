@@ -1,10 +1,26 @@
 #include "grid_model.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "names.h"
+#include "rules.h"
 
 namespace glimview {
+
+bool commentsNamePicture(const char* comments, std::size_t size, const std::string& name) {
+    if (size == 0) return false;
+    const std::string text(comments, strnlen(comments, size));
+    int width = 0, height = 0;
+    if (imaging::dimensionsInComments(comments, size, width, height)) {
+        std::string written = imaging::thumbnailComments(name, width, height);
+        return written.compare(0, text.size(), text) == 0 && (text.size() == written.size() || text.size() >= size - 4);
+    }
+    // A name so long that the size was cut off: the field full of its start
+    // (short of the bytes of a UTF-8 character cut whole).
+    const std::string lead = name + ", ";
+    return !name.empty() && text.size() + 4 >= size && lead.compare(0, text.size(), text) == 0;
+}
 
 GridModel::GridModel(CompareNames compareNames) : compareNames_(std::move(compareNames)) {
     setOrder(nullptr);

@@ -89,6 +89,14 @@ struct JobResult {
     std::optional<Stamp> after;
 };
 
+// Whether a thumbnail record's comments (a field of size bytes) are those
+// the hosts write for the picture called name: a thumbnail file that says
+// so is the browser's own, to be removed with its picture; any other is not.
+// Comments cut short to the field hold only the start of a long name, which
+// pictures of that name with other extensions share: their thumbnail file
+// is the same one, kept while any of them is listed.
+bool commentsNamePicture(const char* comments, std::size_t size, const std::string& name);
+
 class GridModel {
 public:
     // Compares two names as the file system does: below, equal to or above 0.

@@ -64,27 +64,27 @@ void drawMessage(HDC dc, const RECT& client, const std::string& text) {
     RECT box = client;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    Selection font(dc, GetStockObject(DEFAULT_GUI_FONT));
+    hosts::Selection font(dc, GetStockObject(DEFAULT_GUI_FONT));
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void onPaint(HWND window) {
     PictureState& s = *stateOf(window);
-    PaintContext paint(window);
+    hosts::PaintContext paint(window);
     RECT client;
     GetClientRect(window, &client);
     if (client.right <= 0 || client.bottom <= 0) return;
-    MemoryContext memory(paint.dc());
-    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
+    hosts::MemoryDC memory(paint.dc());
+    hosts::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
     if (!memory || !bitmap) return;
-    Selection bitmapSelected(memory.dc(), bitmap.get());
-    imaging::UpdateSession session(memory.dc());
-    PaletteSelection screen(paint.dc(), session.palette(), false);
-    FillRect(memory.dc(), &client, GetSysColorBrush(COLOR_WINDOW));
+    hosts::Selection bitmapSelected(memory.get(), bitmap.get());
+    imaging::UpdateSession session(memory.get());
+    hosts::PaletteSelection screen(paint.dc(), session.palette(), false);
+    FillRect(memory.get(), &client, GetSysColorBrush(COLOR_WINDOW));
     if (s.waiting) {
-        drawMessage(memory.dc(), client, "decoding " + lastPart(s.path) + " ...");
+        drawMessage(memory.get(), client, "decoding " + lastPart(s.path) + " ...");
     } else if (!s.picture.ok) {
-        drawMessage(memory.dc(), client, lastPart(s.path) + ": " + s.picture.problem);
+        drawMessage(memory.get(), client, lastPart(s.path) + ": " + s.picture.problem);
     } else {
         const RECT place = placement(s.picture, {client.right, client.bottom});
         BITMAPINFO info{};
@@ -94,12 +94,12 @@ void onPaint(HWND window) {
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        SetStretchBltMode(memory.dc(), HALFTONE);
-        SetBrushOrgEx(memory.dc(), 0, 0, nullptr);
-        StretchDIBits(memory.dc(), place.left, place.top, place.right - place.left, place.bottom - place.top, 0, 0,
+        SetStretchBltMode(memory.get(), HALFTONE);
+        SetBrushOrgEx(memory.get(), 0, 0, nullptr);
+        StretchDIBits(memory.get(), place.left, place.top, place.right - place.left, place.bottom - place.top, 0, 0,
                       s.picture.width, s.picture.height, s.picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
-    BitBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.dc(), 0, 0, SRCCOPY);
+    BitBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
     if (!s.waiting && !s.drawn) {
         s.drawn = true;
         PostMessageA(GetParent(window), kMessageGridChanged, 0, 0);
@@ -146,7 +146,7 @@ void onResultsReady(HWND window) {
 }
 
 BOOL onQueryNewPalette(HWND window) {
-    WindowContext dc(window);
+    hosts::WindowContext dc(window);
     imaging::UpdateSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
     return TRUE;

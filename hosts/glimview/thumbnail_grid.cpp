@@ -171,21 +171,21 @@ void drawName(const GridState& s, HDC dc, const Entry& entry, const RECT& box, b
 // size of its bounds in one palette session and copied to the screen at once.
 void onPaint(HWND window) {
     GridState& s = *stateOf(window);
-    PaintContext paint(window);
+    hosts::PaintContext paint(window);
     const RECT& area = paint.area();
     const int width = area.right - area.left, height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return;
-    MemoryContext memory(paint.dc());
-    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), width, height));
+    hosts::MemoryDC memory(paint.dc());
+    hosts::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), width, height));
     if (!memory || !bitmap) return;
-    Selection bitmapSelected(memory.dc(), bitmap.get());
-    Selection fontSelected(memory.dc(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
+    hosts::Selection bitmapSelected(memory.get(), bitmap.get());
+    hosts::Selection fontSelected(memory.get(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
     bool lost = false;
     {
         imaging::UpdateSession session(paint.dc());
-        PaletteSelection back(memory.dc(), session.palette(), false);
+        hosts::PaletteSelection back(memory.get(), session.palette(), false);
         const RECT whole = {0, 0, width, height};
-        FillRect(memory.dc(), &whole, GetSysColorBrush(COLOR_WINDOW));
+        FillRect(memory.get(), &whole, GetSysColorBrush(COLOR_WINDOW));
 
         const GridLayout layout = layoutOf(s);
         const GridLayout::Span span = layout.cellsMeeting(area.top, area.bottom);
@@ -200,16 +200,16 @@ void onPaint(HWND window) {
             // The library takes unsigned coordinates: each cell is drawn with
             // the origin moved so that its frame starts at (0, 0).
             POINT old;
-            SetViewportOrgEx(memory.dc(), image.left - kFrameOut - area.left, image.top - kFrameOut - area.top, &old);
-            GLIMDrawThumbnail(memory.dc(), const_cast<LPTHUMBNAIL>(&recordFor(s, entry, lost)), kFrameOut, kFrameOut,
+            SetViewportOrgEx(memory.get(), image.left - kFrameOut - area.left, image.top - kFrameOut - area.top, &old);
+            GLIMDrawThumbnail(memory.get(), const_cast<LPTHUMBNAIL>(&recordFor(s, entry, lost)), kFrameOut, kFrameOut,
                               GLIM_FRAME);
-            SetViewportOrgEx(memory.dc(), old.x, old.y, nullptr);
+            SetViewportOrgEx(memory.get(), old.x, old.y, nullptr);
             const Rect name = layout.nameRect(i);
             const RECT nameBox = {name.left - area.left, name.top - area.top, name.right - area.left,
                                   name.bottom - area.top};
-            drawName(s, memory.dc(), entry, nameBox, i == s.model.selected());
+            drawName(s, memory.get(), entry, nameBox, i == s.model.selected());
         }
-        BitBlt(paint.dc(), area.left, area.top, width, height, memory.dc(), 0, 0, SRCCOPY);
+        BitBlt(paint.dc(), area.left, area.top, width, height, memory.get(), 0, 0, SRCCOPY);
         if (lost) queueMissing(s);
     }
     ++s.paints;
@@ -299,6 +299,19 @@ void forgetThumbnail(const GridState& s, const Entry& entry) {
     if (!entry.isFolder) GLIMDeleteCacheThumbnail(picturePath(s, entry).c_str());
 }
 
+// A picture gone from the folder (deleted, or renamed away) takes its
+// thumbnail file with it when the file is the browser's own: a record
+// written for that picture, which no picture still listed shares.
+void removeOwnThumbnail(GridState& s, const Entry& gone) {
+    if (gone.isFolder || gone.memoryOnly || gone.thumbnailPath.empty()) return;
+    for (const Entry& e : s.model.entries())
+        if (lstrcmpiA(e.thumbnailPath.c_str(), gone.thumbnailPath.c_str()) == 0) return;
+    if (!GLIMReadThumbnail(&s.scratch, gone.thumbnailPath.c_str())) return;
+    GLIMDeleteCacheThumbnail(gone.thumbnailPath.c_str());
+    if (commentsNamePicture(s.scratch.comments, sizeof s.scratch.comments, gone.name))
+        DeleteFileA(gone.thumbnailPath.c_str());
+}
+
 void applyChanges(GridState& s) {
     bool any = false;
     for (const std::string& name : s.changedNames) {
@@ -307,6 +320,7 @@ void applyChanges(GridState& s) {
         const GridModel::Changed changed = s.model.apply(name, exists ? std::optional<Entry>(now) : std::nullopt);
         if (changed.change == GridModel::Change::None) continue;
         if (changed.change != GridModel::Change::Added) forgetThumbnail(s, changed.was);
+        if (changed.change == GridModel::Change::Removed) removeOwnThumbnail(s, changed.was);
         any = true;
     }
     s.changedNames.clear();
@@ -433,7 +447,7 @@ BOOL onEraseBackground(HWND, HDC) { return TRUE; }   // WM_PAINT covers every pi
 BOOL onQueryNewPalette(HWND window) {
     ++stateOf(window)->paletteRealised;
     notifyOwner(*stateOf(window));
-    WindowContext dc(window);
+    hosts::WindowContext dc(window);
     imaging::UpdateSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
     return TRUE;
@@ -558,7 +572,7 @@ GridTimings timeGrid(HWND grid, int repetitions) {
     info.header = {sizeof info.header, GLIM_WIDTH, GLIM_HEIGHT, 1, 8, BI_RGB, GLIM_WIDTH * GLIM_HEIGHT, 0, 0, 256, 0};
     for (int i = 0; i < 256; ++i) info.indices[i] = static_cast<WORD>(i);
     {
-        WindowContext dc(grid);
+        hosts::WindowContext dc(grid);
         imaging::UpdateSession session(dc.dc());
         start = secondsNow();
         for (int i = 0; i < repetitions; ++i) {

@@ -1,5 +1,7 @@
 #include "codecs.h"
 
+#include "wide.h"
+
 namespace imaging {
 
 namespace {
@@ -12,13 +14,7 @@ std::string componentString(Getter get) {
     if (FAILED(get(0u, static_cast<WCHAR*>(nullptr), &length)) || length == 0) return std::string();
     std::wstring wide(length, L'\0');
     if (FAILED(get(length, &wide[0], &length))) return std::string();
-    wide.resize(wcsnlen(wide.c_str(), wide.size()));
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
-                                          nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), &text[0], bytes, nullptr, nullptr);
-    return text;
+    return hosts::utf8(wide.c_str(), wcsnlen(wide.c_str(), wide.size()));
 }
 
 }  // namespace
@@ -26,14 +22,14 @@ std::string componentString(Getter get) {
 std::vector<Codec> installedDecoders(const Wic& wic) {
     std::vector<Codec> codecs;
     if (!wic.factory()) return codecs;
-    Com<IEnumUnknown> components;
+    hosts::Com<IEnumUnknown> components;
     if (FAILED(wic.factory()->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put())))
         return codecs;
     for (;;) {
-        Com<IUnknown> component;
+        hosts::Com<IUnknown> component;
         ULONG fetched = 0;
         if (components->Next(1, component.put(), &fetched) != S_OK || fetched != 1) break;
-        Com<IWICBitmapCodecInfo> info;
+        hosts::Com<IWICBitmapCodecInfo> info;
         if (FAILED(component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put())))) continue;
         Codec codec;
         codec.name = componentString(

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "facts.h"
+#include "handles.h"
 
 namespace imaging {
 
@@ -17,7 +18,6 @@ public:
     // Opens path (in the process's ANSI code page) for reading, sharing it
     // with writers as an editor would; problem() says why it cannot be.
     explicit InputFile(const std::string& path);
-    ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
@@ -30,13 +30,10 @@ public:
     ReadAt reader() const;
 
 private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    hosts::KernelHandle handle_;
     std::uint64_t size_ = 0;
     std::string problem_;
 };
-
-// A short reason for a failed system call, by its Win32 error code.
-std::string describeSystemError(DWORD error);
 
 }  // namespace imaging
 

@@ -5,7 +5,8 @@
 
 #include "glim32.h"
 #include "rules.h"
-#include "wic.h"
+#include "errors.h"
+#include "wide.h"
 
 namespace imaging {
 
@@ -17,11 +18,6 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 }
 
 bool lessByName(const Entry& a, const Entry& b) { return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0; }
-
-std::string upperText(std::string text) {
-    CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
-    return text;
-}
 
 // The full path of the folder to list, or why it cannot be listed.  Paths
 // are counted in bytes, as the system's ANSI calls count them, and the
@@ -75,7 +71,7 @@ std::string listFolder(const std::string& path, std::vector<Entry>& entries) {
         const DWORD error = GetLastError();
         // An empty drive has not even "." to list.
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return std::string();
-        return "cannot be listed: " + describe(HRESULT_FROM_WIN32(error));
+        return "cannot be listed: " + hosts::errorText(HRESULT_FROM_WIN32(error));
     }
     do {
         const std::string name = found.cFileName;
@@ -119,7 +115,7 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats
     for (bool decodable : {true, false})
         for (Picture& p : pictures) {
             if ((p.undecodableKind == nullptr) != decodable || !p.problem.empty()) continue;
-            auto owner = owners.emplace(upperText(p.thumbnail), p.entry.name);
+            auto owner = owners.emplace(hosts::upperCased(p.thumbnail), p.entry.name);
             if (!owner.second) p.problem = "shares its thumbnail file " + p.thumbnail + " with " + owner.first->second;
         }
     return pictures;

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "rules.h"
-#include "wic.h"
+#include "errors.h"
+#include "handles.h"
 
 namespace imaging {
 
@@ -39,15 +40,15 @@ std::string writeThumbnail(THUMBNAIL& record, const std::string& path, std::uint
     if (!GLIMWriteThumbnail(&record, path.c_str())) {
         const DWORD error = GetLastError();
         return "cannot be written: " + (error == ERROR_SUCCESS ? std::string("the library gives no reason")
-                                                                : describe(HRESULT_FROM_WIN32(error)));
+                                                                : hosts::errorText(HRESULT_FROM_WIN32(error)));
     }
     const FILETIME written{static_cast<DWORD>(pictureWritten), static_cast<DWORD>(pictureWritten >> 32)};
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    const bool dated = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &written);
+    hosts::KernelHandle file(
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    const bool dated = file && SetFileTime(file.get(), nullptr, nullptr, &written);
     const DWORD error = GetLastError();
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!dated)
-        return "written, but it cannot be given its picture's date (" + describe(HRESULT_FROM_WIN32(error)) +
+        return "written, but it cannot be given its picture's date (" + hosts::errorText(HRESULT_FROM_WIN32(error)) +
                "), so it will be made again";
     return std::string();
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "errors.h"
+#include "handles.h"
 #include "pngtext.h"
 #include "wic.h"
 
@@ -14,9 +16,9 @@ namespace {
 // by calls whose failures say why.
 std::string encodePng(IWICImagingFactory* factory, std::vector<BYTE>& bgr, int width, int height, int stride,
                       std::vector<std::uint8_t>& png) {
-    Com<IStream> stream;
-    Com<IWICBitmapEncoder> encoder;
-    Com<IWICBitmapFrameEncode> frame;
+    hosts::Com<IStream> stream;
+    hosts::Com<IWICBitmapEncoder> encoder;
+    hosts::Com<IWICBitmapFrameEncode> frame;
     HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
     if (SUCCEEDED(hr)) hr = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put());
     if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
@@ -35,9 +37,9 @@ std::string encodePng(IWICImagingFactory* factory, std::vector<BYTE>& bgr, int w
     if (SUCCEEDED(hr)) hr = stream->Stat(&status, STATFLAG_NONAME);
     HGLOBAL memory = nullptr;
     if (SUCCEEDED(hr)) hr = GetHGlobalFromStream(stream.get(), &memory);
-    if (FAILED(hr)) return "cannot be encoded: " + describe(hr);
+    if (FAILED(hr)) return "cannot be encoded: " + hosts::errorText(hr);
     const void* bytes = GlobalLock(memory);
-    if (!bytes) return "cannot be encoded: " + describe(HRESULT_FROM_WIN32(GetLastError()));
+    if (!bytes) return "cannot be encoded: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
     const std::size_t size = static_cast<std::size_t>(status.cbSize.QuadPart);
     png.assign(static_cast<const std::uint8_t*>(bytes), static_cast<const std::uint8_t*>(bytes) + size);
     GlobalUnlock(memory);
@@ -45,16 +47,18 @@ std::string encodePng(IWICImagingFactory* factory, std::vector<BYTE>& bgr, int w
 }
 
 std::string writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "cannot be created: " + describe(HRESULT_FROM_WIN32(GetLastError()));
+    hosts::KernelHandle file(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return "cannot be created: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
     DWORD written = 0;
-    const BOOL wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL wrote = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     DWORD error = wrote ? ERROR_SUCCESS : GetLastError();
     if (wrote && written != bytes.size()) error = ERROR_DISK_FULL;
-    if (!CloseHandle(file) && error == ERROR_SUCCESS) error = GetLastError();
+    // A write the system put off may fail only as the file is closed.
+    if (!CloseHandle(file.release()) && error == ERROR_SUCCESS) error = GetLastError();
     if (error == ERROR_SUCCESS) return std::string();
     DeleteFileA(path.c_str());
-    return "cannot be written: " + describe(HRESULT_FROM_WIN32(error));
+    return "cannot be written: " + hosts::errorText(HRESULT_FROM_WIN32(error));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "errors.h"
+#include "wide.h"
+
 namespace imaging {
 
 namespace {
@@ -26,7 +29,7 @@ constexpr UINT kStripRows = 64;
 
 // The frame to take: the first, except in icons, which keep their largest
 // image wherever it lies.
-HRESULT chooseFrame(IWICBitmapDecoder* decoder, Com<IWICBitmapFrameDecode>& frame) {
+HRESULT chooseFrame(IWICBitmapDecoder* decoder, hosts::Com<IWICBitmapFrameDecode>& frame) {
     HRESULT hr = decoder->GetFrame(0, frame.put());
     if (FAILED(hr)) return hr;
     GUID container{};
@@ -37,7 +40,7 @@ HRESULT chooseFrame(IWICBitmapDecoder* decoder, Com<IWICBitmapFrameDecode>& fram
     UINT bestWidth = 0, bestHeight = 0;
     frame->GetSize(&bestWidth, &bestHeight);
     for (UINT i = 1; i < count; ++i) {
-        Com<IWICBitmapFrameDecode> other;
+        hosts::Com<IWICBitmapFrameDecode> other;
         UINT w = 0, h = 0;
         if (FAILED(decoder->GetFrame(i, other.put())) || FAILED(other->GetSize(&w, &h))) continue;
         if (static_cast<unsigned long long>(w) * h > static_cast<unsigned long long>(bestWidth) * bestHeight) {
@@ -54,7 +57,7 @@ HRESULT chooseFrame(IWICBitmapDecoder* decoder, Com<IWICBitmapFrameDecode>& fram
 // size.  False when the codec cannot reduce, or not far enough to be worth it.
 bool decodeFrameReduced(IWICBitmapFrameDecode* frame, Size original, Size fitted, int samples,
                         std::vector<BYTE>& pixels, Size& reduced) {
-    Com<SourceTransform> transform;
+    hosts::Com<SourceTransform> transform;
     if (FAILED(frame->QueryInterface(kIidSourceTransform, reinterpret_cast<void**>(transform.put())))) return false;
     const long long wanted[2] = {static_cast<long long>(fitted.width) * samples,
                                  static_cast<long long>(fitted.height) * samples};
@@ -93,14 +96,14 @@ bool decodeFrameReduced(IWICBitmapFrameDecode* frame, Size original, Size fitted
 // soon as it is opened, since they decode it whole then.
 std::string describeDecoding(HRESULT result) {
     if (result == E_FAIL) return "the file is damaged or incomplete (its picture data cannot be decoded)";
-    return describe(result);
+    return hosts::errorText(result);
 }
 
 // A picture as the component decodes it.
 class WicSource : public Source {
 public:
     // The decoder is kept: its frame's pixels stay readable only while it lives.
-    WicSource(IWICImagingFactory* factory, Com<IWICBitmapDecoder>&& decoder, Com<IWICBitmapFrameDecode>&& frame,
+    WicSource(IWICImagingFactory* factory, hosts::Com<IWICBitmapDecoder>&& decoder, hosts::Com<IWICBitmapFrameDecode>&& frame,
               Size original)
         : factory_(factory), decoder_(std::move(decoder)), frame_(std::move(frame)), original_(original) {}
 
@@ -133,12 +136,12 @@ private:
     // time until stop is requested.  Empty when all were decoded, otherwise
     // why not.
     std::string decodeInto(BoxScaler& scaler, const StopFlag& stop) {
-        Com<IWICFormatConverter> converter;
+        hosts::Com<IWICFormatConverter> converter;
         HRESULT hr = factory_->CreateFormatConverter(converter.put());
         if (SUCCEEDED(hr))
             hr = converter->Initialize(frame_.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
                                        0.0, WICBitmapPaletteTypeCustom);
-        if (FAILED(hr)) return describe(hr);
+        if (FAILED(hr)) return hosts::errorText(hr);
         if (static_cast<std::uint64_t>(original_.width) * 4 * kStripRows > 0x7FFFFFFFu)
             return "a picture too wide to be read a strip of rows at a time";
         const UINT width = static_cast<UINT>(original_.width), height = static_cast<UINT>(original_.height);
@@ -156,77 +159,23 @@ private:
     }
 
     IWICImagingFactory* factory_;
-    Com<IWICBitmapDecoder> decoder_;
-    Com<IWICBitmapFrameDecode> frame_;
+    hosts::Com<IWICBitmapDecoder> decoder_;
+    hosts::Com<IWICBitmapFrameDecode> frame_;
     Size original_;
 };
 
 }  // namespace
 
-std::wstring widen(const std::string& text) {
-    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
-
-std::string describe(HRESULT result) {
-    struct Known {
-        HRESULT code;
-        const char* text;
-    };
-    static const Known known[] = {
-        {WINCODEC_ERR_COMPONENTNOTFOUND, "not in a picture format that the imaging component decodes"},
-        {WINCODEC_ERR_UNKNOWNIMAGEFORMAT, "not in a picture format that the imaging component decodes"},
-        {WINCODEC_ERR_BADHEADER, "the file is damaged or incomplete (its header cannot be read)"},
-        {WINCODEC_ERR_BADIMAGE, "the file is damaged or incomplete"},
-        {WINCODEC_ERR_BADSTREAMDATA, "the file is damaged or incomplete"},
-        {WINCODEC_ERR_FRAMEMISSING, "the file holds no image"},
-        {WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT, "pixel format that cannot be converted"},
-        {WINCODEC_ERR_STREAMREAD, "the file is damaged or incomplete (it ends before its picture does)"},
-        {HRESULT_FROM_WIN32(ERROR_HANDLE_EOF), "the file is damaged or incomplete (it ends before its picture does)"},
-        {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "no such file"},
-        {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "no such folder"},
-        {HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "access denied"},
-        {HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT), "the disk is write-protected"},
-        {HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION), "the file is in use"},
-        {HRESULT_FROM_WIN32(ERROR_DISK_FULL), "the disk is full"},
-        {HRESULT_FROM_WIN32(ERROR_HANDLE_DISK_FULL), "the disk is full"},
-        {HRESULT_FROM_WIN32(ERROR_INVALID_NAME), "the name is not valid here"},
-        {HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE), "the path is too long"},
-        {E_OUTOFMEMORY, "not enough memory"},
-    };
-    for (const Known& k : known)
-        if (k.code == result) return k.text;
-    char text[64];
-    if (HRESULT_FACILITY(result) == FACILITY_WIN32) {
-        char* message = nullptr;
-        const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                                FORMAT_MESSAGE_IGNORE_INSERTS,
-                                            nullptr, HRESULT_CODE(result), 0, reinterpret_cast<char*>(&message), 0,
-                                            nullptr);
-        std::string reason = length ? std::string(message, length) : std::string();
-        LocalFree(message);
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
-            reason.pop_back();
-        std::snprintf(text, sizeof text, " (system error %lu)", static_cast<unsigned long>(HRESULT_CODE(result)));
-        return (reason.empty() ? std::string("the system refused") : reason) + text;
-    }
-    std::snprintf(text, sizeof text, "the imaging component failed (0x%08lX)", static_cast<unsigned long>(result));
-    return text;
-}
-
 Wic::Wic() {
     HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     comJoined_ = SUCCEEDED(hr);
     if (FAILED(hr) && hr != RPC_E_CHANGED_MODE) {
-        failure_ = "COM cannot be started: " + describe(hr);
+        failure_ = "COM cannot be started: " + hosts::errorText(hr);
         return;
     }
     hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                           reinterpret_cast<void**>(factory_.put()));
-    if (FAILED(hr)) failure_ = "the imaging component is not available: " + describe(hr);
+    if (FAILED(hr)) failure_ = "the imaging component is not available: " + hosts::errorText(hr);
 }
 
 Wic::~Wic() {
@@ -240,10 +189,10 @@ Opened openThroughWic(const Wic& wic, const std::string& path) {
         opened.reason = wic.failure();
         return opened;
     }
-    Com<IWICBitmapDecoder> decoder;
-    HRESULT hr = wic.factory()->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,
+    hosts::Com<IWICBitmapDecoder> decoder;
+    HRESULT hr = wic.factory()->CreateDecoderFromFilename(hosts::wide(path).c_str(), nullptr, GENERIC_READ,
                                                           WICDecodeMetadataCacheOnDemand, decoder.put());
-    Com<IWICBitmapFrameDecode> frame;
+    hosts::Com<IWICBitmapFrameDecode> frame;
     if (SUCCEEDED(hr)) hr = chooseFrame(decoder.get(), frame);
     UINT width = 0, height = 0;
     if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);

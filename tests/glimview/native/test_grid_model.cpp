@@ -278,3 +278,50 @@ TEST(GridModelSelection, LoadSelectsTheNamedEntryElseTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thumbnail file is removed with its picture only when its comments are
+// those written for that picture.
+TEST(OwnThumbnails, CommentsNameThePictureTheyWereWrittenFor) {
+    auto field = [](const std::string& text) {
+        std::string f(129, '\0');
+        f.replace(0, std::min<std::size_t>(text.size(), 128), text.substr(0, 128));
+        return f;
+    };
+    const std::string longName = std::string(140, 'x') + ".jpg";
+    // Фото is 8 bytes: a name of 121 of them and "Ф" leaves a character cut whole at byte 128.
+    const std::string cyrillic = std::string(121, 'k') + "ФФ.jpg";
+    struct Case {
+        std::string comments;
+        std::string name;
+        bool own;
+    } cases[] = {
+        {"Kite.jpg, 640 x 480", "Kite.jpg", true},
+        {"Kite.jpg, 640 x 480", "kite.jpg", false},    // written for another spelling: not ours to judge
+        {"Kite.jpg, 640 x 480", "Kite.png", false},    // the other picture of the same thumbnail name
+        {"Kite.jpg, 640 x 480", "Kite", false},
+        {"Kite.jpg", "Kite.jpg", false},                // no size: not what the hosts write
+        {"", "Kite.jpg", false},                        // a record of another program
+        {"holiday snapshot", "Kite.jpg", false},
+        {"Kite.jpg, 640 x 480 (edited)", "Kite.jpg", false},
+        // Cut to the field: the start of the name is all there is to go by.
+        {longName + ", 640 x 480", longName, true},
+        {longName + ", 640 x 480", std::string(127, 'x') + "y.jpg", false},
+        {"Ф" + std::string(10, 'k') + ", 1 x 1", "Ф" + std::string(10, 'k'), true},
+    };
+    for (const Case& c : cases) {
+        const std::string f = field(c.comments);
+        EXPECT_EQ(commentsNamePicture(f.data(), f.size(), c.name), c.own) << c.comments << " / " << c.name;
+    }
+    // Cut between two UTF-8 characters, as the hosts cut it: the whole
+    // character that did not fit is left out.
+    std::string cut = cyrillic + ", 10 x 10";
+    std::size_t keep = 128;
+    while ((static_cast<unsigned char>(cut[keep]) & 0xC0) == 0x80) --keep;
+    const std::string f = field(cut.substr(0, keep));
+    EXPECT_TRUE(commentsNamePicture(f.data(), f.size(), cyrillic));
+    EXPECT_FALSE(commentsNamePicture(f.data(), f.size(), std::string(121, 'k') + "ФЖ.jpg"));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@ pixel, and how it answers keys, folder changes, resizing and scrolling."""
 import errno
 import os
 import shutil
+import struct
 import subprocess
 import time
 import unittest
@@ -25,6 +26,22 @@ def assert_cells_drawn(test, browser, folder, state=None, thumbnails=None):
                                         harness.expected_image(folder, names[index], thumbnails))
         test.assertEqual(wrong[:5], [], "cell %d (%s): %d pixels differ" % (index, names[index], len(wrong)))
     return capture
+
+
+def slow_folder(root, name, small, first):
+    """A folder whose first picture, a-slow.tif, is first in the one
+    worker's queue and large enough (144 megapixels, read a strip at a time)
+    that its decoding lasts well past the moment a test sees it taken; then
+    small pictures b-N.bmp, distinct from number first on.  The folder and
+    the slow picture's path."""
+    folder = os.path.join(root, name)
+    os.makedirs(folder)
+    slow = os.path.join(folder, "a-slow.tif")
+    subprocess.run([os.environ.get("GLIM_VIPS", "vips"), "black", slow + "[compression=deflate]", "12000", "12000",
+                    "--bands", "3"], check=True)
+    for n in range(small):
+        harness.distinct_picture(os.path.join(folder, "b-%d.bmp" % n), first + n)
+    return folder, slow
 
 
 class BrowserWindow(unittest.TestCase):
@@ -212,6 +229,31 @@ class BrowserWindow(unittest.TestCase):
         browser.wait_idle(lambda s: harness.finished_record_image(remade) not in (None, old), "picture-03 remade")
         assert_cells_drawn(self, browser, folder, browser.wait_idle())
 
+    def test_a_picture_deleted_or_renamed_while_open_takes_only_its_own_thumbnail_file(self):
+        folder = harness.make_fixture(self.root, "leaving", pictures=5)
+        # picture-04's thumbnail file is another program's: a record whose
+        # comments are its own, dated as the picture so that it is shown.
+        picture = os.path.join(folder, "picture-04.bmp")
+        foreign = os.path.join(folder, "picture-04.GLM")
+        with open(foreign, "wb") as f:
+            f.write(b"GLIM" + struct.pack("<H", 0x0101) + b"my holiday".ljust(129, b"\0") + bytes(129) +
+                    bytes([182]) * (96 * 96))
+        os.utime(foreign, ns=(os.stat(picture).st_atime_ns, os.stat(picture).st_mtime_ns))
+        browser = self.start(folder)
+        state = browser.wait_idle()
+        count = state["entries"]
+        self.assertEqual(state["made"], "5/5", "picture-04's thumbnail file was not taken as up to date")
+
+        os.remove(os.path.join(folder, "picture-01.png"))
+        os.rename(os.path.join(folder, "picture-02.bmp"), os.path.join(folder, "renamed.bmp"))
+        os.remove(picture)
+        state = browser.wait_idle(lambda s: s["entries"] == count - 2 and
+                                  os.path.exists(os.path.join(folder, "renamed.GLM")), "the changes seen")
+        self.assertFalse(os.path.exists(os.path.join(folder, "picture-01.GLM")), "a deleted picture's thumbnail left")
+        self.assertFalse(os.path.exists(os.path.join(folder, "picture-02.GLM")), "a renamed picture's thumbnail left")
+        self.assertTrue(os.path.exists(foreign), "another program's thumbnail file removed")
+        assert_cells_drawn(self, browser, folder, state)
+
     def test_ten_thousand_pictures_open_and_scroll_while_their_thumbnails_are_made(self):
         # Hard links of one tiny JPEG: a large folder made in a moment.
         count = 10000
@@ -257,16 +299,7 @@ class BrowserWindow(unittest.TestCase):
         self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
 
     def test_a_picture_deleted_while_it_is_decoded_is_a_line_in_the_status_bar(self):
-        folder = os.path.join(self.root, "deleting")
-        os.makedirs(folder)
-        # First in the one worker's queue, and large enough (144 megapixels,
-        # read a strip at a time) that its decoding lasts well past the moment
-        # the test sees it taken.
-        slow = os.path.join(folder, "a-slow.tif")
-        subprocess.run([os.environ.get("GLIM_VIPS", "vips"), "black", slow + "[compression=deflate]", "12000", "12000",
-                        "--bands", "3"], check=True)
-        for n in range(3):
-            harness.distinct_picture(os.path.join(folder, "b-%d.bmp" % n), 80 + n)
+        folder, slow = slow_folder(self.root, "deleting", 3, 80)
         unchanged = harness.picture_snapshot(folder)
         del unchanged["a-slow.tif"]
         browser = self.start(folder, extra=("--threads", "1"))
@@ -284,13 +317,7 @@ class BrowserWindow(unittest.TestCase):
         self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
 
     def test_a_picture_replaced_while_it_is_decoded_gets_the_new_pictures_thumbnail(self):
-        folder = os.path.join(self.root, "replacing")
-        os.makedirs(folder)
-        slow = os.path.join(folder, "a-slow.tif")
-        subprocess.run([os.environ.get("GLIM_VIPS", "vips"), "black", slow + "[compression=deflate]", "12000", "12000",
-                        "--bands", "3"], check=True)
-        for n in range(2):
-            harness.distinct_picture(os.path.join(folder, "b-%d.bmp" % n), 90 + n)
+        folder, slow = slow_folder(self.root, "replacing", 2, 90)
         red = os.path.join(self.root, "red.tif")
         subprocess.run([os.environ.get("GLIM_CONVERT", "convert"), "-size", "64x48", "xc:#ff0000", red], check=True)
         browser = self.start(folder, extra=("--threads", "1"))
@@ -315,13 +342,7 @@ class BrowserWindow(unittest.TestCase):
         assert_cells_drawn(self, again, folder, state)
 
     def test_leaving_a_folder_closing_the_picture_and_the_window_answer_at_once_while_a_large_picture_is_decoded(self):
-        folder = os.path.join(self.root, "decoding")
-        os.makedirs(folder)
-        slow = os.path.join(folder, "a-slow.tif")
-        subprocess.run([os.environ.get("GLIM_VIPS", "vips"), "black", slow + "[compression=deflate]", "12000", "12000",
-                        "--bands", "3"], check=True)
-        for n in range(2):
-            harness.distinct_picture(os.path.join(folder, "b-%d.bmp" % n), 70 + n)
+        folder, _ = slow_folder(self.root, "decoding", 2, 70)
         unchanged = harness.picture_snapshot(folder)
         decoding = lambda s: s.get("inhand") == 1 and s["made_count"] == 0
 

@@ -24,6 +24,7 @@
 #include "decoder.h"
 #include "imaging.h"
 #include "wic.h"
+#include "wide.h"
 
 using namespace imaging;
 
@@ -142,13 +143,13 @@ struct Picture {
 // A lossless reference picture, read through the component.
 Picture decodeReference(const std::string& path) {
     Picture picture;
-    Com<IWICImagingFactory> factory;
-    Com<IWICBitmapDecoder> decoder;
-    Com<IWICBitmapFrameDecode> frame;
-    Com<IWICFormatConverter> converter;
+    hosts::Com<IWICImagingFactory> factory;
+    hosts::Com<IWICBitmapDecoder> decoder;
+    hosts::Com<IWICBitmapFrameDecode> frame;
+    hosts::Com<IWICFormatConverter> converter;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(factory.put()))) ||
-        FAILED(factory->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,
+        FAILED(factory->CreateDecoderFromFilename(hosts::wide(path).c_str(), nullptr, GENERIC_READ,
                                                   WICDecodeMetadataCacheOnDemand, decoder.put())) ||
         FAILED(decoder->GetFrame(0, frame.put())) || FAILED(factory->CreateFormatConverter(converter.put())) ||
         FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,

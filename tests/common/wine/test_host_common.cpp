@@ -1,0 +1,82 @@
+// What the hosts share, on the system: hosts::wide and hosts::utf8 agree
+// with the system's UTF-8 conversion, hosts::upperCased folds letters whose
+// capitals take another length in UTF-8 as the library does, errorText
+// words the failures the hosts meet, and KernelHandle closes what it holds.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "errors.h"
+#include "handles.h"
+#include "wide.h"
+
+namespace {
+
+std::wstring systemWide(const std::string& utf8) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
+    return wide;
+}
+
+TEST(HostText, AgreesWithTheSystemConversion) {
+    for (const char* text : {"", "SUN.JPG", "été", "фото", "日本語 ß", "ɐⱯⱥȺ", "📷.jpg"}) {
+        EXPECT_EQ(hosts::wide(text), systemWide(text)) << text;
+        const std::wstring wide = systemWide(text);
+        EXPECT_EQ(hosts::utf8(wide), text);
+        EXPECT_EQ(hosts::utf8(wide.data(), wide.size()), text);
+    }
+}
+
+// The cases of the library's own folding (tests/win/test_utf8.cpp): ɐ takes
+// two bytes and Ɐ three, ⱥ three and Ⱥ two.
+TEST(HostText, UpperCasesThroughUtf16) {
+    struct Folding {
+        const char* name;
+        const char* upper;
+    };
+    for (const Folding& f : {Folding{"été", "ÉTÉ"}, Folding{"фото.jpg", "ФОТО.JPG"}, Folding{"ɐɐɐɐɐɐ.GLM", "ⱯⱯⱯⱯⱯⱯ.GLM"},
+                             Folding{"ⱥⱦ", "ȺȾ"}, Folding{"日本語 ß", "日本語 ß"}, Folding{"", ""}}) {
+        EXPECT_EQ(hosts::upperCased(f.name), f.upper) << f.name;
+        EXPECT_EQ(hosts::upperCased(f.upper), f.upper) << f.upper;
+    }
+    // Two spellings of one name meet; two names never do.
+    EXPECT_EQ(hosts::upperCased("ɐb.GLM"), hosts::upperCased("Ɐb.glm"));
+    EXPECT_NE(hosts::upperCased("ɐb.GLM"), hosts::upperCased("ɐc.GLM"));
+}
+
+TEST(HostErrors, WordsTheFailuresHostsMeet) {
+    EXPECT_EQ(hosts::errorText(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)), "no such file");
+    EXPECT_EQ(hosts::errorText(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)), "no such folder");
+    EXPECT_EQ(hosts::errorText(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)), "access denied");
+    EXPECT_EQ(hosts::errorText(HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY)), "not enough memory");
+    EXPECT_EQ(hosts::errorText(E_OUTOFMEMORY), "not enough memory");
+    EXPECT_EQ(hosts::errorText(WINCODEC_ERR_BADHEADER), "the file is damaged or incomplete (its header cannot be read)");
+    // Others in the system's words, with their number.
+    const std::string other = hosts::errorText(HRESULT_FROM_WIN32(ERROR_BAD_NETPATH));
+    EXPECT_NE(other.find(" (system error 53)"), std::string::npos) << other;
+    EXPECT_GT(other.size(), std::string(" (system error 53)").size()) << other;
+    EXPECT_EQ(hosts::errorText(static_cast<HRESULT>(0x88982F99)), "the imaging component failed (0x88982F99)");
+    EXPECT_EQ(hosts::errorText(E_NOINTERFACE), "a system call failed (0x80004002)");
+}
+
+TEST(HostHandles, KernelHandleClosesWhatItHolds) {
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    {
+        hosts::KernelHandle held(event);
+        EXPECT_TRUE(held);
+        DWORD flags = 0;
+        EXPECT_TRUE(GetHandleInformation(held.get(), &flags));
+    }
+    DWORD flags = 0;
+    EXPECT_FALSE(GetHandleInformation(event, &flags));
+    // A failed CreateFile's INVALID_HANDLE_VALUE holds nothing.
+    hosts::KernelHandle missing(CreateFileA("C:\\no such folder\\no such file", GENERIC_READ, 0, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(missing);
+}
+
+}  // namespace

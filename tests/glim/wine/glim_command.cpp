@@ -1,0 +1,206 @@
+// The helpers of glim_command.h.
+#include "glim_command.h"
+
+#include <cstring>
+
+#include "canvas.h"
+#include "host.h"
+#include "png.h"
+
+using namespace imaging;
+
+Palette libraryPalette() {
+    Palette palette{};
+    sharedLibrary()->GLIMGetPalette(palette.data());
+    return palette;
+}
+
+Rgb entryColour(const Palette& p, int index) { return {p[3 * index], p[3 * index + 1], p[3 * index + 2]}; }
+
+void writeText(const std::string& path, const std::string& text) { writeFile(path, text.data(), text.size()); }
+
+void writeBmp(const std::string& path, int width, int height, const PixelSource& pixel) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<std::uint8_t> file(54 + static_cast<std::size_t>(stride) * height);
+    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&file[at], &v, 4); };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    file[26] = 1;
+    file[28] = 24;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgb c = pixel(x, y);
+            std::uint8_t* at = &file[54 + static_cast<std::size_t>(height - 1 - y) * stride + 3 * x];
+            at[0] = c.blue;
+            at[1] = c.green;
+            at[2] = c.red;
+        }
+    writeFile(path, file.data(), file.size());
+}
+
+void writePng(const std::string& path, int width, int height, const PixelSource& pixel) {
+    Canvas canvas(width, height);
+    ASSERT_TRUE(canvas);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgb c = pixel(x, y);
+            BYTE* at = canvas.row(y) + 4 * x;
+            at[0] = c.blue;
+            at[1] = c.green;
+            at[2] = c.red;
+        }
+    ASSERT_EQ(savePng(path, canvas, 1), "");
+}
+
+std::uint8_t recordPixel(const std::vector<std::uint8_t>& record, int x, int y) {
+    return record[264 + static_cast<std::size_t>(kSide - 1 - y) * kSide + x];
+}
+
+namespace {
+
+std::string folderOfThisProgram() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string text(path);
+    return text.substr(0, text.find_last_of('\\'));
+}
+
+}  // namespace
+
+GlimRun runGlim(const std::string& arguments) {
+    GlimRun run;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    std::wstring line = utf16("\"" + folderOfThisProgram() + "\\glim.exe\" " + arguments);
+    PROCESS_INFORMATION process{};
+    BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    if (started) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got) run.output.append(buffer, got);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &run.status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(readEnd);
+    return run;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(utf16(folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return files;
+    do {
+        const std::string name = utf8(found.cFileName);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files[name] = readFile(folder + "\\" + name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return files;
+}
+
+std::uint64_t writeTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(utf16(path).c_str(), GetFileExInfoStandard, &data);
+    return (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+void setWriteTime(const std::string& path, std::uint64_t ticks) {
+    FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    HANDLE file =
+        CreateFileW(utf16(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+}
+
+std::string fullPathOf(const std::string& path) {
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(utf16(path).c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? utf8(full) : path;
+}
+
+std::vector<std::uint8_t> oldRecord(const std::vector<std::uint8_t>& pixels, const char* comments) {
+    std::vector<std::uint8_t> r(9480, 0);
+    std::memcpy(r.data(), "GLIM", 4);
+    r[4] = 0x00;
+    r[5] = 0x01;
+    std::strcpy(reinterpret_cast<char*>(&r[6]), comments);
+    std::strcpy(reinterpret_cast<char*>(&r[135]), "keys");
+    for (std::size_t i = 0; i < 9216; ++i) r[264 + i] = pixels[i % pixels.size()];
+    return r;
+}
+
+std::vector<std::uint8_t> stockRecord(WORD type) {
+    THUMBNAIL t;
+    sharedLibrary()->GLIMGetStockThumbnail(&t, type);
+    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(&t);
+    return std::vector<std::uint8_t>(bytes, bytes + sizeof t);
+}
+
+void expectCellImage(const Picture& sheet, int index, int columns, const std::vector<std::uint8_t>& record,
+                     const Palette& palette, const char* what) {
+    const CellOrigin origin = cellOrigin(index, columns);
+    int wrong = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            Rgb want = entryColour(palette, recordPixel(record, x, y));
+            Rgb got = sheet.at(origin.x + kImageInCellX + x, origin.y + kImageInCellY + y);
+            if (want.red != got.red || want.green != got.green || want.blue != got.blue) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+void expectSquare(const std::vector<std::uint8_t>& record, Placement where, int inside, const char* what) {
+    ASSERT_EQ(record.size(), 9480u) << what;
+    int wrongInside = 0, wrongOutside = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool within = x >= where.left && x < where.left + where.width && y >= where.top &&
+                                y < where.top + where.height;
+            const int value = recordPixel(record, x, y);
+            if (within && value != inside) ++wrongInside;
+            if (!within && value != kBackgroundIndex) ++wrongOutside;
+        }
+    EXPECT_EQ(wrongInside, 0) << what << ": pixels of the picture that are not entry " << inside;
+    EXPECT_EQ(wrongOutside, 0) << what << ": background pixels that are not entry 182";
+}
+
+void GlimCommand::SetUp() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::string("work_") + info->test_suite_name() + "_" + info->name();
+    for (char& c : folder_)
+        if (c == '/') c = '_';
+    removeTree(folder_);
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+    palette_ = libraryPalette();
+}
+
+void GlimCommand::TearDown() {
+    removeTree(folder_);
+    DeleteFileA(output().c_str());
+}
+
+void GlimCommand::solidPicture(const std::string& name, int width, int height, int index) {
+    const Rgb colour = entryColour(palette_, index);
+    PixelSource source = [colour](int, int) { return colour; };
+    if (name.size() > 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".png") == 0)
+        writePng(in(name), width, height, source);
+    else
+        writeBmp(in(name), width, height, source);
+}

@@ -1,0 +1,289 @@
+// glim make: a thumbnail file beside each picture of a folder, its pixels, its
+// comments and its date; what is left alone, and what is skipped and why.
+#include "glim_command.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "wic.h"
+
+using namespace imaging;
+
+namespace {
+
+using GlimMake = GlimCommand;
+
+const char kBackgrounds[] = "Z:\\usr\\share\\backgrounds\\mate\\nature";
+
+// The decoders' extensions as the system's imaging component lists them,
+// read here on their own.
+std::vector<std::string> installedDecoderExtensions() {
+    std::vector<std::string> extensions;
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+        hosts::Com<IWICImagingFactory> factory;
+        hosts::Com<IEnumUnknown> components;
+        if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                       reinterpret_cast<void**>(factory.put()))) &&
+            SUCCEEDED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put()))) {
+            for (;;) {
+                hosts::Com<IUnknown> component;
+                ULONG got = 0;
+                if (components->Next(1, component.put(), &got) != S_OK) break;
+                hosts::Com<IWICBitmapCodecInfo> info;
+                if (FAILED(component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put()))))
+                    continue;
+                wchar_t list[512] = {};
+                UINT length = 0;
+                if (FAILED(info->GetFileExtensions(512, list, &length))) continue;
+                std::string text = utf8(list);
+                for (std::size_t start = 0; start < text.size();) {
+                    std::size_t end = text.find(',', start);
+                    if (end == std::string::npos) end = text.size();
+                    if (end > start) extensions.push_back(text.substr(start, end - start));
+                    start = end + 1;
+                }
+            }
+        }
+    }
+    CoUninitialize();
+    return extensions;
+}
+
+TEST_F(GlimMake, SolidPaletteColoursComeOutExactly) {
+    const int entries[] = {0, 3, 28, 32, 73, 146, 224, 255, 37, 201};
+    for (int index : entries) solidPicture("solid" + std::to_string(index) + ".bmp", 200, 100, index);
+    solidPicture("solid99.png", 150, 150, 99);
+    GlimRun run = runGlim("make " + folder_);
+    ASSERT_EQ(run.status, 0u) << run.output;
+    for (int index : entries)
+        expectSquare(record("solid" + std::to_string(index) + ".GLM"), {0, 24, 96, 48}, index,
+                     ("entry " + std::to_string(index)).c_str());
+    expectSquare(record("solid99.GLM"), {0, 0, 96, 96}, 99, "entry 99 from PNG");
+}
+
+TEST_F(GlimMake, WrittenRecordIsCurrentWithThePictureNamedInItsComments) {
+    solidPicture("tile.bmp", 120, 90, 146);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    std::vector<std::uint8_t> r = record("tile.GLM");
+    ASSERT_EQ(r.size(), 9480u);
+    EXPECT_EQ(std::string(r.begin(), r.begin() + 4), "GLIM");
+    EXPECT_EQ(r[4], 0x01);
+    EXPECT_EQ(r[5], 0x01);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&r[6]), "tile.bmp, 120 x 90");
+    EXPECT_EQ(r[135], 0);
+}
+
+// A smooth gradient: every 8 x 8 block of the dithered thumbnail averages
+// within 8 levels of the picture's own average there, on every channel.
+TEST_F(GlimMake, GradientComesOutWithinEightLevelsPerBlock) {
+    const int side = 192;
+    auto gradient = [](int x, int y) {
+        return Rgb{static_cast<std::uint8_t>(x * 255 / 191), static_cast<std::uint8_t>(y * 255 / 191),
+                   static_cast<std::uint8_t>((x + y) * 255 / 382)};
+    };
+    writePng(in("gradient.png"), side, side, gradient);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    std::vector<std::uint8_t> r = record("gradient.GLM");
+    ASSERT_EQ(r.size(), 9480u);
+    double worst = 0;
+    for (int by = 0; by < kSide; by += 8)
+        for (int bx = 0; bx < kSide; bx += 8) {
+            double got[3] = {0, 0, 0}, want[3] = {0, 0, 0};
+            for (int y = by; y < by + 8; ++y)
+                for (int x = bx; x < bx + 8; ++x) {
+                    Rgb c = entryColour(palette_, recordPixel(r, x, y));
+                    got[0] += c.red, got[1] += c.green, got[2] += c.blue;
+                    for (int sy = 2 * y; sy < 2 * y + 2; ++sy)
+                        for (int sx = 2 * x; sx < 2 * x + 2; ++sx) {
+                            Rgb s = gradient(sx, sy);
+                            want[0] += s.red / 4.0, want[1] += s.green / 4.0, want[2] += s.blue / 4.0;
+                        }
+                }
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(got[c] - want[c]) / 64);
+        }
+    EXPECT_LE(worst, 8.0) << "largest block error, levels";
+}
+
+TEST_F(GlimMake, WideAndTallPicturesAreFittedAndCentred) {
+    struct Case {
+        const char* name;
+        int width, height, index;
+        Placement where;
+    } cases[] = {
+        {"wide.bmp", 300, 100, 224, {0, 32, 96, 32}},  {"tall.png", 100, 300, 28, {32, 0, 32, 96}},
+        {"band.bmp", 960, 30, 3, {0, 46, 96, 3}},      {"small.bmp", 50, 30, 255, {23, 33, 50, 30}},
+        {"square.png", 97, 97, 73, {0, 0, 96, 96}},
+    };
+    for (const Case& c : cases) solidPicture(c.name, c.width, c.height, c.index);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    for (const Case& c : cases) {
+        std::string thumbnail = std::string(c.name).substr(0, std::strlen(c.name) - 4) + ".GLM";
+        expectSquare(record(thumbnail), c.where, c.index, c.name);
+    }
+}
+
+// A thumbnail carries its picture's last-write time.  A picture dated any
+// other way since, later or earlier (an older copy put in its place), gets
+// a new thumbnail; one dated the same is left alone unless forced.
+TEST_F(GlimMake, ThumbnailsAreRemadeWhenThePictureIsDatedOtherwiseOrForced) {
+    solidPicture("a.bmp", 100, 100, 16);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    EXPECT_EQ(writeTime(in("a.GLM")), writeTime(in("a.bmp")));
+    const std::uint64_t made = writeTime(in("a.bmp"));
+    GlimRun again = runGlim("make " + folder_);
+    EXPECT_EQ(again.status, 0u);
+    EXPECT_NE(again.output.find("made 0 thumbnails (0 decoded at reduced scale), 1 up to date"),
+              std::string::npos)
+        << again.output;
+
+    struct Case {
+        const char* what;
+        std::int64_t pictureDate;   // ticks from the first picture's
+        bool force;
+        int colour;
+    } cases[] = {
+        {"a newer picture", static_cast<std::int64_t>(kTicksPerDay), false, 28},
+        {"an older copy put in its place", -3 * static_cast<std::int64_t>(kTicksPerDay), false, 224},
+        {"an older copy still", -4 * static_cast<std::int64_t>(kTicksPerDay), false, 3},
+        {"forced, dated the same", -4 * static_cast<std::int64_t>(kTicksPerDay), true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        solidPicture("a.bmp", 100, 100, c.colour);
+        const std::uint64_t date = made + static_cast<std::uint64_t>(c.pictureDate);
+        setWriteTime(in("a.bmp"), date);
+        GlimRun run = runGlim(std::string("make ") + (c.force ? "--force " : "") + folder_);
+        EXPECT_EQ(run.status, 0u) << run.output;
+        EXPECT_NE(run.output.find("made 1 thumbnails"), std::string::npos) << run.output;
+        EXPECT_EQ(writeTime(in("a.GLM")), date);
+        expectSquare(record("a.GLM"), {0, 0, 96, 96}, c.colour, c.what);
+    }
+}
+
+TEST_F(GlimMake, UndecodablePictureIsNamedWithItsReasonAndSkipped) {
+    writeText(in("broken.jpg"), "this is no JPEG at all");
+    writeText(in("empty.png"), "");
+    solidPicture("good.bmp", 100, 100, 224);
+    GlimRun run = runGlim("make " + folder_);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("broken.jpg: skipped, cannot be decoded: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("empty.png: skipped, cannot be decoded: "), std::string::npos) << run.output;
+    EXPECT_FALSE(fileExists(in("broken.GLM")));
+    EXPECT_FALSE(fileExists(in("empty.GLM")));
+    expectSquare(record("good.GLM"), {0, 0, 96, 96}, 224, "the good picture");
+}
+
+TEST_F(GlimMake, MakeCreatesNothingButThumbnailsAndChangesNoPicture) {
+    solidPicture("one.bmp", 130, 70, 100);
+    solidPicture("two.png", 70, 130, 200);
+    writeText(in("notes.txt"), "not a picture");
+    writeText(in("broken.gif"), "GIF89a but nothing after");
+    ASSERT_TRUE(CreateDirectoryA(in("sub").c_str(), nullptr));
+    solidPicture("sub\\inner.bmp", 50, 50, 3);
+    const auto before = snapshot(folder_);
+    runGlim("make " + folder_);
+    const auto after = snapshot(folder_);
+    for (const auto& file : before) {
+        auto now = after.find(file.first);
+        ASSERT_NE(now, after.end()) << file.first << " is gone";
+        EXPECT_TRUE(now->second == file.second) << file.first << " was changed";
+    }
+    std::vector<std::string> added;
+    for (const auto& file : after)
+        if (!before.count(file.first)) added.push_back(file.first);
+    EXPECT_EQ(added, (std::vector<std::string>{"one.GLM", "two.GLM"}));
+    EXPECT_FALSE(fileExists(in("sub\\inner.GLM"))) << "subfolders are not entered";
+}
+
+TEST_F(GlimMake, GlmFileThatIsNoThumbnailIsNeverWrittenOver) {
+    solidPicture("X.bmp", 100, 100, 28);
+    writeText(in("X.GLM"), "a file of the user's that only has the name");
+    solidPicture("Y.bmp", 100, 100, 28);
+    // A picture that carries the thumbnail extension itself.
+    solidPicture("Y.GLM", 100, 100, 224);
+    const auto xBefore = record("X.GLM"), yBefore = record("Y.GLM");
+    GlimRun run = runGlim("make --force " + folder_);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("X.GLM is not a thumbnail file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Y.GLM is not a thumbnail file"), std::string::npos) << run.output;
+    EXPECT_TRUE(record("X.GLM") == xBefore);
+    EXPECT_TRUE(record("Y.GLM") == yBefore);
+}
+
+TEST_F(GlimMake, PicturesSharingOneThumbnailFileGiveItToTheFirstByName) {
+    solidPicture("SUN.BMP", 100, 100, 224);
+    solidPicture("SUN.PNG", 100, 100, 3);
+    GlimRun run = runGlim("make " + folder_);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("SUN.PNG: skipped, shares its thumbnail file"), std::string::npos) << run.output;
+    expectSquare(record("SUN.GLM"), {0, 0, 96, 96}, 224, "SUN.BMP's thumbnail");
+}
+
+// Which files are pictures comes from the codecs installed: a file of each
+// extension that a decoder lists goes to the decoders (which find no
+// picture in it), and none is said to have no decoder.
+TEST_F(GlimMake, EveryExtensionThatAnInstalledCodecListsIsTaken) {
+    const std::vector<std::string> extensions = installedDecoderExtensions();
+    ASSERT_FALSE(extensions.empty()) << "the imaging component lists no decoder";
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        names.push_back("file" + std::to_string(i) + extensions[i]);
+        writeText(in(names.back()), "no picture inside");
+    }
+    GlimRun run = runGlim("make " + folder_);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    for (const std::string& name : names)
+        EXPECT_NE(run.output.find(fullPathOf(in(name)) + ": skipped, cannot be decoded: "), std::string::npos)
+            << name << "\n" << run.output;
+    EXPECT_EQ(run.output.find("no decoder"), std::string::npos) << run.output;
+}
+
+TEST_F(GlimMake, PhotographsOfTheDesktopBackgrounds) {
+    if (!fileExists(kBackgrounds))
+        GTEST_SKIP() << "mate-backgrounds is not installed (apt-get install mate-backgrounds); "
+                        "these photographs are its nature folder";
+    const char* photographs[] = {"Aqua.jpg", "Dune.jpg", "LadyBird.jpg"};
+    for (const char* name : photographs)
+        ASSERT_TRUE(CopyFileA((std::string(kBackgrounds) + "\\" + name).c_str(), in(name).c_str(), FALSE)) << name;
+    GlimRun run = runGlim("make " + folder_);
+    ASSERT_EQ(run.status, 0u) << run.output;
+    for (const char* name : photographs) {
+        const Picture photo = decodePicture(in(name));
+        ASSERT_GT(photo.width, 0) << name;
+        const Placement where = placeInSquare(fitInside(photo.width, photo.height, kSide), kSide);
+        const std::vector<std::uint8_t> r = record(std::string(name).substr(0, std::strlen(name) - 4) + ".GLM");
+        ASSERT_EQ(r.size(), 9480u) << name;
+        EXPECT_EQ(std::string(r.begin(), r.begin() + 4), "GLIM");
+        // The background shows exactly where the photograph does not reach;
+        // within it, the average colour is the photograph's.
+        double got[3] = {0, 0, 0}, want[3] = {0, 0, 0};
+        int background = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const bool within = y >= where.top && y < where.top + where.height;
+                if (!within) {
+                    background += recordPixel(r, x, y) == kBackgroundIndex;
+                    continue;
+                }
+                Rgb c = entryColour(palette_, recordPixel(r, x, y));
+                got[0] += c.red, got[1] += c.green, got[2] += c.blue;
+            }
+        EXPECT_EQ(background, kSide * (kSide - where.height)) << name;
+        for (const Rgb& p : photo.pixels) want[0] += p.red, want[1] += p.green, want[2] += p.blue;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c] / (where.width * where.height), want[c] / photo.pixels.size(), 4.0) << name << " channel " << c;
+    }
+    GlimRun sheet = runGlim("sheet " + folder_ + " -o " + output());
+    ASSERT_EQ(sheet.status, 0u) << sheet.output;
+    Picture contact = decodePicture(output());
+    EXPECT_EQ(contact.width, sheetGeometry(3).width);
+    expectCellImage(contact, 1, 3, record("Dune.GLM"), palette_, "Dune");
+}
+
+}  // namespace

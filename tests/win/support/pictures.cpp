@@ -1,0 +1,56 @@
+#include "pictures.h"
+
+#include <windows.h>
+#include <wincodec.h>
+
+#include "files.h"
+#include "wic.h"
+
+using imaging::Wic;
+
+namespace {
+
+bool openFirstFrame(const Wic& wic, const std::string& path, hosts::Com<IWICBitmapDecoder>& decoder,
+                    hosts::Com<IWICBitmapFrameDecode>& frame) {
+    return wic.factory() &&
+           SUCCEEDED(wic.factory()->CreateDecoderFromFilename(utf16(path).c_str(), nullptr, GENERIC_READ,
+                                                              WICDecodeMetadataCacheOnDemand, decoder.put())) &&
+           SUCCEEDED(decoder->GetFrame(0, frame.put()));
+}
+
+}  // namespace
+
+Picture decodePicture(const std::string& path) {
+    Picture picture;
+    const Wic wic;
+    hosts::Com<IWICBitmapDecoder> decoder;
+    hosts::Com<IWICBitmapFrameDecode> frame;
+    hosts::Com<IWICFormatConverter> converter;
+    if (!openFirstFrame(wic, path, decoder, frame) || FAILED(wic.factory()->CreateFormatConverter(converter.put())) ||
+        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                                     WICBitmapPaletteTypeCustom)))
+        return picture;
+    UINT w = 0, h = 0;
+    converter->GetSize(&w, &h);
+    const UINT stride = (w * 3 + 3) & ~3u;
+    std::vector<BYTE> bgr(static_cast<std::size_t>(stride) * h);
+    if (FAILED(converter->CopyPixels(nullptr, stride, static_cast<UINT>(bgr.size()), bgr.data()))) return picture;
+    picture.width = static_cast<int>(w);
+    picture.height = static_cast<int>(h);
+    picture.pixels.reserve(static_cast<std::size_t>(w) * h);
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x) {
+            const BYTE* at = &bgr[static_cast<std::size_t>(y) * stride + 3 * x];
+            picture.pixels.push_back({at[2], at[1], at[0]});
+        }
+    return picture;
+}
+
+imaging::Size pictureSize(const std::string& path) {
+    const Wic wic;
+    hosts::Com<IWICBitmapDecoder> decoder;
+    hosts::Com<IWICBitmapFrameDecode> frame;
+    UINT w = 0, h = 0;
+    if (!openFirstFrame(wic, path, decoder, frame) || FAILED(frame->GetSize(&w, &h))) return {0, 0};
+    return {static_cast<int>(w), static_cast<int>(h)};
+}
