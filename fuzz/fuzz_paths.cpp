@@ -1,6 +1,6 @@
 // Path naming on any bytes of any length: the parts of a path, the thumbnail
 // path, the cache key, the entry identity and the slot name.  Every output
-// goes to a heap buffer of exactly its documented size, so that a write past
+// goes to a heap buffer of exactly its size in core/paths.h, so that a write past
 // it stops the run.
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Module-wide state and the routines that the library's parts share.
 // None of these names is exported (the exports are glim32.h's, by glim32.def);
-// all are internal, the GLIM-prefixed ones named as the library's design names them.
+// all are internal.  The GLIM-prefixed ones are named like the exports they
+// serve (GLIMcache beside GLIMClearCache), so that the library's Windows
+// layer reads as one family; the portable core's names are in namespace glim.
 #ifndef GLIM_INTERNAL_H
 #define GLIM_INTERNAL_H
 

@@ -9,18 +9,36 @@ set(thirdparty_prefix ${thirdparty_tree}/install)
 # Imported targets' include folders must exist when the build is generated.
 file(MAKE_DIRECTORY ${thirdparty_prefix}/include ${thirdparty_prefix}/lib)
 
+# Each library's licence texts are installed beside the hosts, in
+# licenses/PACKAGE/, and a DLL among them (an LGPL library, which a user
+# may replace) in bin/ beside the hosts, where the build's programs find
+# it too.
 set(thirdparty_libraries "")
+set(thirdparty_runtime "")
 function(thirdparty_project package)
-    cmake_parse_arguments(PARSE_ARGV 1 project "" "TARGET;BUILD_TARGET" "LIBRARIES;LINK;CMAKE_ARGS")
+    cmake_parse_arguments(PARSE_ARGV 1 project "" "TARGET;BUILD_TARGET" "LIBRARIES;LINK;CMAKE_ARGS;RUNTIME;LICENSES")
     list(TRANSFORM project_LIBRARIES PREPEND ${thirdparty_prefix}/)
-    set(thirdparty_libraries ${thirdparty_libraries} ${project_LIBRARIES} PARENT_SCOPE)
+    list(TRANSFORM project_RUNTIME PREPEND ${thirdparty_prefix}/)
+    set(thirdparty_libraries ${thirdparty_libraries} ${project_LIBRARIES} ${project_RUNTIME} PARENT_SCOPE)
+    set(thirdparty_runtime ${thirdparty_runtime} ${project_RUNTIME} PARENT_SCOPE)
+    foreach(license ${project_LICENSES})
+        get_filename_component(name ${license} NAME)
+        install(FILES ${thirdparty_prefix}/licenses/${package}/${name} DESTINATION licenses/${package})
+    endforeach()
+    install(FILES ${project_RUNTIME} DESTINATION bin)
     if(NOT project_TARGET)
         return()
     endif()
     list(POP_FRONT project_LIBRARIES first)
-    add_library(${project_TARGET} STATIC IMPORTED GLOBAL)
+    if(project_RUNTIME)
+        list(GET project_RUNTIME 0 dll)
+        add_library(${project_TARGET} SHARED IMPORTED GLOBAL)
+        set_target_properties(${project_TARGET} PROPERTIES IMPORTED_IMPLIB ${first} IMPORTED_LOCATION ${dll})
+    else()
+        add_library(${project_TARGET} STATIC IMPORTED GLOBAL)
+        set_target_properties(${project_TARGET} PROPERTIES IMPORTED_LOCATION ${first})
+    endif()
     set_target_properties(${project_TARGET} PROPERTIES
-        IMPORTED_LOCATION ${first}
         INTERFACE_LINK_LIBRARIES "${project_LIBRARIES};${project_LINK}"
         INTERFACE_INCLUDE_DIRECTORIES ${thirdparty_prefix}/include)
     add_dependencies(${project_TARGET} thirdparty_libraries)
@@ -51,3 +69,11 @@ add_custom_target(thirdparty_libraries
     BYPRODUCTS ${thirdparty_libraries}
     COMMENT "Bundled libraries in ${thirdparty_tree}"
     VERBATIM)
+if(thirdparty_runtime)
+    add_custom_command(TARGET thirdparty_libraries POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${thirdparty_runtime} ${CMAKE_BINARY_DIR}/bin/
+        VERBATIM)
+endif()
+# Which host links which bundled library, beside their licence texts.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/libraries-used.txt DESTINATION licenses RENAME README.txt)

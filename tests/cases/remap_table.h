@@ -1,11 +1,11 @@
-// The conversion table of old (version 0x0100) pixels as the file format
-// documents it: entry v is the current value of old pixel value v.  Typed
-// from the documentation, not derived, so that tests hold the library's own
-// table against it.  Shared by the native tests and the tests of the DLL.
+// The conversion table of old (version 0x0100) pixels: entry v is the
+// current value of old pixel value v.  Typed out here, not derived from the
+// palette's rule, so that tests hold the library's own table against a copy
+// it did not make.  Shared by the native tests and the tests of the DLL.
 #ifndef GLIM_TEST_REMAP_TABLE_H
 #define GLIM_TEST_REMAP_TABLE_H
 
-static const unsigned char kDocumentedRemap[256] = {
+static const unsigned char kOldPixelRemap[256] = {
     0x00, 0x40, 0x80, 0xA0, 0xC0, 0xE0, 0x04, 0x44, 0x84, 0xA4, 0xC4, 0xE4, 0x08, 0x48, 0x88, 0xA8,
     0xC8, 0xE8, 0x10, 0x50, 0x90, 0xB0, 0xD0, 0xF0, 0x14, 0x54, 0x94, 0xB4, 0xD4, 0xF4, 0x18, 0x58,
     0x98, 0xB8, 0xD8, 0xF8, 0x1C, 0x5C, 0x9C, 0xBC, 0xDC, 0xFC, 0x01, 0x41, 0x81, 0xA1, 0xC1, 0xE1,

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Heap buffers of exactly the documented sizes, so that the sanitizer sees
+// Heap buffers of exactly the sizes core/paths.h gives, so that the sanitizer sees
 // any byte written past one.
 struct Parts {
     std::unique_ptr<char[]> drive{new char[glim::kDriveBuffer]};

@@ -28,9 +28,9 @@ TEST(Record, LayoutAddsUpToTheFileSize) {
     EXPECT_EQ(glim::kSlotSize, 9489u);
 }
 
-TEST(Record, RemapTableIsTheDocumentedOne) {
+TEST(Record, RemapTableIsTheOneTypedOut) {
     for (int old = 0; old < 256; ++old)
-        EXPECT_EQ(glim::oldthumbremap[old], kDocumentedRemap[old]) << "old value " << old;
+        EXPECT_EQ(glim::oldthumbremap[old], kOldPixelRemap[old]) << "old value " << old;
 }
 
 TEST(Record, PaletteIsTheRounded332Cube) {
@@ -50,7 +50,7 @@ TEST(Record, OldRecordPixelsAreConvertedAndNothingElse) {
     EXPECT_TRUE(glim::decodeFileRecord(record.data()));
     EXPECT_EQ(0, std::memcmp(record.data(), before.data(), glim::kBitmapOffset));  // id, version, texts
     for (std::size_t i = 0; i < glim::kBitmapSize; ++i)
-        ASSERT_EQ(record[glim::kBitmapOffset + i], kDocumentedRemap[i & 0xFF]) << "pixel " << i;
+        ASSERT_EQ(record[glim::kBitmapOffset + i], kOldPixelRemap[i & 0xFF]) << "pixel " << i;
     EXPECT_EQ(glim::recordVersion(record.data()), glim::kOldVersion);
 }
 

@@ -11,12 +11,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "faults.h"
 #include "files.h"
 #include "host.h"
-#include "pe.h"
 #include "records.h"
 
 namespace {
@@ -117,7 +118,7 @@ TEST_F(Cache, RewrittenKeyHoldsTheNewRecord) {
     EXPECT_TRUE(sameRecord(record, sampleRecord(2)));
 }
 
-// The store keeps its documented shape: slot n at n x 9489 bytes, the record
+// The store keeps its fixed shape: slot n at n x 9489 bytes, the record
 // and then the first 8 characters of the name; a delete blanks the name only.
 struct StoreWatch {
     std::vector<HGLOBAL> blocks;
@@ -136,10 +137,8 @@ TEST_F(Cache, SlotsHoldTheRecordAndAnEightCharacterName) {
     storeWatch = &watch;
     HGLOBAL store;
     {
-        ImportPatch alloc(sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
-                          reinterpret_cast<void*>(recordingGlobalAlloc));
-        ASSERT_TRUE(alloc.applied());
-        realGlobalAlloc = reinterpret_cast<decltype(realGlobalAlloc)>(alloc.original());
+        faults::Facility facility(sharedLibrary().module());
+        ASSERT_TRUE(facility.redirect("GlobalAlloc", recordingGlobalAlloc, realGlobalAlloc));
         ASSERT_EQ(sharedLibrary()->GLIMInitialize(4, 0, nullptr), 1);
         ASSERT_EQ(watch.blocks.size(), 1u);
         store = watch.blocks[0];
@@ -355,31 +354,21 @@ class CacheRefusals : public Cache {
 protected:
     void SetUp() override {
         refusals = &refused;
-        ASSERT_TRUE(heap.applied());
-        ASSERT_TRUE(lock.applied());
-        ASSERT_TRUE(open.applied());
-        ASSERT_TRUE(alloc.applied());
-        ASSERT_TRUE(free.applied());
-        refused.realGlobalAlloc = reinterpret_cast<decltype(refused.realGlobalAlloc)>(alloc.original());
-        refused.realGlobalFree = reinterpret_cast<decltype(refused.realGlobalFree)>(free.original());
-        refused.realHeapAlloc = reinterpret_cast<decltype(refused.realHeapAlloc)>(heap.original());
-        refused.realGlobalLock = reinterpret_cast<decltype(refused.realGlobalLock)>(lock.original());
-        refused.realOpen = reinterpret_cast<decltype(refused.realOpen)>(open.original());
+        facility = std::make_unique<faults::Facility>(sharedLibrary().module());
+        ASSERT_TRUE(facility->redirect("HeapAlloc", refusingHeapAlloc, refused.realHeapAlloc));
+        ASSERT_TRUE(facility->redirect("GlobalLock", refusingGlobalLock, refused.realGlobalLock));
+        ASSERT_TRUE(facility->redirect("_lopen", countingOpen, refused.realOpen));
+        ASSERT_TRUE(facility->redirect("GlobalAlloc", countingGlobalAlloc, refused.realGlobalAlloc));
+        ASSERT_TRUE(facility->redirect("GlobalFree", countingGlobalFree, refused.realGlobalFree));
     }
     void TearDown() override {
         Cache::TearDown();
+        facility.reset();
         DeleteFileA("LOCKED.GLM");
     }
 
     Refusals refused;
-    ImportPatch heap{sharedLibrary().module(), "KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(refusingHeapAlloc)};
-    ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "GlobalLock",
-                     reinterpret_cast<void*>(refusingGlobalLock)};
-    ImportPatch open{sharedLibrary().module(), "KERNEL32.dll", "_lopen", reinterpret_cast<void*>(countingOpen)};
-    ImportPatch alloc{sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
-                      reinterpret_cast<void*>(countingGlobalAlloc)};
-    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "GlobalFree",
-                     reinterpret_cast<void*>(countingGlobalFree)};
+    std::unique_ptr<faults::Facility> facility;
 };
 
 // A store without its index could not be searched: both go, and the

@@ -7,335 +7,18 @@
 
 #include <windows.h>
 
-#include <array>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "canvas.h"
 #include "faults.h"
 #include "host.h"
+#include "recorder.h"
 #include "records.h"
+#include "scene.h"
 
 namespace {
-
-// ----------------------------------------------------------------------------
-// The palette as its rule gives it, an entry's colour for each pixel value.
-
-using Colours = std::array<COLORREF, 256>;
-
-Colours ruleColours() {
-    Colours colours;
-    for (int index = 0; index < 256; ++index) colours[index] = ruleColour(index);
-    return colours;
-}
-
-// ----------------------------------------------------------------------------
-// The library's own calls, redirected.  Every call is written down with its
-// arguments, handles named by where they came from: "pen1" is the first pen
-// the library created, "hdc" the test's context, "h1" the first handle that
-// nobody named before.  A call whose text starts with a refused prefix is
-// answered with NULL instead of reaching the system.
-
-std::string format(const char* pattern, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
-}
-
-struct Recorder {
-    bool tracing = true;
-    std::vector<std::string> trace;
-    std::vector<std::string> refused;
-    std::vector<BYTE> lastHeader;  // the header block as CreateDIBitmap saw it
-
-    // What the library made and has not yet released.
-    std::set<UINT_PTR> liveObjects, liveContexts, liveBlocks;
-    std::set<UINT_PTR> everMade;
-    std::map<UINT_PTR, SIZE_T> blockSizes;
-    long made = 0, released = 0, foreignReleases = 0;
-
-    std::map<UINT_PTR, std::string> labels;
-    std::map<std::string, int> counters;
-    int unnamed = 0;
-
-    void name(const void* handle, const std::string& label) { labels[reinterpret_cast<UINT_PTR>(handle)] = label; }
-
-    std::string label(const void* handle) {
-        auto value = reinterpret_cast<UINT_PTR>(handle);
-        if (!value) return "0";
-        auto found = labels.find(value);
-        if (found != labels.end()) return found->second;
-        if (!tracing) return "";
-        return labels[value] = "h" + std::to_string(++unnamed);
-    }
-
-    // A new handle or block of the library's: named after its kind.
-    std::string fresh(const void* handle, const char* kind) {
-        auto value = reinterpret_cast<UINT_PTR>(handle);
-        if (!value) return "0";
-        everMade.insert(value);
-        ++made;
-        if (!tracing) return "";
-        return labels[value] = kind + std::to_string(++counters[kind]);
-    }
-
-    bool refuses(const std::string& call) const {
-        for (const std::string& prefix : refused)
-            if (call.compare(0, prefix.size(), prefix) == 0) return true;
-        return false;
-    }
-
-    void release(std::set<UINT_PTR>& live, const void* handle) {
-        if (live.erase(reinterpret_cast<UINT_PTR>(handle)))
-            ++released;
-        else
-            ++foreignReleases;
-    }
-
-    void note(const std::string& call, const std::string& result = "") {
-        if (tracing) trace.push_back(result.empty() ? call : call + "=" + result);
-    }
-
-    bool clean() const { return liveObjects.empty() && liveContexts.empty() && liveBlocks.empty() && foreignReleases == 0; }
-};
-
-Recorder* recorder;
-
-#define GLIM_WATCHED_CALLS(X) \
-    X(CreatePen)              \
-    X(SelectObject)           \
-    X(DeleteObject)           \
-    X(GetStockObject)         \
-    X(MoveToEx)               \
-    X(LineTo)                 \
-    X(Rectangle)              \
-    X(CreateDIBitmap)         \
-    X(CreateCompatibleDC)     \
-    X(DeleteDC)               \
-    X(BitBlt)                 \
-    X(CreatePalette)          \
-    X(SelectPalette)          \
-    X(RealizePalette)         \
-    X(GetSysColor)            \
-    X(HeapAlloc)              \
-    X(HeapFree)
-
-struct SystemCalls {
-#define GLIM_DECLARE_REAL(function) decltype(&::function) function;
-    GLIM_WATCHED_CALLS(GLIM_DECLARE_REAL)
-#undef GLIM_DECLARE_REAL
-};
-SystemCalls real;
-
-Recorder& recording() { return *recorder; }
-std::string labelOf(const void* handle) { return recording().label(handle); }
-
-HPEN WINAPI watchCreatePen(int style, int width, COLORREF colour) {
-    std::string text = format("CreatePen(%d,%d,%06lX)", style, width, static_cast<unsigned long>(colour));
-    HPEN pen = recording().refuses(text) ? nullptr : real.CreatePen(style, width, colour);
-    if (pen) recording().liveObjects.insert(reinterpret_cast<UINT_PTR>(pen));
-    recording().note(text, recording().fresh(pen, "pen"));
-    return pen;
-}
-
-HGDIOBJ WINAPI watchSelectObject(HDC dc, HGDIOBJ object) {
-    std::string text = "SelectObject(" + labelOf(dc) + "," + labelOf(object) + ")";
-    HGDIOBJ displaced = recording().refuses(text) ? nullptr : real.SelectObject(dc, object);
-    recording().note(text, labelOf(displaced));
-    return displaced;
-}
-
-BOOL WINAPI watchDeleteObject(HGDIOBJ object) {
-    recording().note("DeleteObject(" + labelOf(object) + ")");
-    recording().release(recording().liveObjects, object);
-    return real.DeleteObject(object);
-}
-
-HGDIOBJ WINAPI watchGetStockObject(int which) {
-    HGDIOBJ object = real.GetStockObject(which);
-    recording().note(format("GetStockObject(%d)", which), labelOf(object));
-    return object;
-}
-
-BOOL WINAPI watchMoveToEx(HDC dc, int column, int row, LPPOINT old) {
-    recording().note(format("MoveToEx(%s,%d,%d,%s)", labelOf(dc).c_str(), column, row, labelOf(old).c_str()));
-    return real.MoveToEx(dc, column, row, old);
-}
-
-BOOL WINAPI watchLineTo(HDC dc, int column, int row) {
-    recording().note(format("LineTo(%s,%d,%d)", labelOf(dc).c_str(), column, row));
-    return real.LineTo(dc, column, row);
-}
-
-BOOL WINAPI watchRectangle(HDC dc, int left, int top, int right, int bottom) {
-    recording().note(format("Rectangle(%s,%d,%d,%d,%d)", labelOf(dc).c_str(), left, top, right, bottom));
-    return real.Rectangle(dc, left, top, right, bottom);
-}
-
-HBITMAP WINAPI watchCreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                                   const BITMAPINFO* info, UINT usage) {
-    std::string text = format("CreateDIBitmap(%s,%s,%lu,%s,%s,%u)", labelOf(dc).c_str(), labelOf(header).c_str(),
-                              static_cast<unsigned long>(init), labelOf(bits).c_str(), labelOf(info).c_str(), usage);
-    if (recording().tracing) {
-        auto size = recording().blockSizes.find(reinterpret_cast<UINT_PTR>(info));
-        SIZE_T bytes = size != recording().blockSizes.end() ? size->second : sizeof(BITMAPINFOHEADER);
-        const BYTE* from = reinterpret_cast<const BYTE*>(info);
-        recording().lastHeader.assign(from, from + bytes);
-    }
-    HBITMAP bitmap = recording().refuses(text) ? nullptr : real.CreateDIBitmap(dc, header, init, bits, info, usage);
-    if (bitmap) recording().liveObjects.insert(reinterpret_cast<UINT_PTR>(bitmap));
-    recording().note(text, recording().fresh(bitmap, "bitmap"));
-    return bitmap;
-}
-
-HDC WINAPI watchCreateCompatibleDC(HDC like) {
-    std::string text = "CreateCompatibleDC(" + labelOf(like) + ")";
-    HDC dc = recording().refuses(text) ? nullptr : real.CreateCompatibleDC(like);
-    if (dc) recording().liveContexts.insert(reinterpret_cast<UINT_PTR>(dc));
-    recording().note(text, recording().fresh(dc, "memdc"));
-    return dc;
-}
-
-BOOL WINAPI watchDeleteDC(HDC dc) {
-    recording().note("DeleteDC(" + labelOf(dc) + ")");
-    recording().release(recording().liveContexts, dc);
-    return real.DeleteDC(dc);
-}
-
-BOOL WINAPI watchBitBlt(HDC to, int left, int top, int width, int height, HDC from, int fromX, int fromY, DWORD rop) {
-    recording().note(format("BitBlt(%s,%d,%d,%d,%d,%s,%d,%d,%lX)", labelOf(to).c_str(), left, top, width, height,
-                            labelOf(from).c_str(), fromX, fromY, static_cast<unsigned long>(rop)));
-    return real.BitBlt(to, left, top, width, height, from, fromX, fromY, rop);
-}
-
-HPALETTE WINAPI watchCreatePalette(const LOGPALETTE* block) {
-    std::string text = "CreatePalette(" + labelOf(block) + ")";
-    HPALETTE palette = recording().refuses(text) ? nullptr : real.CreatePalette(block);
-    if (palette) recording().liveObjects.insert(reinterpret_cast<UINT_PTR>(palette));
-    recording().note(text, recording().fresh(palette, "palette"));
-    return palette;
-}
-
-HPALETTE WINAPI watchSelectPalette(HDC dc, HPALETTE palette, BOOL background) {
-    std::string text = format("SelectPalette(%s,%s,%d)", labelOf(dc).c_str(), labelOf(palette).c_str(), background);
-    HPALETTE displaced = recording().refuses(text) ? nullptr : real.SelectPalette(dc, palette, background);
-    recording().note(text, labelOf(displaced));
-    return displaced;
-}
-
-UINT WINAPI watchRealizePalette(HDC dc) {
-    recording().note("RealizePalette(" + labelOf(dc) + ")");
-    return real.RealizePalette(dc);
-}
-
-DWORD WINAPI watchGetSysColor(int index) {
-    DWORD colour = real.GetSysColor(index);
-    recording().note(format("GetSysColor(%d)", index), format("%06lX", static_cast<unsigned long>(colour)));
-    return colour;
-}
-
-LPVOID WINAPI watchHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
-    std::string text = format("HeapAlloc(%s,%lu,%lu)", labelOf(heap).c_str(), static_cast<unsigned long>(flags),
-                              static_cast<unsigned long>(bytes));
-    LPVOID block = recording().refuses(text) ? nullptr : real.HeapAlloc(heap, flags, bytes);
-    if (block) {
-        recording().liveBlocks.insert(reinterpret_cast<UINT_PTR>(block));
-        recording().blockSizes[reinterpret_cast<UINT_PTR>(block)] = bytes;
-    }
-    recording().note(text, recording().fresh(block, "block"));
-    return block;
-}
-
-BOOL WINAPI watchHeapFree(HANDLE heap, DWORD flags, LPVOID block) {
-    recording().note(format("HeapFree(%s,%lu,%s)", labelOf(heap).c_str(), static_cast<unsigned long>(flags),
-                            labelOf(block).c_str()));
-    recording().release(recording().liveBlocks, block);
-    recording().blockSizes.erase(reinterpret_cast<UINT_PTR>(block));
-    return real.HeapFree(heap, flags, block);
-}
-
-// ----------------------------------------------------------------------------
-// A canvas whose 8-bit form carries the thumbnail colours as its colour
-// table, so that it stands for a palette device whose pixels read back as
-// palette indices.  It holds a red pen and a green brush of the host's, so
-// that what the library draws with its own objects is told apart from what
-// the host's would draw.
-
-imaging::Canvas canvasOf(int width, int height, WORD bits) {
-    if (bits == 8) return imaging::Canvas(width, height, paletteByRule());
-    return imaging::Canvas(width, height);
-}
-
-const COLORREF kHostPenColour = RGB(255, 0, 0);
-const COLORREF kHostBrushColour = RGB(0, 255, 0);
-
-class Surface {
-public:
-    Surface(int width, int height, WORD bits)
-        : canvas_(canvasOf(width, height, bits)), pen_(CreatePen(PS_SOLID, 1, kHostPenColour)),
-          brush_(CreateSolidBrush(kHostBrushColour)) {
-        oldPen_ = SelectObject(canvas_.dc(), pen_);
-        oldBrush_ = SelectObject(canvas_.dc(), brush_);
-    }
-    ~Surface() {
-        SelectObject(canvas_.dc(), oldBrush_);
-        SelectObject(canvas_.dc(), oldPen_);
-        DeleteObject(brush_);
-        DeleteObject(pen_);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    bool ready() const { return canvas_ && oldPen_ && oldBrush_; }
-    HDC dc() const { return canvas_.dc(); }
-    int width() const { return canvas_.width(); }
-    int height() const { return canvas_.height(); }
-    WORD bits() const { return static_cast<WORD>(canvas_.bitsPerPixel()); }
-
-    DWORD at(int x, int y) const { return canvas_.at(x, y); }
-
-    void fill(DWORD value) {
-        GdiFlush();
-        for (int y = 0; y < height(); ++y) {
-            BYTE* row = canvas_.row(y);
-            for (int x = 0; x < width(); ++x) {
-                if (bits() == 8)
-                    row[x] = static_cast<BYTE>(value);
-                else
-                    std::memcpy(row + 4 * x, &value, 4);
-            }
-        }
-    }
-
-    // What a pixel of this surface holds once the system has put colour
-    // into it: found by letting it set one pixel of a surface like this one.
-    DWORD valueOf(COLORREF colour) const {
-        auto known = values_.find(colour);
-        if (known != values_.end()) return known->second;
-        const imaging::Canvas one = canvasOf(1, 1, bits());
-        SetPixelV(one.dc(), 0, 0, colour);
-        return values_[colour] = one.at(0, 0);
-    }
-
-    // Never a colour of the thumbnail palette, nor of frame, border or brush.
-    DWORD background() const { return bits() == 8 ? 0x6D : 0x010203; }
-
-private:
-    imaging::Canvas canvas_;
-    HPEN pen_;
-    HBRUSH brush_;
-    HGDIOBJ oldPen_, oldBrush_;
-    mutable std::map<COLORREF, DWORD> values_;
-};
 
 const WORD kDepths[] = {8, 32};
 
@@ -367,84 +50,6 @@ POINT positionOf(HDC dc) {
     return point;
 }
 
-// ----------------------------------------------------------------------------
-// The picture a draw should leave, in the context's logical coordinates,
-// built from the geometry alone.  Unset pixels keep the background.
-
-constexpr COLORREF kUnpainted = 0xFFFFFFFF;
-
-class Scene {
-public:
-    Scene(const Surface& surface, int originX = 0, int originY = 0)
-        : width_(surface.width()),
-          height_(surface.height()),
-          originX_(originX),
-          originY_(originY),
-          pixels_(static_cast<std::size_t>(width_) * height_, kUnpainted) {}
-
-    void put(long long column, long long row, COLORREF colour) {
-        long long dx = column - originX_, dy = row - originY_;
-        if (dx >= 0 && dy >= 0 && dx < width_ && dy < height_) pixels_[dy * width_ + dx] = colour;
-    }
-
-    void frame(long long left, long long top, COLORREF shadow, COLORREF highlight) {
-        for (long long column = left - 7; column <= left + 104; ++column) put(column, top - 8, shadow);
-        for (long long row = top - 8; row <= top + 103; ++row) put(left - 8, row, shadow);
-        for (long long column = left - 8; column <= left + 103; ++column) put(column, top + 104, highlight);
-        for (long long row = top - 7; row <= top + 104; ++row) put(left + 104, row, highlight);
-    }
-
-    void border(long long left, long long top, COLORREF inside) {
-        for (long long column = left - 1; column <= left + 96; ++column) {
-            put(column, top - 1, RGB(0, 0, 0));
-            put(column, top + 96, RGB(0, 0, 0));
-        }
-        for (long long row = top - 1; row <= top + 96; ++row) {
-            put(left - 1, row, RGB(0, 0, 0));
-            put(left + 96, row, RGB(0, 0, 0));
-        }
-        for (long long row = top; row < top + 96; ++row)
-            for (long long column = left; column < left + 96; ++column) put(column, row, inside);
-    }
-
-    // Byte 96 r + c lands at column c, row 95 - r: bottom row first.
-    void image(long long left, long long top, const THUMBNAIL& record, const Colours& colours) {
-        for (int row = 0; row < 96; ++row)
-            for (int column = 0; column < 96; ++column)
-                put(left + column, top + 95 - row, colours[record.bitmap[96 * row + column]]);
-    }
-
-    // The whole of a framed draw that went through.
-    void framedDraw(long long left, long long top, const THUMBNAIL& record, const Colours& colours) {
-        frame(left, top, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-        border(left, top, kHostBrushColour);
-        image(left, top, record, colours);
-    }
-
-    // Every pixel of the surface against the scene: the first few
-    // differences by position, and how many there are.
-    void check(const Surface& surface) const {
-        int wrong = 0;
-        for (int row = 0; row < height_; ++row)
-            for (int column = 0; column < width_; ++column) {
-                COLORREF colour = pixels_[row * width_ + column];
-                DWORD expected = colour == kUnpainted ? surface.background() : surface.valueOf(colour);
-                DWORD actual = surface.at(column, row);
-                if (actual == expected) continue;
-                if (++wrong <= 8)
-                    ADD_FAILURE() << "pixel at logical (" << column + originX_ << ", " << row + originY_
-                                  << "): " << std::hex << actual << " instead of " << expected
-                                  << (colour == kUnpainted ? " (unpainted)" : "");
-            }
-        EXPECT_EQ(wrong, 0) << "pixels that differ on the " << surface.bits() << "-bit surface";
-    }
-
-private:
-    int width_, height_;
-    long long originX_, originY_;
-    std::vector<COLORREF> pixels_;
-};
-
 // Every value at many places, none of its rows like another, and
 // bottom-left and top-right corners of their own.
 THUMBNAIL patternRecord() {
@@ -464,16 +69,10 @@ THUMBNAIL patternRecord() {
 class Display : public ::testing::Test {
 protected:
     void SetUp() override {
-        recorder = &calls;
         HMODULE module = sharedLibrary().module();
         ASSERT_NE(module, nullptr);
         facility = std::make_unique<faults::Facility>(module);
-#define GLIM_REDIRECT(function)                                                   \
-    real.function = reinterpret_cast<decltype(real.function)>(                    \
-        facility->redirect(#function, reinterpret_cast<void*>(watch##function))); \
-    ASSERT_NE(real.function, nullptr) << #function;
-        GLIM_WATCHED_CALLS(GLIM_REDIRECT)
-#undef GLIM_REDIRECT
+        ASSERT_NO_FATAL_FAILURE(startRecording(*facility, calls));
         relabel();
     }
     void TearDown() override {
@@ -482,7 +81,7 @@ protected:
         EXPECT_TRUE(calls.liveContexts.empty()) << calls.liveContexts.size() << " memory contexts left";
         EXPECT_TRUE(calls.liveBlocks.empty()) << calls.liveBlocks.size() << " heap blocks left";
         EXPECT_EQ(calls.foreignReleases, 0) << "released something the library did not make";
-        recorder = nullptr;
+        stopRecording();
     }
 
     // Starts the names afresh, as if nothing had been made yet.

@@ -1,7 +1,7 @@
 // Every failure of every system service the library calls, one at a time:
 // for each export, the N-th call of each service fails, for every N until
 // the operation runs through without meeting it.  Each time the result and
-// the state must be the documented ones, nothing may stay held, and the
+// the state must be the ones glim32.h gives, nothing may stay held, and the
 // library must work normally afterwards.
 #include <gtest/gtest.h>
 

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cases/path_cases.h"
+#include "faults.h"
 #include "host.h"
 #include "pe.h"
 
@@ -145,10 +147,9 @@ class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
         watching = &calls;
-        ASSERT_TRUE(alloc.applied());
-        ASSERT_TRUE(free.applied());
-        realGlobalAlloc = reinterpret_cast<decltype(realGlobalAlloc)>(alloc.original());
-        realGlobalFree = reinterpret_cast<decltype(realGlobalFree)>(free.original());
+        facility = std::make_unique<faults::Facility>(sharedLibrary().module());
+        ASSERT_TRUE(facility->redirect("GlobalAlloc", watchedGlobalAlloc, realGlobalAlloc));
+        ASSERT_TRUE(facility->redirect("GlobalFree", watchedGlobalFree, realGlobalFree));
         GetCurrentDirectoryA(MAX_PATH, savedDirectory);
     }
     void TearDown() override {
@@ -162,10 +163,9 @@ protected:
     bool storeCreated() const { return calls.allocated.size() > calls.freed.size(); }
 
     GlobalCalls calls;
-    ImportPatch alloc{sharedLibrary().module(), "KERNEL32.dll", "GlobalAlloc",
-                      reinterpret_cast<void*>(watchedGlobalAlloc)};
-    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "GlobalFree",
-                     reinterpret_cast<void*>(watchedGlobalFree)};
+    // The library's calls of GlobalAlloc and GlobalFree go through the
+    // watchers above for the test's length.
+    std::unique_ptr<faults::Facility> facility;
     char savedDirectory[MAX_PATH];
 };
 
@@ -284,7 +284,10 @@ TEST_F(Lifecycle, ClearCacheMakesANewStoreWithTheKeptSettings) {
 TEST_F(Lifecycle, ClearCacheBeforeAnyInitialiseMakesNoStore) {
     GlimModule fresh(freshLibraryCopy("clear").c_str());
     ASSERT_NE(fresh.module(), nullptr);
-    ImportPatch freshAlloc(fresh.module(), "KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(watchedGlobalAlloc));
+    // The watch moves to the fresh copy: one facility at a time.
+    facility.reset();
+    faults::Facility freshFacility(fresh.module());
+    ASSERT_TRUE(freshFacility.redirect("GlobalAlloc", watchedGlobalAlloc, realGlobalAlloc));
     fresh->GLIMClearCache(0);
     EXPECT_TRUE(calls.allocSizes.empty());
     EXPECT_FALSE(answersFromACache(fresh));

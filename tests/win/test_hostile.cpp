@@ -2,7 +2,7 @@
 // the library: thumbnail files of the wrong size, directories and devices
 // where a file is expected, spellings the file system takes as another
 // file's, bytes above 0x7F, and paths at, past and far past 259 characters.
-// The library must give its documented results, crash nowhere, keep no
+// The library must give the results glim32.h gives, crash nowhere, keep no
 // file open and never answer a read with a record that the file no longer
 // holds.
 #include <gtest/gtest.h>

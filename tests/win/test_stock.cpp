@@ -11,13 +11,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "canvas.h"
+#include "faults.h"
 #include "host.h"
-#include "pe.h"
 #include "records.h"
 
 namespace {
@@ -40,7 +41,7 @@ const StockType kStock[] = {
 
 void PrintTo(const StockType& stock, std::ostream* out) { *out << stock.storedName; }
 
-// Library palette indices that the pictures are described in.
+// Library palette indices that the stock pictures are drawn in.
 constexpr BYTE kBlack = 0, kVeryDarkGreen = 4, kDarkGreen = 12, kGreen = 16, kDarkGrey = 73, kGreyBlue = 146,
                kBackground = 182, kPaleGreyYellow = 218, kRed = 228, kPalePink = 251, kYellow = 252,
                kPaleYellow = 254, kWhite = 255;
@@ -206,8 +207,8 @@ TEST_P(StockByType, TwoCallsGiveIdenticalRecords) {
 TEST_P(StockByType, SharedBackgroundAndRaisedBevel) {
     THUMBNAIL record{};
     ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&record, GetParam().type), 1);
-    // The corners where the light and dark edges meet are left out: the
-    // description does not say which edge owns them.
+    // The corners where the light and dark edges meet are left out: either
+    // edge may own them, and nothing a host does depends on which.
     for (int depth = 0; depth < 2; ++depth)
         for (int i = 2; i < kSide - 2; ++i) {
             EXPECT_EQ(pixelAt(record, i, depth), kWhite) << "top, column " << i << " row " << depth;
@@ -223,7 +224,9 @@ TEST_P(StockByType, SharedBackgroundAndRaisedBevel) {
     }
 }
 
-// Pixels that the descriptions fix, at their places.
+// Pixels that each stock picture has at these places: the edges and marks
+// that a person tells the pictures apart by (panels, slots, the ring, the
+// padlock and its emblem).
 struct FixedPixel {
     WORD type;
     int column, row;
@@ -310,7 +313,7 @@ const FixedPixel kFixedPixels[] = {
     {GLIM_ENCRYPTED, 48, 73, kPaleYellow, "emblem outline, bottom row"},
 };
 
-TEST(StockPictures, PixelsFixedByTheDescriptions) {
+TEST(StockPictures, TheirMarksAreAtTheirPlaces) {
     THUMBNAIL records[std::size(kStock)];
     for (const StockType& stock : kStock)
         ASSERT_EQ(sharedLibrary()->GLIMGetStockThumbnail(&records[stock.type], stock.type), 1);
@@ -558,26 +561,19 @@ class StockResourceServices : public ::testing::Test {
 protected:
     void SetUp() override {
         watching = &calls;
-        ASSERT_TRUE(find.applied());
-        ASSERT_TRUE(load.applied());
-        ASSERT_TRUE(lock.applied());
-        ASSERT_TRUE(free.applied());
-        realFindResource = reinterpret_cast<decltype(realFindResource)>(find.original());
-        realLoadResource = reinterpret_cast<decltype(realLoadResource)>(load.original());
-        realLockResource = reinterpret_cast<decltype(realLockResource)>(lock.original());
-        realFreeResource = reinterpret_cast<decltype(realFreeResource)>(free.original());
+        facility = std::make_unique<faults::Facility>(sharedLibrary().module());
+        ASSERT_TRUE(facility->redirect("FindResourceA", watchedFindResource, realFindResource));
+        ASSERT_TRUE(facility->redirect("LoadResource", watchedLoadResource, realLoadResource));
+        ASSERT_TRUE(facility->redirect("LockResource", watchedLockResource, realLockResource));
+        ASSERT_TRUE(facility->redirect("FreeResource", watchedFreeResource, realFreeResource));
     }
-    void TearDown() override { watching = nullptr; }
+    void TearDown() override {
+        facility.reset();
+        watching = nullptr;
+    }
 
     ResourceCalls calls;
-    ImportPatch find{sharedLibrary().module(), "KERNEL32.dll", "FindResourceA",
-                     reinterpret_cast<void*>(watchedFindResource)};
-    ImportPatch load{sharedLibrary().module(), "KERNEL32.dll", "LoadResource",
-                     reinterpret_cast<void*>(watchedLoadResource)};
-    ImportPatch lock{sharedLibrary().module(), "KERNEL32.dll", "LockResource",
-                     reinterpret_cast<void*>(watchedLockResource)};
-    ImportPatch free{sharedLibrary().module(), "KERNEL32.dll", "FreeResource",
-                     reinterpret_cast<void*>(watchedFreeResource)};
+    std::unique_ptr<faults::Facility> facility;
 };
 
 TEST_F(StockResourceServices, EachTypeFindsItsBitmapInTheLibraryAndReleasesIt) {

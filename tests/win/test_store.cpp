@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "cases/remap_table.h"
+#include "faults.h"
 #include "files.h"
 #include "host.h"
-#include "pe.h"
 #include "records.h"
 
 namespace {
@@ -164,7 +164,7 @@ TEST_F(Files, OnlyVersion0100IsConvertedAndEveryVersionIsAccepted) {
 
         THUMBNAIL expected = onDisk;
         if (testCase.converted)
-            for (BYTE& pixel : expected.bitmap) pixel = kDocumentedRemap[pixel];
+            for (BYTE& pixel : expected.bitmap) pixel = kOldPixelRemap[pixel];
         THUMBNAIL record;
         ASSERT_EQ(read(&record, path), 1);
         EXPECT_TRUE(sameRecord(record, expected)) << "texts and version kept, pixels converted only for 0x0100";
@@ -177,7 +177,7 @@ TEST_F(Files, OnlyVersion0100IsConvertedAndEveryVersionIsAccepted) {
 }
 
 
-TEST_F(Files, OldPixelsBecomeTheirDocumentedValues) {
+TEST_F(Files, OldPixelsBecomeTheirCurrentValues) {
     ASSERT_EQ(sharedLibrary()->GLIMInitialize(0, 0, nullptr), 1);
     std::string path = own("OLDTABLE.GLM");
     THUMBNAIL onDisk = sampleRecord(16, 0x0100);
@@ -186,7 +186,7 @@ TEST_F(Files, OldPixelsBecomeTheirDocumentedValues) {
     THUMBNAIL record;
     ASSERT_EQ(read(&record, path), 1);
     for (int i = 0; i < 9216; ++i)
-        ASSERT_EQ(record.bitmap[i], kDocumentedRemap[onDisk.bitmap[i]])
+        ASSERT_EQ(record.bitmap[i], kOldPixelRemap[onDisk.bitmap[i]])
             << "old value " << int{onDisk.bitmap[i]} << " at " << i;
 }
 
@@ -199,7 +199,7 @@ TEST_F(Files, OldRecordWithWrongIdentifierIsConvertedButNotCached) {
     THUMBNAIL record;
     EXPECT_EQ(read(&record, path), 0);
     THUMBNAIL expected = onDisk;
-    for (BYTE& pixel : expected.bitmap) pixel = kDocumentedRemap[pixel];
+    for (BYTE& pixel : expected.bitmap) pixel = kOldPixelRemap[pixel];
     EXPECT_TRUE(sameRecord(record, expected));
 
     THUMBNAIL good = sampleRecord(10);
@@ -376,10 +376,8 @@ TEST_F(Files, ShortWriteLeavesNoFileBehind) {
         shortWrite = &injected;
         THUMBNAIL record = sampleRecord(42);
         {
-            ImportPatch patch(sharedLibrary().module(), "KERNEL32.dll", "_lwrite",
-                              reinterpret_cast<void*>(shortenedWrite));
-            ASSERT_TRUE(patch.applied());
-            injected.real = reinterpret_cast<decltype(injected.real)>(patch.original());
+            faults::Facility facility(sharedLibrary().module());
+            ASSERT_TRUE(facility.redirect("_lwrite", shortenedWrite, injected.real));
             EXPECT_EQ(write(&record, path), 0);
         }
         EXPECT_FALSE(fileExists(path));

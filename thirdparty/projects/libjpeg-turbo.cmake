@@ -6,6 +6,7 @@ find_program(GLIM_NASM nasm REQUIRED)
 thirdparty_project(libjpeg-turbo
     TARGET thirdparty::jpeg
     LIBRARIES lib/libjpeg.a
+    LICENSES LICENSE.md README.ijg
     CMAKE_ARGS -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF
                -DWITH_SIMD=ON -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=${GLIM_NASM}
     BUILD_TARGET jpeg-static

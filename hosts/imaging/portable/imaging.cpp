@@ -1,7 +1,17 @@
 #include "imaging.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+
+// SSE2 on every x86 processor this builds for: always on 64-bit, asked of
+// the processor on 32-bit, where the rest of the code is built without it.
+#if defined(__i386__) || defined(__x86_64__)
+#define GLIM_SSE2_AVAILABLE 1
+#include <emmintrin.h>
+#else
+#define GLIM_SSE2_AVAILABLE 0
+#endif
 
 namespace imaging {
 
@@ -81,63 +91,249 @@ std::vector<BoxScaler::Share> BoxScaler::shares(int from, int to) {
     return result;
 }
 
-BoxScaler::BoxScaler(Size source, Size destination, Rgb background)
+std::vector<BoxScaler::Column> BoxScaler::columnsOf(int from, int to) {
+    std::vector<Column> columns(static_cast<std::size_t>(to), Column{0, 0, 0, 0});
+    const std::vector<Share> split = shares(from, to);
+    int s = 0;
+    for (int d = 0; d < to; ++d) {
+        Column& column = columns[static_cast<std::size_t>(d)];
+        const std::uint32_t before = d > 0 ? columns[static_cast<std::size_t>(d) - 1].tailWeight : 0;
+        if (before) column.headWeight = static_cast<std::uint32_t>(to) - before;
+        if (column.headWeight) ++s;
+        column.fullBegin = s;
+        while (s < from && split[static_cast<std::size_t>(s)].first == d && split[static_cast<std::size_t>(s)].weight == to) ++s;
+        column.fullEnd = s;
+        // The next pixel is split with the column after, or it is that
+        // column's own.
+        if (s < from && split[static_cast<std::size_t>(s)].first == d)
+            column.tailWeight = static_cast<std::uint32_t>(split[static_cast<std::size_t>(s)].weight);
+    }
+    return columns;
+}
+
+BoxScaler::BoxScaler(Size source, Size destination, Rgb background, Summing summing)
     : source_(source),
       destination_(destination),
       background_(background),
-      columns_(shares(source.width, destination.width)),
+      summing_(summing == Summing::Wide && fastestSumming() == Summing::Wide ? Summing::Wide : Summing::Portable),
+      columns_(columnsOf(source.width, destination.width)),
       rows_(shares(source.height, destination.height)),
-      rowSums_(static_cast<std::size_t>(destination.width) * 3 + 3),
-      sums_(static_cast<std::size_t>(destination.width) * 3 * 2),
+      sums_(static_cast<std::size_t>(destination.width) * 4 * 2),
+      divisor_(static_cast<std::uint64_t>(source.width) * static_cast<std::uint64_t>(source.height)),
+      half_(divisor_ / 2),
+      inverse_(1.0 / static_cast<double>(divisor_)),
       result_(static_cast<std::size_t>(destination.width) * destination.height * 3) {}
 
-void BoxScaler::addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stride) {
-    const int dw = destination_.width, dh = destination_.height;
-    for (int r = 0; r < count && nextRow_ < source_.height; ++r, ++nextRow_) {
-        const std::uint8_t* pixel = rows + r * stride;
-        std::fill(rowSums_.begin(), rowSums_.end(), 0u);
-        for (int x = 0; x < source_.width; ++x, pixel += 4) {
-            std::uint32_t blue = pixel[0], green = pixel[1], red = pixel[2], alpha = pixel[3];
-            if (alpha != 255) {
-                std::uint32_t rest = 255 - alpha;
-                blue = (blue * alpha + background_.blue * rest + 127) / 255;
-                green = (green * alpha + background_.green * rest + 127) / 255;
-                red = (red * alpha + background_.red * rest + 127) / 255;
-            }
-            const Share& share = columns_[static_cast<std::size_t>(x)];
-            std::uint32_t* sum = &rowSums_[static_cast<std::size_t>(share.first) * 3];
-            std::uint32_t w0 = static_cast<std::uint32_t>(share.weight), w1 = static_cast<std::uint32_t>(dw) - w0;
-            sum[0] += red * w0;
-            sum[1] += green * w0;
-            sum[2] += blue * w0;
-            if (w1) {
-                sum[3] += red * w1;
-                sum[4] += green * w1;
-                sum[5] += blue * w1;
-            }
+namespace {
+
+// (sum + half) / divisor, rounded down, is its product with the inverse
+// plus kNudge, rounded down: the product is within 2^-44 of the quotient,
+// whose fraction, a multiple of 1 / divisor, is 0 or at least 2^-40 from
+// the next whole number.
+constexpr double kNudge = 1.0 / (1ull << 42);
+
+bool opaque(const std::uint8_t* pixels, int count) {
+    unsigned all = 255;
+    for (int x = 0; x < count; ++x) all &= pixels[4 * x + 3];
+    return all == 255;
+}
+
+}  // namespace
+
+void BoxScaler::sumRowPortable(const std::uint8_t* row, const Column* columns, int count, std::uint32_t width,
+                               std::uint64_t* first, std::uint64_t* second, std::uint32_t weight,
+                               std::uint32_t nextWeight) {
+    for (int d = 0; d < count; ++d, first += 4, second += 4) {
+        const Column& column = columns[d];
+        std::uint32_t sum[3] = {0, 0, 0};
+        for (const std::uint8_t* pixel = row + column.fullBegin * 4; pixel < row + column.fullEnd * 4; pixel += 4) {
+            sum[0] += pixel[0];
+            sum[1] += pixel[1];
+            sum[2] += pixel[2];
         }
-        const Share& share = rows_[static_cast<std::size_t>(nextRow_)];
-        completeRowsBefore(share.first);
-        std::uint64_t w0 = static_cast<std::uint64_t>(share.weight), w1 = static_cast<std::uint64_t>(dh) - w0;
-        std::uint64_t* target = sums_.data();
-        const std::size_t rowValues = static_cast<std::size_t>(dw) * 3;
-        for (std::size_t i = 0; i < rowValues; ++i) target[i] += rowSums_[i] * w0;
-        if (w1) {
-            for (std::size_t i = 0; i < rowValues; ++i) target[rowValues + i] += rowSums_[i] * w1;
+        for (int c = 0; c < 3; ++c) {
+            std::uint32_t total = sum[c] * width;
+            if (column.headWeight) total += row[(column.fullBegin - 1) * 4 + c] * column.headWeight;
+            if (column.tailWeight) total += row[column.fullEnd * 4 + c] * column.tailWeight;
+            first[c] += static_cast<std::uint64_t>(total) * weight;
+            if (nextWeight) second[c] += static_cast<std::uint64_t>(total) * nextWeight;
         }
     }
 }
 
-void BoxScaler::completeRowsBefore(int row) {
-    const std::uint64_t divisor = static_cast<std::uint64_t>(source_.width) * source_.height;
-    const std::size_t rowValues = static_cast<std::size_t>(destination_.width) * 3;
-    for (; firstOpenRow_ < std::min(row, destination_.height); ++firstOpenRow_) {
-        std::uint8_t* out = &result_[static_cast<std::size_t>(firstOpenRow_) * rowValues];
-        for (std::size_t i = 0; i < rowValues; ++i) out[i] = static_cast<std::uint8_t>((sums_[i] + divisor / 2) / divisor);
-        // The second open row becomes the first; the new second starts empty.
-        std::copy(sums_.begin() + static_cast<std::ptrdiff_t>(rowValues), sums_.end(), sums_.begin());
-        std::fill(sums_.begin() + static_cast<std::ptrdiff_t>(rowValues), sums_.end(), 0u);
+#if GLIM_SSE2_AVAILABLE
+
+namespace {
+
+#define GLIM_SSE2 __attribute__((target("sse2")))
+
+// One pixel's four channels, each in 32 bits.
+GLIM_SSE2 inline __m128i pixelAt(const std::uint8_t* pixel) {
+    std::int32_t bits;
+    std::memcpy(&bits, pixel, sizeof bits);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
+}
+
+// Four 32-bit products, of which the low 32 bits are kept.
+GLIM_SSE2 inline __m128i multiply(__m128i a, __m128i b) {
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// Adds the four 32-bit sums times weight to four 64-bit sums.
+GLIM_SSE2 inline void addWeighed(std::uint64_t* into, __m128i sums, __m128i weight) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i* low = reinterpret_cast<__m128i*>(into);
+    __m128i* high = low + 1;
+    _mm_storeu_si128(low, _mm_add_epi64(_mm_loadu_si128(low), _mm_mul_epu32(_mm_unpacklo_epi32(sums, zero), weight)));
+    _mm_storeu_si128(high, _mm_add_epi64(_mm_loadu_si128(high), _mm_mul_epu32(_mm_unpackhi_epi32(sums, zero), weight)));
+}
+
+}  // namespace
+
+GLIM_SSE2 void BoxScaler::sumRowWide(const std::uint8_t* row, const Column* columns, int count, std::uint32_t width,
+                                     std::uint64_t* first, std::uint64_t* second, std::uint32_t weight,
+                                     std::uint32_t nextWeight) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i widthTimes = _mm_set1_epi32(static_cast<int>(width));
+    const __m128i weightTimes = _mm_set1_epi32(static_cast<int>(weight));
+    const __m128i nextWeightTimes = _mm_set1_epi32(static_cast<int>(nextWeight));
+    for (int d = 0; d < count; ++d, first += 4, second += 4) {
+        const Column& column = columns[d];
+        const std::uint8_t* pixel = row + column.fullBegin * 4;
+        int left = column.fullEnd - column.fullBegin;
+        __m128i sum = zero;
+        while (left >= 4) {
+            // Four pixels a load, summed in 16 bits, which hold 128 loads
+            // of two pixels' levels a lane.
+            int loads = std::min(left / 4, 128);
+            left -= loads * 4;
+            __m128i narrow = zero;
+            for (; loads > 0; --loads, pixel += 16) {
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+                narrow = _mm_add_epi16(narrow, _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero)));
+            }
+            const __m128i two = _mm_add_epi32(_mm_unpacklo_epi16(narrow, zero), _mm_unpackhi_epi16(narrow, zero));
+            sum = _mm_add_epi32(sum, two);
+        }
+        for (; left > 0; --left, pixel += 4) sum = _mm_add_epi32(sum, pixelAt(pixel));
+        sum = multiply(sum, widthTimes);
+        if (column.headWeight)
+            sum = _mm_add_epi32(sum, multiply(pixelAt(row + (column.fullBegin - 1) * 4),
+                                              _mm_set1_epi32(static_cast<int>(column.headWeight))));
+        if (column.tailWeight)
+            sum = _mm_add_epi32(sum, multiply(pixelAt(row + column.fullEnd * 4),
+                                              _mm_set1_epi32(static_cast<int>(column.tailWeight))));
+        addWeighed(first, sum, weightTimes);
+        if (nextWeight) addWeighed(second, sum, nextWeightTimes);
     }
+}
+
+// Two sums at a time: a 64-bit whole number below 2^52 is the double
+// whose low bits it fills above 2^52, less 2^52.
+GLIM_SSE2 void BoxScaler::averageRowWide(std::uint64_t* sums, std::uint8_t* out, std::size_t width, std::uint64_t half,
+                                         double inverse) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i exponent = _mm_set1_epi64x(0x4330000000000000ll);
+    const __m128d two52 = _mm_set1_pd(4503599627370496.0);
+    const __m128i halves = _mm_set1_epi64x(static_cast<long long>(half));
+    const __m128d inverses = _mm_set1_pd(inverse), nudges = _mm_set1_pd(kNudge);
+    for (std::size_t x = 0; x < width; ++x, out += 3, sums += 4) {
+        __m128i* pair = reinterpret_cast<__m128i*>(sums);
+        std::int32_t quotients[4];
+        for (int p = 0; p < 2; ++p) {
+            const __m128i n = _mm_add_epi64(_mm_loadu_si128(pair + p), halves);
+            const __m128d value = _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(n, exponent)), two52);
+            const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(value, inverses), nudges));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(quotients + 2 * p), q);
+            _mm_storeu_si128(pair + p, zero);
+        }
+        out[0] = static_cast<std::uint8_t>(quotients[2]);
+        out[1] = static_cast<std::uint8_t>(quotients[1]);
+        out[2] = static_cast<std::uint8_t>(quotients[0]);
+    }
+}
+
+Summing fastestSumming() {
+#if defined(__SSE2__)
+    return Summing::Wide;
+#else
+    static const bool sse2 = __builtin_cpu_supports("sse2");
+    return sse2 ? Summing::Wide : Summing::Portable;
+#endif
+}
+#else
+void BoxScaler::sumRowWide(const std::uint8_t* row, const Column* columns, int count, std::uint32_t width,
+                           std::uint64_t* first, std::uint64_t* second, std::uint32_t weight, std::uint32_t nextWeight) {
+    sumRowPortable(row, columns, count, width, first, second, weight, nextWeight);
+}
+
+void BoxScaler::averageRowWide(std::uint64_t* sums, std::uint8_t* out, std::size_t width, std::uint64_t half,
+                               double inverse) {
+    averageRowPortable(sums, out, width, half, inverse);
+}
+
+Summing fastestSumming() { return Summing::Portable; }
+#endif
+
+void BoxScaler::addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stride) {
+    const int dw = destination_.width, dh = destination_.height;
+    const std::size_t rowValues = static_cast<std::size_t>(dw) * 4;
+    for (int r = 0; r < count && nextRow_ < source_.height; ++r, ++nextRow_) {
+        const std::uint8_t* row = rows + r * stride;
+        if (!opaque(row, source_.width)) {
+            composed_.resize(static_cast<std::size_t>(source_.width) * 4);
+            for (int x = 0; x < source_.width; ++x) {
+                const std::uint8_t* pixel = row + 4 * x;
+                std::uint8_t* to = &composed_[static_cast<std::size_t>(x) * 4];
+                const std::uint32_t alpha = pixel[3], rest = 255 - alpha;
+                to[0] = static_cast<std::uint8_t>((pixel[0] * alpha + background_.blue * rest + 127) / 255);
+                to[1] = static_cast<std::uint8_t>((pixel[1] * alpha + background_.green * rest + 127) / 255);
+                to[2] = static_cast<std::uint8_t>((pixel[2] * alpha + background_.red * rest + 127) / 255);
+                to[3] = 255;
+            }
+            row = composed_.data();
+        }
+        const Share& share = rows_[static_cast<std::size_t>(nextRow_)];
+        completeRowsBefore(share.first);
+        const std::uint32_t weight = static_cast<std::uint32_t>(share.weight);
+        std::uint64_t* first = &sums_[static_cast<std::size_t>(openRow_) * rowValues];
+        std::uint64_t* second = &sums_[static_cast<std::size_t>(1 - openRow_) * rowValues];
+        (summing_ == Summing::Wide ? sumRowWide : sumRowPortable)(row, columns_.data(), dw,
+                                                                  static_cast<std::uint32_t>(dw), first, second,
+                                                                  weight, static_cast<std::uint32_t>(dh) - weight);
+    }
+}
+
+void BoxScaler::completeRowsBefore(int row) {
+    const std::size_t width = static_cast<std::size_t>(destination_.width);
+    for (; firstOpenRow_ < std::min(row, destination_.height); ++firstOpenRow_) {
+        std::uint8_t* out = &result_[static_cast<std::size_t>(firstOpenRow_) * width * 3];
+        std::uint64_t* sums = &sums_[static_cast<std::size_t>(openRow_) * width * 4];
+        if (divisor_ > kLargestInvertedDivisor) {
+            for (std::size_t x = 0; x < width; ++x, out += 3, sums += 4)
+                for (int c = 0; c < 3; ++c) {
+                    out[2 - c] = static_cast<std::uint8_t>((sums[c] + half_) / divisor_);
+                    sums[c] = 0;
+                }
+        } else {
+            (summing_ == Summing::Wide ? averageRowWide : averageRowPortable)(sums, out, width, half_, inverse_);
+        }
+        // The second open row becomes the first; the emptied one, the second.
+        openRow_ = 1 - openRow_;
+    }
+}
+
+void BoxScaler::averageRowPortable(std::uint64_t* sums, std::uint8_t* out, std::size_t width, std::uint64_t half,
+                                   double inverse) {
+    for (std::size_t x = 0; x < width; ++x, out += 3, sums += 4)
+        for (int c = 0; c < 3; ++c) {
+            out[2 - c] = static_cast<std::uint8_t>(static_cast<double>(sums[c] + half) * inverse + kNudge);
+            sums[c] = 0;
+        }
 }
 
 std::vector<std::uint8_t> BoxScaler::result() {
@@ -145,60 +341,88 @@ std::vector<std::uint8_t> BoxScaler::result() {
     return std::move(result_);
 }
 
-std::uint8_t nearestEntry(const Palette& palette, int red, int green, int blue) {
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int i = 0; i < 256; ++i) {
-        int dr = red - palette[3 * i], dg = green - palette[3 * i + 1], db = blue - palette[3 * i + 2];
-        int distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-            if (distance == 0) break;
-        }
-    }
-    return static_cast<std::uint8_t>(best);
-}
-
 namespace {
 
-// Errors are carried in sixteenths; this rounds them back to whole levels.
-int sixteenths(int value) { return value >= 0 ? (value + 8) / 16 : -((-value + 8) / 16); }
+// Errors are carried in sixteenths; this rounds them back to whole levels,
+// halves away from zero.
+int sixteenths(int value) { return (value + 7 + (value >= 0)) >> 4; }
 
-int clampLevel(int value) { return std::min(255, std::max(0, value)); }
+// In a cube the squared distance is the sum of one term per axis, so the
+// nearest entry is the nearest level on each axis, and the first of equals
+// (the lowest index, red the most significant) the lower of two levels
+// equally near.  Per wanted level of one channel before it is clamped
+// (a level plus an error of at most a level either way, from
+// -kOffset): the channel's part of the entry's index, and the error left,
+// the clamped level less the one the entry shows.
+struct CubeAxis {
+    static constexpr int kOffset = 256;
+    std::uint8_t part[3 * 256];
+    std::int16_t error[3 * 256];
+    CubeAxis(const Palette& palette, int channel, int levels, int shift) {
+        for (int wanted = -kOffset; wanted < 2 * 256; ++wanted) {
+            const int value = wanted < 0 ? 0 : wanted > 255 ? 255 : wanted;
+            int best = 0, bestDistance = 1 << 30;
+            for (int level = 0; level < levels; ++level) {
+                const int distance = (value - palette[3 * (level << shift) + channel]) *
+                                     (value - palette[3 * (level << shift) + channel]);
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = level;
+                }
+            }
+            part[wanted + kOffset] = static_cast<std::uint8_t>(best << shift);
+            error[wanted + kOffset] = static_cast<std::int16_t>(value - palette[3 * (best << shift) + channel]);
+        }
+    }
+};
+
+// One row of the diffusion, from left to right (step 3) or back (-3): the
+// row's errors in current (cleared as they are taken), the next row's
+// gathered in next, both with one padding pixel on each side.
+template <int step>
+void diffuseRow(const std::uint8_t* source, int width, std::uint8_t* row, int* current, int* next, const CubeAxis& red,
+                const CubeAxis& green, const CubeAxis& blue) {
+    for (int i = 0; i < width; ++i) {
+        const int x = step > 0 ? i : width - 1 - i;
+        const std::uint8_t* pixel = source + x * 3;
+        int* here = current + (x + 1) * 3;
+        int* below = next + (x + 1) * 3;
+        const int r = pixel[0] + sixteenths(here[0]) + CubeAxis::kOffset;
+        const int g = pixel[1] + sixteenths(here[1]) + CubeAxis::kOffset;
+        const int b = pixel[2] + sixteenths(here[2]) + CubeAxis::kOffset;
+        here[0] = here[1] = here[2] = 0;
+        row[x] = static_cast<std::uint8_t>(red.part[r] | green.part[g] | blue.part[b]);
+        const int e[3] = {red.error[r], green.error[g], blue.error[b]};
+        for (int c = 0; c < 3; ++c) {
+            here[step + c] += 7 * e[c];
+            below[-step + c] += 3 * e[c];
+            below[c] += 5 * e[c];
+            below[step + c] += e[c];
+        }
+    }
+}
 
 }  // namespace
 
 IndexImage ditherIntoSquare(const std::vector<std::uint8_t>& rgb, Placement placement, const Palette& palette) {
+    const CubeAxis red(palette, 0, 8, 5), green(palette, 1, 8, 2), blue(palette, 2, 4, 0);
     IndexImage image;
     image.fill(kBackgroundIndex);
     const int width = placement.width;
-    // One padding entry on each side so that the edges need no test.
-    std::vector<int> current(static_cast<std::size_t>(width + 2) * 3), next(current.size());
+    int errors[2][(kSide + 2) * 3] = {};
     for (int y = 0; y < placement.height; ++y) {
-        std::fill(next.begin(), next.end(), 0);
-        const bool forward = (y % 2) == 0;
-        const int step = forward ? 1 : -1;
+        int* current = errors[y % 2];
+        int* next = errors[(y + 1) % 2];
         // The record keeps rows bottom first.
         std::uint8_t* row = &image[static_cast<std::size_t>(kSide - 1 - (placement.top + y)) * kSide + placement.left];
-        for (int i = 0; i < width; ++i) {
-            const int x = forward ? i : width - 1 - i;
-            const std::uint8_t* source = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-            int* error = &current[static_cast<std::size_t>(x + 1) * 3];
-            int wanted[3];
-            for (int c = 0; c < 3; ++c) wanted[c] = clampLevel(source[c] + sixteenths(error[c]));
-            const std::uint8_t entry = nearestEntry(palette, wanted[0], wanted[1], wanted[2]);
-            row[x] = entry;
-            for (int c = 0; c < 3; ++c) {
-                const int e = wanted[c] - palette[3 * entry + c];
-                if (e == 0) continue;
-                current[static_cast<std::size_t>(x + 1 + step) * 3 + c] += 7 * e;
-                next[static_cast<std::size_t>(x + 1 - step) * 3 + c] += 3 * e;
-                next[static_cast<std::size_t>(x + 1) * 3 + c] += 5 * e;
-                next[static_cast<std::size_t>(x + 1 + step) * 3 + c] += e;
-            }
-        }
-        current.swap(next);
+        const std::uint8_t* source = &rgb[static_cast<std::size_t>(y) * width * 3];
+        if (y % 2 == 0)
+            diffuseRow<3>(source, width, row, current, next, red, green, blue);
+        else
+            diffuseRow<-3>(source, width, row, current, next, red, green, blue);
+        // The padding took error from the row's last pixel; it is never read.
+        current[0] = current[1] = current[2] = 0;
+        current[(width + 1) * 3] = current[(width + 1) * 3 + 1] = current[(width + 1) * 3 + 2] = 0;
     }
     return image;
 }

@@ -62,6 +62,13 @@ std::vector<std::uint8_t> orientUpright(const std::vector<std::uint8_t>& rgb, Si
 // samples for every pixel; a picture shown whole only needs to cover its box.
 int reducedScaleDenominator(Size stored, Size fitted, int samples);
 
+// How the area average sums a row of pixels: in plain integers, one
+// channel at a time, or four channels at a time in SSE2 registers where
+// the processor has them.  Both give the same sums.
+enum class Summing { Portable, Wide };
+// Wide where the processor has SSE2, otherwise Portable.
+Summing fastestSumming();
+
 // Area-average downscaling, fed the source one strip of rows at a time so a
 // large photograph never needs a second full-size copy.  Every destination
 // pixel is the exact average of the source area it covers, weighed in whole
@@ -70,7 +77,7 @@ class BoxScaler {
 public:
     // Destination no larger than the source on either axis.  background is
     // what transparent source pixels are composed over.
-    BoxScaler(Size source, Size destination, Rgb background);
+    BoxScaler(Size source, Size destination, Rgb background, Summing summing = fastestSumming());
 
     // count rows of 32-bit blue, green, red, alpha pixels, the next ones of
     // the source from the top, stride bytes apart.
@@ -81,36 +88,73 @@ public:
     std::vector<std::uint8_t> result();
 
 private:
+    // What one destination column is made of, on the source's axis: the
+    // pixel it shares with the column before (fullBegin - 1, weighed
+    // headWeight), the pixels wholly inside it [fullBegin, fullEnd), each
+    // weighed the destination's width, and the pixel it shares with the
+    // column after (fullEnd, weighed tailWeight).  A weight of 0: no such
+    // pixel.
+    struct Column {
+        int fullBegin, fullEnd;
+        std::uint32_t headWeight, tailWeight;
+    };
+
     struct Share {
         int first;      // the destination index that takes weight
         int weight;     // the part of weight that goes to it; the rest to first + 1
     };
     static std::vector<Share> shares(int from, int to);
+    static std::vector<Column> columnsOf(int from, int to);
+    // One opaque row summed per destination column and added, weighed
+    // weight, into the sums of the first open row, and weighed nextWeight
+    // into the second's.
+    static void sumRowPortable(const std::uint8_t* row, const Column* columns, int count, std::uint32_t width,
+                               std::uint64_t* first, std::uint64_t* second, std::uint32_t weight,
+                               std::uint32_t nextWeight);
+    static void sumRowWide(const std::uint8_t* row, const Column* columns, int count, std::uint32_t width,
+                           std::uint64_t* first, std::uint64_t* second, std::uint32_t weight, std::uint32_t nextWeight);
     // Destination rows before row are complete: they move from the sums
     // into the result.
     void completeRowsBefore(int row);
+    // One destination row's sums, red, green and blue divided through,
+    // into out, and emptied; only for a divisor that kLargestInvertedDivisor bounds.
+    static void averageRowPortable(std::uint64_t* sums, std::uint8_t* out, std::size_t width, std::uint64_t half,
+                                   double inverse);
+    static void averageRowWide(std::uint64_t* sums, std::uint8_t* out, std::size_t width, std::uint64_t half,
+                               double inverse);
+    static constexpr std::uint64_t kLargestInvertedDivisor = 1ull << 40;
 
     Size source_, destination_;
     Rgb background_;
-    std::vector<Share> columns_, rows_;
-    std::vector<std::uint32_t> rowSums_;     // one source row, per destination column
+    Summing summing_;
+    std::vector<Column> columns_;
+    std::vector<Share> rows_;
+    // A row with transparent pixels, composed over the background.
+    std::vector<std::uint8_t> composed_;
     // A source row meets one destination row or two neighbours, so only
-    // those two are summed at a time, from firstOpenRow_: a large result
-    // costs its pixels, not eight bytes per channel of them.
+    // those two are summed at a time, four sums per pixel (blue, green, red
+    // and one unused, as the pixels come); openRow_ is the one of the two
+    // that is firstOpenRow_: a large result costs its pixels, not 32 bytes
+    // of them.
     std::vector<std::uint64_t> sums_;
+    int openRow_ = 0;
     int firstOpenRow_ = 0;
+    // The average's divisor, the source's area; half of it, to round; its
+    // inverse, for a first guess at each quotient.
+    std::uint64_t divisor_, half_;
+    double inverse_;
     std::vector<std::uint8_t> result_;
     int nextRow_ = 0;
 };
 
-// The palette entry nearest to a colour (squared distance; the first of equals).
-std::uint8_t nearestEntry(const Palette& palette, int red, int green, int blue);
-
 // Builds the record image: the square filled with the background entry and
 // the scaled picture (red, green, blue, top row first) mapped into it at
-// placement with Floyd-Steinberg error diffusion, serpentine.  The error
-// stays inside the picture, so the background is never speckled.  The
-// result is in the record's row order, bottom row first.
+// placement with Floyd-Steinberg error diffusion, serpentine, each pixel
+// onto the palette entry nearest to it (squared distance; the first of
+// equals).  The palette is the library's 3-3-2 cube, entry 32 r + 4 g + b;
+// its levels on each axis are read from it.  The error stays inside the
+// picture, so the background is never speckled.  The result is in the
+// record's row order, bottom row first.
 IndexImage ditherIntoSquare(const std::vector<std::uint8_t>& rgb, Placement placement, const Palette& palette);
 
 }  // namespace imaging

@@ -1,5 +1,6 @@
 // WebP pictures through the bundled libwebp, scaled by libwebp itself
-// while it decodes.  Animated ones are left to another decoder.
+// while it decodes; of an animation, its first frame as composed on the
+// canvas, decoded whole and then scaled.
 #ifndef GLIM_HOSTS_WEBP_H
 #define GLIM_HOSTS_WEBP_H
 

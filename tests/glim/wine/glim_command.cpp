@@ -9,12 +9,6 @@
 
 using namespace imaging;
 
-Palette libraryPalette() {
-    Palette palette{};
-    sharedLibrary()->GLIMGetPalette(palette.data());
-    return palette;
-}
-
 Rgb entryColour(const Palette& p, int index) { return {p[3 * index], p[3 * index + 1], p[3 * index + 2]}; }
 
 void writeText(const std::string& path, const std::string& text) { writeFile(path, text.data(), text.size()); }
@@ -58,7 +52,7 @@ void writePng(const std::string& path, int width, int height, const PixelSource&
 }
 
 std::uint8_t recordPixel(const std::vector<std::uint8_t>& record, int x, int y) {
-    return record[264 + static_cast<std::size_t>(kSide - 1 - y) * kSide + x];
+    return imagePixel(record.data() + 264, x, y);
 }
 
 namespace {
@@ -84,7 +78,7 @@ GlimRun runGlim(const std::string& arguments) {
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
-    std::wstring line = utf16("\"" + folderOfThisProgram() + "\\glim.exe\" " + arguments);
+    std::wstring line = hosts::wide("\"" + folderOfThisProgram() + "\\glim.exe\" " + arguments);
     PROCESS_INFORMATION process{};
     BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
@@ -104,10 +98,10 @@ GlimRun runGlim(const std::string& arguments) {
 std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& folder) {
     std::map<std::string, std::vector<std::uint8_t>> files;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(utf16(folder + "\\*").c_str(), &found);
+    HANDLE search = FindFirstFileW(hosts::wide(folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return files;
     do {
-        const std::string name = utf8(found.cFileName);
+        const std::string name = hosts::utf8(found.cFileName);
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files[name] = readFile(folder + "\\" + name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -116,14 +110,14 @@ std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& fol
 
 std::uint64_t writeTime(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    GetFileAttributesExW(utf16(path).c_str(), GetFileExInfoStandard, &data);
+    GetFileAttributesExW(hosts::wide(path).c_str(), GetFileExInfoStandard, &data);
     return (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
 void setWriteTime(const std::string& path, std::uint64_t ticks) {
     FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
     HANDLE file =
-        CreateFileW(utf16(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        CreateFileW(hosts::wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     SetFileTime(file, nullptr, nullptr, &time);
     CloseHandle(file);
@@ -131,8 +125,8 @@ void setWriteTime(const std::string& path, std::uint64_t ticks) {
 
 std::string fullPathOf(const std::string& path) {
     wchar_t full[MAX_PATH];
-    const DWORD length = GetFullPathNameW(utf16(path).c_str(), MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? utf8(full) : path;
+    const DWORD length = GetFullPathNameW(hosts::wide(path).c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? hosts::utf8(full) : path;
 }
 
 std::vector<std::uint8_t> oldRecord(const std::vector<std::uint8_t>& pixels, const char* comments) {
@@ -166,19 +160,16 @@ void expectCellImage(const Picture& sheet, int index, int columns, const std::ve
     EXPECT_EQ(wrong, 0) << what;
 }
 
-void expectSquare(const std::vector<std::uint8_t>& record, Placement where, int inside, const char* what) {
-    ASSERT_EQ(record.size(), 9480u) << what;
-    int wrongInside = 0, wrongOutside = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const bool within = x >= where.left && x < where.left + where.width && y >= where.top &&
-                                y < where.top + where.height;
-            const int value = recordPixel(record, x, y);
-            if (within && value != inside) ++wrongInside;
-            if (!within && value != kBackgroundIndex) ++wrongOutside;
+int inkUnderCell(const Picture& sheet, int index, int columns) {
+    const CellOrigin origin = cellOrigin(index, columns);
+    const Rgb plain = sheet.at(origin.x + 1, origin.y + kNameInCellY);
+    int inked = 0;
+    for (int y = origin.y + kNameInCellY; y < origin.y + kCellHeight; ++y)
+        for (int x = origin.x; x < origin.x + kCellWidth; ++x) {
+            const Rgb c = sheet.at(x, y);
+            inked += c.red != plain.red || c.green != plain.green || c.blue != plain.blue;
         }
-    EXPECT_EQ(wrongInside, 0) << what << ": pixels of the picture that are not entry " << inside;
-    EXPECT_EQ(wrongOutside, 0) << what << ": background pixels that are not entry 182";
+    return inked;
 }
 
 void GlimCommand::SetUp() {

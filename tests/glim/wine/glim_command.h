@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/squares.h"
 #include "files.h"
 #include "imaging.h"
 #include "pictures.h"
@@ -21,7 +22,6 @@
 
 using PixelSource = std::function<imaging::Rgb(int x, int y)>;
 
-imaging::Palette libraryPalette();
 imaging::Rgb entryColour(const imaging::Palette& p, int index);
 
 void writeText(const std::string& path, const std::string& text);
@@ -61,9 +61,9 @@ std::vector<std::uint8_t> stockRecord(WORD type);
 void expectCellImage(const Picture& sheet, int index, int columns, const std::vector<std::uint8_t>& record,
                      const imaging::Palette& palette, const char* what);
 
-// The record's image is entry inside where the picture lies, the
-// background entry everywhere else.
-void expectSquare(const std::vector<std::uint8_t>& record, imaging::Placement where, int inside, const char* what);
+// The pixels of the name strip under cell index that are not the colour
+// of the strip's first pixel: more than none where a name is written.
+int inkUnderCell(const Picture& sheet, int index, int columns);
 
 // Each end-to-end test works in a folder of its own, removed afterwards;
 // every test program of the command runs in the same working folder.

@@ -2,6 +2,8 @@
 // comments and its date; what is left alone, and what is skipped and why.
 #include "glim_command.h"
 
+#include <wincodec.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "wic.h"
+#include "handles.h"
 
 using namespace imaging;
 
@@ -41,7 +43,7 @@ std::vector<std::string> installedDecoderExtensions() {
                 wchar_t list[512] = {};
                 UINT length = 0;
                 if (FAILED(info->GetFileExtensions(512, list, &length))) continue;
-                std::string text = utf8(list);
+                std::string text = hosts::utf8(list);
                 for (std::size_t start = 0; start < text.size();) {
                     std::size_t end = text.find(',', start);
                     if (end == std::string::npos) end = text.size();

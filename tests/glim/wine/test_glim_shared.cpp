@@ -2,6 +2,8 @@
 // options, names in any script, and the output files it may write over.
 #include "glim_command.h"
 
+#include <wincodec.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "wic.h"
+#include "handles.h"
 
 using namespace imaging;
 
@@ -32,7 +34,7 @@ void writeCutJpeg(const std::string& path) {
         HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                       reinterpret_cast<void**>(factory.put()));
         if (SUCCEEDED(hr)) hr = factory->CreateStream(stream.put());
-        if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(utf16(whole).c_str(), GENERIC_WRITE);
+        if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(hosts::wide(whole).c_str(), GENERIC_WRITE);
         if (SUCCEEDED(hr)) hr = factory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, encoder.put());
         if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
         if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(frame.put(), nullptr);
@@ -48,7 +50,7 @@ void writeCutJpeg(const std::string& path) {
     const std::vector<std::uint8_t> bytes = readFile(whole);
     ASSERT_GT(bytes.size(), 2000u);
     writeFile(path, bytes.data(), bytes.size() / 2);
-    DeleteFileW(utf16(whole).c_str());
+    DeleteFileW(hosts::wide(whole).c_str());
 }
 
 // Each way a command can go wrong, with what it must say and how it ends:
@@ -155,17 +157,7 @@ TEST_F(GlimCommand, PicturesWithNoDecoderHereAreNamedByKindAndShownWithoutThumbn
         expectCellImage(contact, i, geometry.columns, stockRecord(GLIM_NOTHUMBNAIL), palette_,
                         ("cell " + std::to_string(i)).c_str());
     expectCellImage(contact, 4, geometry.columns, record("e.GLM"), palette_, "e.bmp");
-    for (int i = 0; i < 5; ++i) {
-        const CellOrigin origin = cellOrigin(i, geometry.columns);
-        const Rgb plain = contact.at(origin.x + 1, origin.y + kNameInCellY);
-        int inked = 0;
-        for (int y = origin.y + kNameInCellY; y < origin.y + kCellHeight; ++y)
-            for (int x = origin.x; x < origin.x + kCellWidth; ++x) {
-                const Rgb c = contact.at(x, y);
-                inked += c.red != plain.red || c.green != plain.green || c.blue != plain.blue;
-            }
-        EXPECT_GT(inked, 0) << "no name under cell " << i;
-    }
+    for (int i = 0; i < 5; ++i) EXPECT_GT(inkUnderCell(contact, i, geometry.columns), 0) << "no name under cell " << i;
 }
 
 // Names in any script: the command takes them on its command line, finds
@@ -176,12 +168,12 @@ TEST_F(GlimCommand, NamesInAnyScript) {
         std::string folder;
         ~Removed() { removeTree(folder); }
     } removed{folder_};
-    ASSERT_TRUE(CreateDirectoryW(utf16(photos).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(hosts::wide(photos).c_str(), nullptr));
     // Pictures are written under plain names and then given theirs, so that
     // only the system's UTF-16 calls ever see the names.
     auto picture = [&](const std::string& name, int width, int height, int index) {
         solidPicture("plain.png", width, height, index);
-        ASSERT_TRUE(MoveFileW(utf16(in("plain.png")).c_str(), utf16(photos + "\\" + name).c_str())) << name;
+        ASSERT_TRUE(MoveFileW(hosts::wide(in("plain.png")).c_str(), hosts::wide(photos + "\\" + name).c_str())) << name;
     };
     picture("日本語.png", 40, 30, 224);
     picture("été.png", 30, 30, 28);
@@ -220,7 +212,7 @@ TEST_F(GlimCommand, NamesInAnyScript) {
     EXPECT_NE(sheet.output.find("contact sheet of 4 entries: " + fullPathOf(sheetFile) + "\r\n"), std::string::npos)
         << sheet.output;
     EXPECT_NE(sheet.output.find("shown as NOTHUMBNAIL: café.svg\r\n"), std::string::npos) << sheet.output;
-    ASSERT_TRUE(CopyFileW(utf16(sheetFile).c_str(), utf16(in("sheet-copy.png")).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(hosts::wide(sheetFile).c_str(), hosts::wide(in("sheet-copy.png")).c_str(), FALSE));
     const Picture contact = decodePicture(in("sheet-copy.png"));
     const SheetGeometry geometry = sheetGeometry(4);
     ASSERT_EQ(contact.width, geometry.width);

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "wic.h"
-
 using namespace imaging;
 
 namespace {
@@ -37,17 +35,7 @@ TEST_F(GlimSheet, SheetShowsThumbnailsAndStockCellsInNameOrderFoldersFirst) {
     expectCellImage(sheet, 3, geometry.columns, record("c-blue.GLM"), palette_, "the blue picture");
     // The names are written under the cells: something other than the
     // background colour appears in the name strip of each cell.
-    for (int i = 0; i < 4; ++i) {
-        const CellOrigin origin = cellOrigin(i, geometry.columns);
-        const Rgb plain = sheet.at(origin.x + 1, origin.y + kNameInCellY);
-        int inked = 0;
-        for (int y = origin.y + kNameInCellY; y < origin.y + kCellHeight; ++y)
-            for (int x = origin.x; x < origin.x + kCellWidth; ++x) {
-                Rgb c = sheet.at(x, y);
-                if (c.red != plain.red || c.green != plain.green || c.blue != plain.blue) ++inked;
-            }
-        EXPECT_GT(inked, 0) << "no name under cell " << i;
-    }
+    for (int i = 0; i < 4; ++i) EXPECT_GT(inkUnderCell(sheet, i, geometry.columns), 0) << "no name under cell " << i;
 }
 
 // Names that agree in their first eight letters are still two pictures, and

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "wic.h"
-
 using namespace imaging;
 
 namespace {

@@ -6,42 +6,16 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
+#include "cases/squares.h"
 #include "core/record.h"
 #include "imaging.h"
 
 using namespace imaging;
 
 namespace {
-
-static_assert(sizeof(Palette) == glim::kPaletteBytes, "the hosts' palette is the library's table");
-
-Palette libraryPalette() {
-    Palette palette;
-    std::memcpy(palette.data(), glim::thumbnailpalette, palette.size());
-    return palette;
-}
-
-// The image's pixel at column x, row y from the top: the record's rows are
-// stored bottom first.
-std::uint8_t pixelAt(const IndexImage& image, int x, int y) {
-    return image[static_cast<std::size_t>(kSide - 1 - y) * kSide + x];
-}
-
-void expectSquare(const IndexImage& image, Placement where, int inside, const char* what) {
-    int wrongInside = 0, wrongOutside = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const bool within = x >= where.left && x < where.left + where.width && y >= where.top &&
-                                y < where.top + where.height;
-            const int value = pixelAt(image, x, y);
-            if (within && value != inside) ++wrongInside;
-            if (!within && value != kBackgroundIndex) ++wrongOutside;
-        }
-    EXPECT_EQ(wrongInside, 0) << what << ": pixels of the picture that are not entry " << inside;
-    EXPECT_EQ(wrongOutside, 0) << what << ": background pixels that are not entry 182";
-}
 
 TEST(Fit, KeepsTheAspectRatioAndNeverEnlarges) {
     struct Case {
@@ -173,6 +147,96 @@ TEST(BoxScaler, SplitsRowsBetweenNeighboursAsItDoesColumns) {
     EXPECT_EQ(scaler.result(), expected);
 }
 
+// The area average as it was first written, pixel by pixel with its
+// weights, kept as the reference the faster one must equal.
+std::vector<std::uint8_t> referenceBoxScale(const std::vector<std::uint8_t>& bgra, Size source, Size destination,
+                                            Rgb background) {
+    auto shares = [](int from, int to) {
+        std::vector<std::pair<int, int>> result(static_cast<std::size_t>(from));
+        for (int s = 0; s < from; ++s) {
+            long long start = static_cast<long long>(s) * to;
+            int first = static_cast<int>(start / from);
+            long long boundary = static_cast<long long>(first + 1) * from;
+            result[static_cast<std::size_t>(s)] = {first, static_cast<int>(std::min(boundary, start + to) - start)};
+        }
+        return result;
+    };
+    const auto columns = shares(source.width, destination.width), rows = shares(source.height, destination.height);
+    const int dw = destination.width, dh = destination.height;
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(dw) * dh * 3);
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x) {
+            const std::uint8_t* pixel = &bgra[(static_cast<std::size_t>(y) * source.width + x) * 4];
+            std::uint32_t blue = pixel[0], green = pixel[1], red = pixel[2], alpha = pixel[3];
+            if (alpha != 255) {
+                std::uint32_t rest = 255 - alpha;
+                blue = (blue * alpha + background.blue * rest + 127) / 255;
+                green = (green * alpha + background.green * rest + 127) / 255;
+                red = (red * alpha + background.red * rest + 127) / 255;
+            }
+            const std::uint32_t value[3] = {red, green, blue};
+            const auto column = columns[static_cast<std::size_t>(x)], row = rows[static_cast<std::size_t>(y)];
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const std::uint64_t wx = dx ? dw - column.second : column.second;
+                    const std::uint64_t wy = dy ? dh - row.second : row.second;
+                    if (!wx || !wy) continue;
+                    for (int c = 0; c < 3; ++c)
+                        sums[((static_cast<std::size_t>(row.first + dy) * dw) + column.first + dx) * 3 + c] +=
+                            value[c] * wx * wy;
+                }
+        }
+    const std::uint64_t divisor = static_cast<std::uint64_t>(source.width) * source.height;
+    std::vector<std::uint8_t> out(sums.size());
+    for (std::size_t i = 0; i < sums.size(); ++i) out[i] = static_cast<std::uint8_t>((sums[i] + divisor / 2) / divisor);
+    return out;
+}
+
+// Random sizes and pixels (some rows with transparent ones, some pictures
+// of few levels, so that rounding meets its halves), fed in random strips,
+// summed both ways: the same image as the reference.
+TEST(BoxScaler, EqualsTheAreaAverageWeighedPixelByPixel) {
+    std::mt19937 random(20261231);
+    for (int round = 0; round < 120; ++round) {
+        const Size source{1 + static_cast<int>(random() % 700), 1 + static_cast<int>(random() % 300)};
+        const Size destination{1 + static_cast<int>(random() % static_cast<unsigned>(std::min(source.width, 130))),
+                               1 + static_cast<int>(random() % static_cast<unsigned>(std::min(source.height, 130)))};
+        const unsigned levels = round % 3 == 0 ? 2 : 256;
+        const bool someTransparent = round % 4 == 1;
+        std::vector<std::uint8_t> bgra(static_cast<std::size_t>(source.width) * source.height * 4);
+        for (std::size_t i = 0; i < bgra.size(); ++i) {
+            const bool alpha = i % 4 == 3;
+            const bool transparentRow = someTransparent && (i / 4 / static_cast<std::size_t>(source.width)) % 3 == 0;
+            bgra[i] = alpha && !transparentRow ? 255 : static_cast<std::uint8_t>(random() % levels * (255 / (levels - 1)));
+        }
+        const Rgb background{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()), 170};
+        const std::vector<std::uint8_t> expected = referenceBoxScale(bgra, source, destination, background);
+        for (Summing summing : {Summing::Portable, Summing::Wide}) {
+            BoxScaler scaler(source, destination, background, summing);
+            for (int y = 0; y < source.height;) {
+                const int count = std::min(source.height - y, 1 + static_cast<int>(random() % 40));
+                scaler.addRows(&bgra[static_cast<std::size_t>(y) * source.width * 4], count, source.width * 4);
+                y += count;
+            }
+            ASSERT_EQ(scaler.result(), expected) << source.width << " x " << source.height << " into "
+                                                 << destination.width << " x " << destination.height
+                                                 << (summing == Summing::Wide ? ", wide" : ", portable");
+        }
+    }
+}
+
+// A run of whole pixels longer than the wide sums' 16-bit lanes hold at
+// once: 13860 white pixels into 96 columns, 144 and more to a column.
+TEST(BoxScaler, LongRunsOfWhitePixelsStayWhite) {
+    const Size source{13860, 3}, destination{96, 1};
+    std::vector<std::uint8_t> bgra(static_cast<std::size_t>(source.width) * source.height * 4, 255);
+    for (Summing summing : {Summing::Portable, Summing::Wide}) {
+        BoxScaler scaler(source, destination, {0, 0, 0}, summing);
+        scaler.addRows(bgra.data(), source.height, source.width * 4);
+        EXPECT_EQ(scaler.result(), std::vector<std::uint8_t>(96 * 3, 255));
+    }
+}
+
 TEST(Dither, EveryPaletteColourMapsToItselfWithoutSpreadingError) {
     const Palette palette = libraryPalette();
     for (int index = 0; index < 256; ++index) {
@@ -180,7 +244,7 @@ TEST(Dither, EveryPaletteColourMapsToItselfWithoutSpreadingError) {
         std::vector<std::uint8_t> rgb;
         for (int i = 0; i < where.width * where.height; ++i)
             rgb.insert(rgb.end(), {palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]});
-        expectSquare(ditherIntoSquare(rgb, where, palette), where, index, "palette entry");
+        expectSquare(ditherIntoSquare(rgb, where, palette).data(), where, index, "palette entry");
         if (HasFailure()) break;
     }
 }
@@ -195,6 +259,88 @@ TEST(Dither, RowsGoIntoTheRecordBottomFirst) {
     EXPECT_EQ(image[kPixels - kSide], 255);
     EXPECT_EQ(image[0], 0);
     EXPECT_EQ(image[kPixels - kSide - 1], 0);
+}
+
+// The diffusion as it was first written, each pixel's entry found by
+// searching the whole palette, kept as the reference the faster one must
+// equal.
+IndexImage referenceDither(const std::vector<std::uint8_t>& rgb, Placement placement, const Palette& palette) {
+    auto nearestEntry = [&](int red, int green, int blue) {
+        int best = 0, bestDistance = 1 << 30;
+        for (int i = 0; i < 256; ++i) {
+            const int dr = red - palette[3 * i], dg = green - palette[3 * i + 1], db = blue - palette[3 * i + 2];
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        return static_cast<std::uint8_t>(best);
+    };
+    auto sixteenths = [](int value) { return value >= 0 ? (value + 8) / 16 : -((-value + 8) / 16); };
+    IndexImage image;
+    image.fill(kBackgroundIndex);
+    const int width = placement.width;
+    std::vector<int> current(static_cast<std::size_t>(width + 2) * 3), next(current.size());
+    for (int y = 0; y < placement.height; ++y) {
+        std::fill(next.begin(), next.end(), 0);
+        const bool forward = (y % 2) == 0;
+        const int step = forward ? 1 : -1;
+        std::uint8_t* row = &image[static_cast<std::size_t>(kSide - 1 - (placement.top + y)) * kSide + placement.left];
+        for (int i = 0; i < width; ++i) {
+            const int x = forward ? i : width - 1 - i;
+            const std::uint8_t* source = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            int* error = &current[static_cast<std::size_t>(x + 1) * 3];
+            int wanted[3];
+            for (int c = 0; c < 3; ++c) wanted[c] = std::min(255, std::max(0, source[c] + sixteenths(error[c])));
+            const std::uint8_t entry = nearestEntry(wanted[0], wanted[1], wanted[2]);
+            row[x] = entry;
+            for (int c = 0; c < 3; ++c) {
+                const int e = wanted[c] - palette[3 * entry + c];
+                current[static_cast<std::size_t>(x + 1 + step) * 3 + c] += 7 * e;
+                next[static_cast<std::size_t>(x + 1 - step) * 3 + c] += 3 * e;
+                next[static_cast<std::size_t>(x + 1) * 3 + c] += 5 * e;
+                next[static_cast<std::size_t>(x + 1 + step) * 3 + c] += e;
+            }
+        }
+        current.swap(next);
+    }
+    return image;
+}
+
+// Pictures of every kind the diffusion meets, each in the same entries as
+// the reference's: noise over the whole range, levels halfway between two
+// of the cube's (where the first of equals decides), saturated colours whose
+// error piles up at the clamps, gradients, and single rows and columns.
+TEST(Dither, EqualsTheSearchOfTheWholePaletteOnEveryKindOfPicture) {
+    const Palette palette = libraryPalette();
+    std::mt19937 random(19);
+    const std::uint8_t halfway[] = {18, 54, 91, 127, 128, 164, 200, 237, 42, 43, 127, 212, 213};
+    std::function<std::uint8_t(int, int, int)> kinds[] = {
+        [&](int, int, int) { return static_cast<std::uint8_t>(random()); },
+        [&](int, int, int) { return halfway[random() % sizeof halfway]; },
+        [&](int, int, int) { return static_cast<std::uint8_t>(random() % 2 ? 255 : 250 + random() % 6); },
+        [&](int, int, int) { return static_cast<std::uint8_t>(random() % 6); },
+        [&](int x, int y, int c) { return static_cast<std::uint8_t>((x * 3 + y * 5 + c * 40) & 255); },
+        [&](int x, int y, int c) { return static_cast<std::uint8_t>(c == 0 ? x * 255 / 95 : c == 1 ? y * 2 : 128); },
+    };
+    int pictures = 0;
+    for (int round = 0; round < 20; ++round)
+        for (auto& kind : kinds) {
+            Size fitted{1 + static_cast<int>(random() % kSide), 1 + static_cast<int>(random() % kSide)};
+            if (round == 0) fitted = {kSide, kSide};
+            if (round == 1) fitted = {kSide, 1};
+            if (round == 2) fitted = {1, kSide};
+            const Placement where = placeInSquare(fitted, kSide);
+            std::vector<std::uint8_t> rgb(static_cast<std::size_t>(fitted.width) * fitted.height * 3);
+            for (int y = 0; y < fitted.height; ++y)
+                for (int x = 0; x < fitted.width; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        rgb[(static_cast<std::size_t>(y) * fitted.width + x) * 3 + c] = kind(x, y, c);
+            ASSERT_EQ(ditherIntoSquare(rgb, where, palette), referenceDither(rgb, where, palette))
+                << "picture " << pictures << ", " << fitted.width << " x " << fitted.height;
+            ++pictures;
+        }
 }
 
 }  // namespace

@@ -14,40 +14,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "budget.h"
-#include "core/record.h"
+#include "cases/squares.h"
 #include "decoder.h"
+#include "files.h"
 #include "imaging.h"
-#include "wic.h"
-#include "wide.h"
+#include "pictures.h"
 
 using namespace imaging;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Palette libraryPalette() {
-    Palette palette;
-    std::memcpy(palette.data(), glim::thumbnailpalette, palette.size());
-    return palette;
-}
-
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
 
 void putBig16(Bytes& to, unsigned v) { to.insert(to.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}); }
 void putBig32(Bytes& to, std::uint32_t v) {
@@ -132,42 +113,6 @@ Bytes webpWithOrientation(const Bytes& webp, int orientation, int width, int hei
     putLittle32(out, static_cast<std::uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
     return out;
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;   // top row first
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-// A lossless reference picture, read through the component.
-Picture decodeReference(const std::string& path) {
-    Picture picture;
-    hosts::Com<IWICImagingFactory> factory;
-    hosts::Com<IWICBitmapDecoder> decoder;
-    hosts::Com<IWICBitmapFrameDecode> frame;
-    hosts::Com<IWICFormatConverter> converter;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.put()))) ||
-        FAILED(factory->CreateDecoderFromFilename(hosts::wide(path).c_str(), nullptr, GENERIC_READ,
-                                                  WICDecodeMetadataCacheOnDemand, decoder.put())) ||
-        FAILED(decoder->GetFrame(0, frame.put())) || FAILED(factory->CreateFormatConverter(converter.put())) ||
-        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
-                                     WICBitmapPaletteTypeCustom)))
-        return picture;
-    UINT w = 0, h = 0;
-    converter->GetSize(&w, &h);
-    const UINT stride = (w * 3 + 3) & ~3u;
-    std::vector<BYTE> bgr(static_cast<std::size_t>(stride) * h);
-    if (FAILED(converter->CopyPixels(nullptr, stride, static_cast<UINT>(bgr.size()), bgr.data()))) return picture;
-    picture.width = static_cast<int>(w);
-    picture.height = static_cast<int>(h);
-    for (UINT y = 0; y < h; ++y)
-        for (UINT x = 0; x < w; ++x) {
-            const BYTE* at = &bgr[y * stride + 3 * x];
-            picture.pixels.push_back({at[2], at[1], at[0]});
-        }
-    return picture;
 }
 
 class DecoderTest : public ::testing::Test {
@@ -270,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Orientation, ::testing::Values(
     OrientationCase{"stored-5.jpg", Container::Jpeg, 5}, OrientationCase{"stored-6.jpg", Container::Jpeg, 6},
     OrientationCase{"stored-7.jpg", Container::Jpeg, 7}, OrientationCase{"stored-8.jpg", Container::Jpeg, 8},
     OrientationCase{"stored-6.png", Container::Png, 6}, OrientationCase{"stored-8.webp", Container::Webp, 8},
-    OrientationCase{"stored-5.tif", Container::AsMade, 5}));
+    OrientationCase{"stored-5.tif", Container::AsMade, 5},
+    // The first frame of an animation, the other frame black.
+    OrientationCase{"animated.webp", Container::AsMade, 1}));
 
 // A portrait photograph from a phone: stored on its side, orientation 6.
 TEST_F(DecoderTest, APortraitPhotographComesOutWithItsRedBandOnTop) {
@@ -301,7 +248,7 @@ class Forms : public DecoderTest, public ::testing::WithParamInterface<FormCase>
 // another decoder's full-size pixels.
 TEST_P(Forms, TheThumbnailAgreesWithTheAreaAverageOfAnotherDecoding) {
     const FormCase& c = GetParam();
-    const Picture reference = decodeReference(c.reference);
+    const Picture reference = decodePicture(c.reference);
     ASSERT_GT(reference.width, 0) << c.reference;
     const Rendered r = render(c.picture);
     ASSERT_TRUE(r.ok) << c.picture << ": " << r.reason;
@@ -379,6 +326,13 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
              w.resize(w.size() / 2);
              return w;
          }(), "damaged or incomplete"},
+        // The first frame's image data overwritten, its chunk headers kept.
+        {"damaged-animated.webp", [] {
+             Bytes w = readFile("animated.webp");
+             const std::size_t frame = std::search(w.begin(), w.end(), std::begin("ANMF"), std::end("ANMF") - 1) - w.begin();
+             for (std::size_t i = frame + 8 + 16 + 8 + 5; i < frame + 8 + 16 + 8 + 40 && i < w.size(); ++i) w[i] = 0x55;
+             return w;
+         }(), "damaged WebP data"},
     };
     for (const Case& c : cases) {
         writeFile(c.path, c.bytes);
@@ -387,6 +341,22 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.path << ": " << r.reason;
     }
     EXPECT_EQ(render("no-such-picture.jpg").reason, "no such file");
+}
+
+// An animation cut short anywhere after its header is refused as such,
+// even where every frame before the cut is whole.  (ImageMagick leaves a
+// few bytes of its own after the RIFF file, which readers ignore.)
+TEST_F(DecoderTest, AnAnimationCutShortIsRefusedSayingSo) {
+    const Bytes animation = readFile("animated.webp");
+    ASSERT_GT(animation.size(), 100u);
+    const std::size_t riffEnd = 8 + (animation[4] | animation[5] << 8 | animation[6] << 16 | animation[7] << 24);
+    ASSERT_LE(riffEnd, animation.size());
+    for (std::size_t length = 40; length < riffEnd; length += 3) {
+        writeFile("cut-animated.webp", Bytes(animation.begin(), animation.begin() + static_cast<std::ptrdiff_t>(length)));
+        const Rendered r = render("cut-animated.webp");
+        EXPECT_FALSE(r.ok) << length;
+        EXPECT_NE(r.reason.find("damaged or incomplete"), std::string::npos) << length << ": " << r.reason;
+    }
 }
 
 // ------------------------------------------------------------ shown whole

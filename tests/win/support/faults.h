@@ -83,6 +83,13 @@ public:
     // counts, faults and accounting still see them, or else the system's
     // function.  NULL when the module does not import service.
     void* redirect(const std::string& service, void* replacement);
+    // The same with the types kept: onward is set to what replacement passes
+    // the calls on to; false (and onward NULL) when service is not imported.
+    template <typename Function>
+    bool redirect(const std::string& service, Function* replacement, Function*& onward) {
+        onward = reinterpret_cast<Function*>(redirect(service, reinterpret_cast<void*>(replacement)));
+        return onward != nullptr;
+    }
 
     Held held() const;
     // Misuse seen so far: a release of something never made or already

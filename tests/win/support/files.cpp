@@ -2,26 +2,9 @@
 
 #include <gtest/gtest.h>
 
-std::wstring utf16(const std::string& utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &text[0], length);
-    return text;
-}
-
-std::string utf8(const std::wstring& utf16) {
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), &bytes[0], length, nullptr,
-                            nullptr);
-    return bytes;
-}
-
 void writeFile(const std::string& path, const void* bytes, std::size_t size) {
     HANDLE file =
-        CreateFileW(utf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(hosts::wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
     if (size) WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
@@ -35,7 +18,7 @@ void writeFile(const std::string& path, const THUMBNAIL& record) { writeFile(pat
 
 std::vector<BYTE> readFile(const std::string& path) {
     std::vector<BYTE> bytes;
-    HANDLE file = CreateFileW(utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(hosts::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     bytes.resize(GetFileSize(file, nullptr));
     DWORD got = 0;
@@ -45,25 +28,25 @@ std::vector<BYTE> readFile(const std::string& path) {
     return bytes;
 }
 
-bool fileExists(const std::string& path) { return GetFileAttributesW(utf16(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool fileExists(const std::string& path) { return GetFileAttributesW(hosts::wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool removeTree(const std::string& folder) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(utf16(folder + "\\*").c_str(), &found);
+    HANDLE search = FindFirstFileW(hosts::wide(folder + "\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = utf8(found.cFileName);
+            const std::string name = hosts::utf8(found.cFileName);
             if (name == "." || name == "..") continue;
             const std::string path = folder + "\\" + name;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 removeTree(path);
             } else {
-                SetFileAttributesW(utf16(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(utf16(path).c_str());
+                SetFileAttributesW(hosts::wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(hosts::wide(path).c_str());
             }
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryW(utf16(folder).c_str());
-    return GetFileAttributesW(utf16(folder).c_str()) == INVALID_FILE_ATTRIBUTES;
+    RemoveDirectoryW(hosts::wide(folder).c_str());
+    return GetFileAttributesW(hosts::wide(folder).c_str()) == INVALID_FILE_ATTRIBUTES;
 }

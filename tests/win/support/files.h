@@ -1,6 +1,7 @@
 // Files that the test hosts lay out for the library and read back.  Paths
 // are UTF-8 whatever the program's code page: every call goes through the
-// system's UTF-16 one, so names in any script reach the disk as they are.
+// system's UTF-16 one (by the hosts' hosts::wide, wide.h), so names in any
+// script reach the disk as they are.
 #ifndef GLIM_TEST_FILES_H
 #define GLIM_TEST_FILES_H
 
@@ -11,10 +12,7 @@
 #include <vector>
 
 #include "glim32.h"
-
-// UTF-8 to UTF-16 and back; "" for text that does not convert.
-std::wstring utf16(const std::string& utf8);
-std::string utf8(const std::wstring& utf16);
+#include "wide.h"
 
 // Replaces path with size bytes; a test failure when it cannot.
 void writeFile(const std::string& path, const void* bytes, std::size_t size);

@@ -13,7 +13,7 @@ namespace {
 bool openFirstFrame(const Wic& wic, const std::string& path, hosts::Com<IWICBitmapDecoder>& decoder,
                     hosts::Com<IWICBitmapFrameDecode>& frame) {
     return wic.factory() &&
-           SUCCEEDED(wic.factory()->CreateDecoderFromFilename(utf16(path).c_str(), nullptr, GENERIC_READ,
+           SUCCEEDED(wic.factory()->CreateDecoderFromFilename(hosts::wide(path).c_str(), nullptr, GENERIC_READ,
                                                               WICDecodeMetadataCacheOnDemand, decoder.put())) &&
            SUCCEEDED(decoder->GetFrame(0, frame.put()));
 }
