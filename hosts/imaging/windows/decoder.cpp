@@ -1,6 +1,7 @@
 #include "decoder.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -31,9 +32,6 @@ std::uint64_t componentMemory(const PictureFacts& facts, std::uint64_t fileSize)
     return std::max(pixelsOf(facts.size) * static_cast<std::uint64_t>(std::max(4, facts.bytesPerPixel)), fileSize);
 }
 
-// What libwebp holds: the whole file, and at worst (a lossless picture,
-// decoded whole before it is scaled) every pixel in 32 bits.
-std::uint64_t webpMemory(std::uint64_t fileSize, Size stored) { return fileSize + pixelsOf(stored) * 4; }
 
 // The sizes of one picture decoded into a box: fitted upright, and the
 // same in the orientation the picture is stored in, which its decoder
@@ -140,13 +138,19 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
             bundledReason = opened.reason;
         }
     } else if (bundled == BundledDecoder::Webp) {
-        // libwebp decodes from the whole file in memory: claimed before it
-        // is read, by the header's size where it gives one.
-        MemoryBudget::Claim claim(budget_, webpMemory(file.size(), facts.size) + resultMemory(box), stop);
-        if (!claim.granted()) return stopped();
+        // libwebp decodes from the whole file in memory: the file is
+        // claimed before it is read, then what its decoding takes.
+        auto reading = std::make_unique<MemoryBudget::Claim>(budget_, file.size(), stop);
+        if (!reading->granted()) return stopped();
         Opened opened = openWebp(file);
         if (opened.source) {
             fitting = fittingFor(opened.source->size(), facts.orientation, box);
+            const std::uint64_t needed =
+                opened.source->memoryNeeded(fitting.fittedAsStored, samples) + resultMemory(fitting.fitted);
+            // One claim at a time, or two decoders could each hold one and wait for the other.
+            reading.reset();
+            MemoryBudget::Claim claim(budget_, needed, stop);
+            if (!claim.granted()) return stopped();
             scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background, stop);
         } else if (!opened.otherFormat) {
             bundledReason = opened.reason;

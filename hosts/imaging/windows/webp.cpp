@@ -104,8 +104,14 @@ public:
         return file_.size() + static_cast<std::uint64_t>(canvas_.width) * static_cast<std::uint64_t>(canvas_.height) * 4 * 3;
     }
 
-    Scaled scaleTo(Size fitted, int, Rgb background) override {
+    // libwebp composes the frame in one call: a stop is seen before it starts.
+    Scaled scaleTo(Size fitted, int, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
+        if (stop.requested()) {
+            scaled.reason = kStoppedReason;
+            scaled.conclusive = true;
+            return scaled;
+        }
         const WebPData data{file_.data(), file_.size()};
         // The demultiplexer checks the whole file's structure first, so that
         // a refusal of the animation decoder below can only be for memory.
