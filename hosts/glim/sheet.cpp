@@ -9,12 +9,12 @@
 #include "commands.h"
 #include "library.h"
 #include "folders.h"
+#include "labels.h"
 #include "output.h"
 #include "rules.h"
 #include "session.h"
 #include "status.h"
 #include "undecodable.h"
-#include "wide.h"
 
 namespace glimcommand {
 
@@ -87,12 +87,7 @@ int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const imaging::
                 status = worse(status, kSomethingSkipped);
             }
             // Names are UTF-8; the font's own code page need not be.
-            const std::wstring label = hosts::wide(imaging::shortened(shown.name, [&](const std::string& text) {
-                const std::wstring wide = hosts::wide(text);
-                SIZE extent;
-                return GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent) &&
-                       extent.cx <= imaging::kCellWidth - 4;
-            }));
+            const std::wstring label = hosts::fittedLabel(dc, shown.name, imaging::kCellWidth - 4);
             TextOutW(dc, origin.x + imaging::kCellWidth / 2, origin.y + imaging::kNameInCellY, label.c_str(),
                      static_cast<int>(label.size()));
         }

@@ -10,6 +10,7 @@
 #include "folder_tree.h"
 #include "gui_resources.h"
 #include "handles.h"
+#include "wide.h"
 #include "messages.h"
 #include "names.h"
 #include "picture_view.h"
@@ -93,11 +94,12 @@ std::string stateText(const FrameState& s, const GridReport& report) {
                   report.paletteChanged, report.paints,
                   GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other");
     const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
-    return text + std::string("problem=") + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
+    return text + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
 }
 
 void setPart(HWND status, int part, const std::string& text) {
-    SendMessageA(status, SB_SETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.c_str()));
+    const std::wstring wide = hosts::wide(text);
+    SendMessageW(status, SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 void takeScreenshot(FrameState& s);
@@ -118,7 +120,7 @@ void onGridChanged(HWND window) {
     title += s.benchmarkResult;
     if (title != s.title) {
         s.title = title;
-        SetWindowTextA(window, title.c_str());
+        SetWindowTextW(window, hosts::wide(title).c_str());
     }
     if (!s.options.screenshot.empty() && !s.screenshotTaken && report.idle) takeScreenshot(s);
     if (s.options.benchmark && s.benchmarkResult.empty() && report.idle) runBenchmark(s);

@@ -7,6 +7,7 @@
 #include "glim32.h"
 #include "handles.h"
 #include "imaging.h"
+#include "wide.h"
 #include "library.h"
 #include "messages.h"
 #include "names.h"
@@ -65,7 +66,9 @@ void drawMessage(HDC dc, const RECT& client, const std::string& text) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     hosts::Selection font(dc, GetStockObject(DEFAULT_GUI_FONT));
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const std::wstring wide = hosts::wide(text);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &box,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 void onPaint(HWND window) {

@@ -1,6 +1,7 @@
 #include "thumbnail_grid.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include "glim32.h"
 #include "grid_layout.h"
 #include "handles.h"
+#include "labels.h"
+#include "wide.h"
 #include "library.h"
 #include "messages.h"
 #include "names.h"
@@ -72,6 +75,11 @@ struct GridState {
     THUMBNAIL stock[GLIM_ENCRYPTED + 1];
     THUMBNAIL scratch;
     HFONT font = nullptr;
+    // The tooltip that shows the whole name of the cell under the mouse.
+    HWND tooltip = nullptr;
+    int tipCell = -1;
+    std::wstring tipText;
+    std::string tipShown;   // the last name the tooltip asked for, for the state report
 };
 
 double secondsNow() {
@@ -106,11 +114,52 @@ void updateScrollBar(GridState& s) {
     SetScrollInfo(s.window, SB_VERT, &info, TRUE);
 }
 
+// The tooltip's tool is the cell under the mouse: its text is that entry's
+// whole name, asked for when the tooltip is about to show.
+void setTipCell(GridState& s, int index) {
+    if (!s.tooltip || index == s.tipCell) return;
+    s.tipCell = index;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = s.window;
+    tool.uId = 1;
+    if (index >= 0 && index < s.model.count()) tool.rect = toRect(layoutOf(s).cellRect(index));
+    SendMessageW(s.tooltip, TTM_POP, 0, 0);
+    SendMessageW(s.tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void onMouseMove(HWND window, int x, int y, UINT keys) {
+    GridState& s = *stateOf(window);
+    const int before = s.tipCell;
+    setTipCell(s, layoutOf(s).hitTest(x, y));
+    if (s.tipCell == before || s.tipCell < 0) return;
+    // The tooltip saw this move before the tool moved under it: it is told
+    // again, so that it shows without waiting for the next one.
+    MSG move{window, WM_MOUSEMOVE, keys, MAKELPARAM(x, y), static_cast<DWORD>(GetMessageTime()), {x, y}};
+    SendMessageW(s.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+}
+
+LRESULT onNotify(HWND window, int, NMHDR* header) {
+    GridState& s = *stateOf(window);
+    if (header->hwndFrom != s.tooltip || header->code != TTN_GETDISPINFOW) return 0;
+    auto* request = reinterpret_cast<NMTTDISPINFOW*>(header);
+    s.tipText.clear();
+    s.tipShown.clear();
+    if (s.tipCell >= 0 && s.tipCell < s.model.count()) {
+        s.tipShown = s.model.entry(s.tipCell).name;
+        s.tipText = hosts::wide(s.tipShown);
+    }
+    request->lpszText = const_cast<wchar_t*>(s.tipText.c_str());
+    notifyOwner(s);
+    return 0;
+}
+
 void scrollTo(GridState& s, int wanted) {
     const int scroll = layoutOf(s).clampScroll(wanted);
     if (scroll == s.scroll) return;
     const int by = s.scroll - scroll;
     s.scroll = scroll;
+    setTipCell(s, -1);
     ScrollWindowEx(s.window, 0, by, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
     updateScrollBar(s);
     queueMissing(s);
@@ -162,9 +211,11 @@ void drawName(const GridState& s, HDC dc, const Entry& entry, const RECT& box, b
     }
     SetTextColor(dc, GetSysColor(text));
     SetBkMode(dc, TRANSPARENT);
+    // Shortened in the middle, so that names which differ only at the end
+    // stay apart; the whole name is in the tooltip and the status bar.
     RECT inner = box;
-    DrawTextA(dc, entry.name.c_str(), static_cast<int>(entry.name.size()), &inner,
-              DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    const std::wstring label = hosts::fittedLabel(dc, entry.name, box.right - box.left - 4);
+    DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &inner, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 // WM_PAINT: the cells that meet the update region, drawn into a bitmap the
@@ -233,6 +284,7 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     s.model.load(normal, listFolder(normal, s.formats), selectName);
     s.writable = true;
     s.scroll = 0;
+    setTipCell(s, -1);
     updateScrollBar(s);
     if (s.model.selected() >= 0) s.scroll = layoutOf(s).scrollToShow(s.model.selected());
     updateScrollBar(s);
@@ -474,7 +526,20 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         s->font = CreateFontIndirectA(&metrics.lfMessageFont);
+    // The state first: adding the tool asks this window for its notification format.
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+    s->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                                 0, 0, window, nullptr, create->hInstance, nullptr);
+    if (s->tooltip) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = window;
+        tool.uId = 1;
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(s->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(s->tooltip, TTM_SETMAXTIPWIDTH, 0, 600);
+    }
     return TRUE;
 }
 
@@ -500,6 +565,8 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         HANDLE_MSG(window, WM_GETDLGCODE, onGetDlgCode);
         HANDLE_MSG(window, WM_LBUTTONDOWN, onLButtonDown);
         HANDLE_MSG(window, WM_LBUTTONDBLCLK, onLButtonDown);
+        HANDLE_MSG(window, WM_MOUSEMOVE, onMouseMove);
+        HANDLE_MSG(window, WM_NOTIFY, onNotify);
         HANDLE_MSG(window, WM_VSCROLL, onVScroll);
         HANDLE_MSG(window, WM_SETFOCUS, onSetFocus);
         HANDLE_MSG(window, WM_KILLFOCUS, onKillFocus);
@@ -509,6 +576,8 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_MOUSEWHEEL:
         onMouseWheel(window, GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
+    case WM_NOTIFYFORMAT:   // the tooltip asks for its text in UTF-16
+        return NFR_UNICODE;
     case kMessageResultsReady:
         onResultsReady(window);
         return 0;
@@ -624,6 +693,7 @@ GridReport reportGrid(HWND grid) {
     report.paletteRealised = s.paletteRealised;
     report.paletteChanged = s.paletteChanged;
     report.paints = s.paints;
+    report.tooltip = s.tipShown;
     const GridLayout::Span visible = layout.visibleCells();
     report.firstVisible = visible.first;
     report.visibleEnd = visible.last;

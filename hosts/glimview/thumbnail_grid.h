@@ -28,6 +28,7 @@ struct GridReport {
     // window's palette changing the system palette.
     int paletteRealised = 0, paletteChanged = 0;
     int paints = 0;
+    std::string tooltip;          // the whole name the tooltip last showed
 };
 
 struct GridSettings {

@@ -38,19 +38,6 @@ enum class Cell { Thumbnail, NoThumbnail, Encrypted, DriveTree };
 
 Cell cellFor(bool isFolder, bool encrypted, bool thumbnailRead);
 
-// name shortened with "..." until fits(text) holds, or "..." alone.  The
-// name is UTF-8: it is only ever cut between two characters.
-template <typename Fits>
-std::string shortened(const std::string& name, Fits fits) {
-    if (fits(name)) return name;
-    for (std::size_t keep = name.size(); keep-- > 0;) {
-        if ((static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) continue;
-        std::string candidate = name.substr(0, keep) + "...";
-        if (fits(candidate)) return candidate;
-    }
-    return "...";
-}
-
 // The contact sheet: cells in rows, each a framed thumbnail with its name
 // below.  The frame reaches 8 pixels out of the image, the name sits under it.
 constexpr int kCellWidth = 128;

@@ -127,7 +127,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     if (bundled == BundledDecoder::Jpeg) {
         // libjpeg reads the header alone into its own small buffer; what
         // the picture takes is known from it.
-        Opened opened = openJpeg(file);
+        Opened opened = openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers_);
         if (opened.source) {
             fitting = fittingFor(opened.source->size(), facts.orientation, box);
             MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "arena.h"
 #include "budget.h"
 #include "imaging.h"
 #include "source.h"
@@ -71,6 +72,8 @@ private:
 
     MemoryBudget& budget_;
     Wic wic_;
+    // The JPEG decoder's large buffers, kept from picture to picture.
+    BlockArena jpegBuffers_;
 };
 
 }  // namespace imaging

@@ -2,10 +2,61 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jerror.h>
 #include <jpeglib.h>
+
+// libjpeg's memory comes from here instead of its own module (jmemnobs,
+// which these definitions keep out of the link): objects of a picture
+// that are large enough for the system to map them afresh each time come
+// from the arena the decompressor's client data names, when it names one,
+// so that they stay mapped between pictures; the rest from the heap.
+// libjpeg keeps every array in memory (no backing store), zeroes the
+// coefficient buffers itself before use, and hands back each object with
+// the size it asked for.
+namespace {
+
+constexpr std::size_t kArenaObject = 256 * 1024;
+
+imaging::BlockArena* arenaOf(j_common_ptr info) { return static_cast<imaging::BlockArena*>(info->client_data); }
+
+}  // namespace
+
+extern "C" {
+
+void* jpeg_get_small(j_common_ptr, std::size_t size) { return std::malloc(size); }
+
+void jpeg_free_small(j_common_ptr, void* object, std::size_t) { std::free(object); }
+
+void* jpeg_get_large(j_common_ptr info, std::size_t size) {
+    imaging::BlockArena* arena = arenaOf(info);
+    return arena && size >= kArenaObject ? arena->take(size) : std::malloc(size);
+}
+
+void jpeg_free_large(j_common_ptr info, void* object, std::size_t size) {
+    imaging::BlockArena* arena = arenaOf(info);
+    if (arena && size >= kArenaObject)
+        arena->give(object);
+    else
+        std::free(object);
+}
+
+std::size_t jpeg_mem_available(j_common_ptr info, std::size_t, std::size_t most, std::size_t allocated) {
+    const long limit = info->mem->max_memory_to_use;
+    if (!limit) return most;
+    return static_cast<std::size_t>(limit) > allocated ? static_cast<std::size_t>(limit) - allocated : 0;
+}
+
+// Never called: every array fits in memory as jpeg_mem_available says.
+void jpeg_open_backing_store(j_common_ptr info, void*, long) { ERREXIT(info, JERR_NO_BACKING_STORE); }
+
+long jpeg_mem_init(j_common_ptr) { return 0; }
+
+void jpeg_mem_term(j_common_ptr) {}
+
+}  // extern "C"
 
 namespace imaging {
 
@@ -88,10 +139,12 @@ void skipInput(j_decompress_ptr info, long count) {
 
 void endInput(j_decompress_ptr) {}
 
-// Creates the decompressor on file and reads the header; false with the
-// session's message when libjpeg refuses it.
-bool readHeader(Session* session, const InputFile* file) {
+// Creates the decompressor on file, its large objects from arena when
+// there is one, and reads the header; false with the session's message when
+// libjpeg refuses it.
+bool readHeader(Session* session, const InputFile* file, BlockArena* arena) {
     session->created = false;
+    session->info.client_data = arena;
     session->info.err = jpeg_std_error(&session->errors.manager);
     session->errors.manager.error_exit = returnToCaller;
     session->errors.manager.emit_message = countWarning;
@@ -274,10 +327,10 @@ private:
 
 }  // namespace
 
-Opened openJpeg(const InputFile& file, ProgressiveScans scans) {
+Opened openJpeg(const InputFile& file, ProgressiveScans scans, BlockArena* arena) {
     Opened opened;
     std::unique_ptr<Session> session(new Session);
-    const bool read = readHeader(session.get(), &file);
+    const bool read = readHeader(session.get(), &file, arena);
     if (read && !session->input.endReached && session->info.image_width > 0 && session->info.image_height > 0 &&
         session->info.image_width <= 0x7FFFFFFFu && session->info.image_height <= 0x7FFFFFFFu) {
         opened.source.reset(new JpegSource(std::move(session), scans));

@@ -6,6 +6,7 @@
 #ifndef GLIM_HOSTS_JPEG_H
 #define GLIM_HOSTS_JPEG_H
 
+#include "arena.h"
 #include "file.h"
 #include "source.h"
 
@@ -17,8 +18,10 @@ namespace imaging {
 enum class ProgressiveScans { FirstWhereEnough, All };
 
 // The picture in file as libjpeg reads its header; the file must outlive
-// the source.
-Opened openJpeg(const InputFile& file, ProgressiveScans scans = ProgressiveScans::FirstWhereEnough);
+// the source.  Its large buffers come from arena, when given, which must
+// outlive the source too and be used by this thread alone.
+Opened openJpeg(const InputFile& file, ProgressiveScans scans = ProgressiveScans::FirstWhereEnough,
+                BlockArena* arena = nullptr);
 
 }  // namespace imaging
 

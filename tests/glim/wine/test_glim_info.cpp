@@ -1,11 +1,7 @@
 // glim info: what a thumbnail file holds.
 #include "glim_command.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 

@@ -2,13 +2,8 @@
 // thumbnail or stock picture, in name order, cut into pages when it is big.
 #include "glim_command.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 using namespace imaging;
 

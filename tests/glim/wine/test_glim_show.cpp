@@ -1,12 +1,8 @@
 // glim show: a thumbnail file drawn as a picture, enlarged.
 #include "glim_command.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 using namespace imaging;

@@ -1,11 +1,7 @@
 // glim stock: the picture of the library's stock thumbnails.
 #include "glim_command.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 

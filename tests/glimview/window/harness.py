@@ -260,6 +260,9 @@ class Browser:
     def __init__(self, folder, size=(900, 600), extra=()):
         self.env = session_env()
         self.folder = folder
+        # The pointer where an earlier test left it would bring up a cell's
+        # tooltip over the cells this one looks at.
+        subprocess.run(["xdotool", "mousemove", "0", "0"], env=self.env, check=True, timeout=30)
         self.folder_name = os.path.basename(os.path.abspath(folder))
         log = open(os.path.join(SESSION, "glimview-%s.log" % self.folder_name), "w")
         self.process = subprocess.Popen(
@@ -514,8 +517,35 @@ def picture_snapshot(folder):
     return snapshot
 
 
+def started(test, folder, **kwargs):
+    """A Browser on folder that is closed when test ends."""
+    browser = Browser(folder, **kwargs)
+    test.addCleanup(browser.close)
+    return browser
+
+
 def temporary_root(name):
     root = os.path.join(SESSION, "fixtures", name)
     shutil.rmtree(root, ignore_errors=True)
     os.makedirs(root)
     return root
+
+
+# --- labels -----------------------------------------------------------------
+
+NAME_IN_CELL, NAME_HEIGHT = IMAGE_IN_CELL + SIDE + 12, 16
+
+
+def label_rows(capture, state, index):
+    """The pixels of a cell's name, rows of RGB triples across the cell."""
+    gx, gy, _gw, _gh = state["grid"]
+    column, row = index % state["columns"], index // state["columns"]
+    left = gx + MARGIN + column * CELL_WIDTH
+    top = gy + MARGIN + row * CELL_HEIGHT + NAME_IN_CELL - state["scroll"]
+    return [[capture.pixel(left + x, top + y) for x in range(CELL_WIDTH)] for y in range(NAME_HEIGHT)]
+
+
+def ink_span(rows, background=WINDOW_COLOUR):
+    """The first and one past the last column where rows differ from the background."""
+    columns = [x for x in range(len(rows[0])) if any(row[x] != background for row in rows)]
+    return (columns[0], columns[-1] + 1) if columns else (0, 0)

@@ -1,5 +1,5 @@
 // The hosts' rules: when a thumbnail may be written, what its comments say,
-// what a sheet cell shows, how names are shortened, how a long sheet is cut
+// what a sheet cell shows, how a long sheet is cut
 // into pages.
 #include <gtest/gtest.h>
 
@@ -72,31 +72,6 @@ TEST(Rules, SheetCellsShowStockThumbnailsWhereThereIsNoPicture) {
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<int>(cellFor(c.folder, c.encrypted, c.read)), static_cast<int>(c.cell))
             << c.folder << c.encrypted << c.read;
-}
-
-TEST(Rules, LongNamesAreShortenedWithAnEllipsis) {
-    auto fitsFive = [](const std::string& s) { return s.size() <= 5; };
-    EXPECT_EQ(shortened("abc", fitsFive), "abc");
-    EXPECT_EQ(shortened("abcdefgh", fitsFive), "ab...");
-    EXPECT_EQ(shortened("abcdefgh", [](const std::string&) { return false; }), "...");
-}
-
-// A name is UTF-8: a cut falls between characters, whatever their length.
-TEST(Rules, NamesAreShortenedBetweenCharacters) {
-    const std::string name = "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80z";   // a, é, 日, 😀, z
-    struct Case {
-        std::size_t fits;   // the longest text in bytes that fits
-        const char* shown;
-    } cases[] = {{11, "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80z"},
-                 {10, "a\xC3\xA9\xE6\x97\xA5..."},
-                 {9, "a\xC3\xA9\xE6\x97\xA5..."},
-                 {8, "a\xC3\xA9..."},
-                 {6, "a\xC3\xA9..."},
-                 {5, "a..."},
-                 {3, "..."}};
-    for (const Case& c : cases)
-        EXPECT_EQ(shortened(name, [&](const std::string& text) { return text.size() <= c.fits; }), c.shown)
-            << c.fits;
 }
 
 TEST(Rules, LongSheetsAreCutIntoPagesOfWholeRowsThatViewersOpen) {

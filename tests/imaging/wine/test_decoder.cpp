@@ -20,6 +20,8 @@
 #include "budget.h"
 #include "cases/squares.h"
 #include "decoder.h"
+#include "file.h"
+#include "jpeg.h"
 #include "files.h"
 #include "imaging.h"
 #include "pictures.h"
@@ -285,6 +287,38 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Forms, ::testing::Values(
     FormCase{"clouds-cmyk.jpg", "clouds-cmyk.png", true},
     FormCase{"clouds.webp", "clouds-webp.png", true},
     FormCase{"clouds.png", "clouds.png", false}));
+
+// A decoding thread's JPEG buffers stay in its arena between pictures: a
+// progressive picture's coefficients, decoded again, come from the blocks
+// the first decoding gave back, and whatever the blocks held before (a
+// picture of another size in between, every scan or the first ones) leaves
+// no trace in the next picture.
+TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
+    auto scaled = [](const char* name, ProgressiveScans scans, BlockArena* arena) {
+        InputFile file(name);
+        Opened opened = openJpeg(file, scans, arena);
+        if (!opened.source) return Scaled{};
+        const Size stored = opened.source->size();
+        return opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0},
+                                      StopFlag::never());
+    };
+    const char* names[] = {"clouds-large-progressive.jpg", "clouds-progressive.jpg", "clouds-baseline.jpg"};
+    BlockArena arena;
+    std::size_t madeAfterFirstRound = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const char* name : names)
+            for (ProgressiveScans scans : {ProgressiveScans::FirstWhereEnough, ProgressiveScans::All}) {
+                const Scaled fresh = scaled(name, scans, nullptr);
+                const Scaled kept = scaled(name, scans, &arena);
+                ASSERT_FALSE(fresh.rgb.empty()) << name << ": " << fresh.reason;
+                EXPECT_EQ(kept.rgb, fresh.rgb) << name << ", round " << round;
+            }
+        if (round == 0) madeAfterFirstRound = arena.blocksMade();
+    }
+    // 2560 x 1920 in 4:2:0: 320 x 240 luminance blocks of 128 bytes.
+    EXPECT_GE(arena.heldBytes(), 320u * 240u * 128u);
+    EXPECT_EQ(arena.blocksMade(), madeAfterFirstRound) << "later rounds asked the system for more";
+}
 
 TEST_F(DecoderTest, TransparentWebpPixelsShowTheBackground) {
     const Rendered r = render("half-clear.webp");
