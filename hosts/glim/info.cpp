@@ -37,7 +37,7 @@ int commandInfo(const Arguments& args) {
         complain("info: name at least one .GLM file");
         return kFailed;
     }
-    imaging::Library library(0);
+    hosts::Library library(0);
     int status = kAllDone;
     for (const std::string& path : args) {
         THUMBNAIL record;

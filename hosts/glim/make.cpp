@@ -61,7 +61,7 @@ bool parseMakeOptions(const Arguments& args, MakeOptions& options) {
 // are up to date or must be skipped, naming each skipped one, and gathers
 // the ones that no decoder here reads.
 struct Work {
-    std::vector<imaging::Picture> pictures;
+    std::vector<hosts::Picture> pictures;
     std::size_t upToDate = 0, skipped = 0, foldersListed = 0;
     UndecodablePictures undecodable;
     int status = kAllDone;
@@ -70,15 +70,14 @@ struct Work {
 Work findWork(const MakeOptions& options, const imaging::Formats& formats) {
     Work work;
     for (const std::string& folder : options.folders) {
-        std::vector<imaging::Entry> entries;
-        const std::string problem = imaging::listFolder(folder, entries);
-        if (!problem.empty()) {
-            complain(folder + ": " + problem);
+        const hosts::Result<std::vector<hosts::Entry>> listed = hosts::listFolder(folder);
+        if (!listed) {
+            complain(folder + ": " + listed.reason());
             work.status = kSomethingSkipped;
             continue;
         }
         ++work.foldersListed;
-        for (imaging::Picture& p : imaging::picturesOf(entries, formats)) {
+        for (hosts::Picture& p : hosts::picturesOf(listed.value(), formats)) {
             if (!p.problem.empty()) {
                 complain(p.entry.path + ": skipped, " + p.problem);
                 ++work.skipped;
@@ -100,7 +99,7 @@ Work findWork(const MakeOptions& options, const imaging::Formats& formats) {
                     continue;
                 }
             }
-            if (!imaging::thumbnailWanted(options.force, exists, exists ? imaging::ticks(existing.ftLastWriteTime) : 0,
+            if (!imaging::thumbnailWanted(options.force, exists, exists ? hosts::ticks(existing.ftLastWriteTime) : 0,
                                           p.entry.written)) {
                 ++work.upToDate;
                 continue;
@@ -145,14 +144,14 @@ private:
 int commandMake(const Arguments& args) {
     MakeOptions options;
     if (!parseMakeOptions(args, options)) return kFailed;
-    imaging::Library library(0);
+    hosts::Library library(0);
     imaging::Palette palette;
     if (!loadPalette(palette)) return kFailed;
 
     Work work = findWork(options, imaging::readableFormats(imaging::Wic()));
     if (work.foldersListed == 0) return kFailed;
     std::vector<std::string> paths;
-    for (const imaging::Picture& p : work.pictures) paths.push_back(p.entry.path);
+    for (const hosts::Picture& p : work.pictures) paths.push_back(p.entry.path);
 
     const auto start = std::chrono::steady_clock::now();
     std::size_t made = 0, reduced = 0;
@@ -161,18 +160,18 @@ int commandMake(const Arguments& args) {
         RenderPool pool(paths, palette, static_cast<unsigned>(std::min<std::size_t>(options.threads, paths.size())));
         for (std::size_t handled = 1; handled <= paths.size(); ++handled) {
             const Outcome outcome = pool.next();
-            const imaging::Picture& p = work.pictures[outcome.index];
+            const hosts::Picture& p = work.pictures[outcome.index];
             if (!outcome.rendered.ok) {
                 progress.end();
                 complain(p.entry.path + ": skipped, cannot be decoded: " + outcome.rendered.reason);
                 ++work.skipped;
                 continue;
             }
-            THUMBNAIL record = imaging::thumbnailRecord(p.entry.name, outcome.rendered);
-            const std::string problem = imaging::writeThumbnail(record, p.thumbnail, p.entry.written);
-            if (!problem.empty()) {
+            THUMBNAIL record = hosts::thumbnailRecord(p.entry.name, outcome.rendered);
+            const hosts::Result<void> written = hosts::writeThumbnail(record, p.thumbnail, p.entry.written);
+            if (!written) {
                 progress.end();
-                complain(p.thumbnail + ": " + problem);
+                complain(p.thumbnail + ": " + written.reason());
                 ++work.skipped;
                 continue;
             }

@@ -59,7 +59,7 @@ bool outputAllowed(const std::string& given, bool replace) {
         complain(given + ": the output must be a .png file");
         return false;
     }
-    const std::string path = imaging::fullPath(given);
+    const std::string path = hosts::fullPath(given);
     const std::string missing = missingFolder(path);
     if (!missing.empty()) {
         complain(given + ": cannot be written, there is no folder " + missing);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "formats.h"
+
 namespace glimcommand {
 
 namespace {
@@ -23,15 +25,6 @@ constexpr Rate kWebP{3, 65};
 constexpr Rate kWholePicture{28, 0};   // PNG, GIF, BMP, TIFF
 // Where the size is not known: the median of those JPEG photographs.
 constexpr Rate kBytesOnly{0, 25};
-
-std::string upperExtension(const std::string& path) {
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || path.find_first_of("\\/:", dot) != std::string::npos) return std::string();
-    std::string extension = path.substr(dot);
-    for (char& c : extension)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return extension;
-}
 
 Rate rateOf(const imaging::PictureFacts& facts) {
     if (facts.size.width <= 0 || facts.size.height <= 0) return kBytesOnly;
@@ -55,10 +48,7 @@ double expectedCost(const imaging::PictureFacts& facts, std::uint64_t fileBytes)
     return rate.perPixel * pixels + rate.perByte * static_cast<double>(fileBytes);
 }
 
-bool costFromBytesAlone(const std::string& path) {
-    const std::string extension = upperExtension(path);
-    return extension == ".JPG" || extension == ".JPEG" || extension == ".JPE" || extension == ".JFIF";
-}
+bool costFromBytesAlone(const std::string& path) { return imaging::namesJpeg(path); }
 
 std::vector<std::size_t> costliestFirst(const std::vector<double>& costs) {
     std::vector<std::size_t> order(costs.size());

@@ -13,6 +13,7 @@
 #include "output.h"
 #include "rules.h"
 #include "session.h"
+#include "sheet_layout.h"
 #include "status.h"
 #include "undecodable.h"
 
@@ -22,14 +23,14 @@ namespace {
 
 // The stock thumbnail that each cell without a thumbnail of its own shows.
 struct StockCell {
-    imaging::Cell cell;
+    Cell cell;
     WORD type;
     const char* name;
 };
 const StockCell kStockCells[] = {
-    {imaging::Cell::NoThumbnail, GLIM_NOTHUMBNAIL, "NOTHUMBNAIL"},
-    {imaging::Cell::Encrypted, GLIM_ENCRYPTED, "ENCRYPTED"},
-    {imaging::Cell::DriveTree, GLIM_DRIVETREE, "DRIVETREE"},
+    {Cell::NoThumbnail, GLIM_NOTHUMBNAIL, "NOTHUMBNAIL"},
+    {Cell::Encrypted, GLIM_ENCRYPTED, "ENCRYPTED"},
+    {Cell::DriveTree, GLIM_DRIVETREE, "DRIVETREE"},
 };
 
 struct Shown {
@@ -41,10 +42,10 @@ struct Shown {
 // that no decoder here reads and that have no thumbnail are noted in
 // undecodable.  Worse than kAllDone when the library withheld a stock
 // thumbnail.
-int gatherCells(const std::vector<imaging::Entry>& entries, const imaging::Formats& formats, std::vector<Shown>& cells,
+int gatherCells(const std::vector<hosts::Entry>& entries, const imaging::Formats& formats, std::vector<Shown>& cells,
                 UndecodablePictures& undecodable) {
     int status = kAllDone;
-    auto add = [&](const std::string& name, imaging::Cell cell, const THUMBNAIL& read) {
+    auto add = [&](const std::string& name, Cell cell, const THUMBNAIL& read) {
         cells.push_back({name, read});
         for (const StockCell& stock : kStockCells) {
             if (stock.cell != cell) continue;
@@ -54,20 +55,20 @@ int gatherCells(const std::vector<imaging::Entry>& entries, const imaging::Forma
             }
         }
     };
-    for (const imaging::Entry& e : entries)
-        if (e.folder()) add(e.name, imaging::cellFor(true, e.encrypted(), false), THUMBNAIL{});
-    for (const imaging::Picture& p : imaging::picturesOf(entries, formats)) {
+    for (const hosts::Entry& e : entries)
+        if (e.folder()) add(e.name, cellFor(true, e.encrypted(), false), THUMBNAIL{});
+    for (const hosts::Picture& p : hosts::picturesOf(entries, formats)) {
         THUMBNAIL record{};
         bool read = false;
         if (p.problem.empty() && !p.entry.encrypted()) read = GLIMReadThumbnail(&record, p.thumbnail.c_str()) != 0;
         if (!read && p.undecodableKind) undecodable.add(p.undecodableKind, p.entry.name);
-        add(p.entry.name, imaging::cellFor(false, p.entry.encrypted(), read), record);
+        add(p.entry.name, cellFor(false, p.entry.encrypted(), read), record);
     }
     return status;
 }
 
 // Draws one page of cells; worse than kAllDone when a thumbnail could not be drawn.
-int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const imaging::SheetPage& page) {
+int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const SheetPage& page) {
     int status = kAllDone;
     canvas.fill(GetSysColor(COLOR_BTNFACE));
     HDC dc = canvas.dc();
@@ -76,19 +77,19 @@ int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const imaging::
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     SetTextAlign(dc, TA_TOP | TA_CENTER | TA_NOUPDATECP);
     {
-        imaging::UpdateSession session(dc);
+        hosts::UpdateSession session(dc);
         for (int n = 0; n < page.cells; ++n) {
             Shown& shown = cells[static_cast<std::size_t>(page.firstCell + n)];
-            const imaging::CellOrigin origin = imaging::cellOrigin(n, page.geometry.columns);
+            const CellOrigin origin = cellOrigin(n, page.geometry.columns);
             if (!GLIMDrawThumbnail(dc, &shown.record,
-                                   static_cast<WORD>(origin.x + imaging::kImageInCellX),
-                                   static_cast<WORD>(origin.y + imaging::kImageInCellY), GLIM_FRAME)) {
+                                   static_cast<WORD>(origin.x + kImageInCellX),
+                                   static_cast<WORD>(origin.y + kImageInCellY), GLIM_FRAME)) {
                 complain(shown.name + ": the library could not draw its thumbnail");
                 status = worse(status, kSomethingSkipped);
             }
             // Names are UTF-8; the font's own code page need not be.
-            const std::wstring label = hosts::fittedLabel(dc, shown.name, imaging::kCellWidth - 4);
-            TextOutW(dc, origin.x + imaging::kCellWidth / 2, origin.y + imaging::kNameInCellY, label.c_str(),
+            const std::wstring label = hosts::fittedLabel(dc, shown.name, kCellWidth - 4);
+            TextOutW(dc, origin.x + kCellWidth / 2, origin.y + kNameInCellY, label.c_str(),
                      static_cast<int>(label.size()));
         }
     }
@@ -101,26 +102,26 @@ int drawPage(imaging::Canvas& canvas, std::vector<Shown>& cells, const imaging::
 int commandSheet(const Arguments& args) {
     OutputOptions o;
     if (!parseOutputOptions("sheet", args, false, "DIR -o FILE.png [--replace]", 1, o)) return kFailed;
-    std::vector<imaging::Entry> entries;
-    const std::string problem = imaging::listFolder(o.positional[0], entries);
-    if (!problem.empty()) {
-        complain(o.positional[0] + ": " + problem);
+    const hosts::Result<std::vector<hosts::Entry>> listed = hosts::listFolder(o.positional[0]);
+    if (!listed) {
+        complain(o.positional[0] + ": " + listed.reason());
         return kFailed;
     }
+    const std::vector<hosts::Entry>& entries = listed.value();
     const imaging::Formats formats = imaging::readableFormats(imaging::Wic());
-    imaging::Library library(64);
+    hosts::Library library(64);
     std::vector<Shown> cells;
     UndecodablePictures undecodable;
     int status = gatherCells(entries, formats, cells, undecodable);
 
-    const std::vector<imaging::SheetPage> pages = imaging::sheetPages(static_cast<int>(cells.size()));
+    const std::vector<SheetPage> pages = sheetPages(static_cast<int>(cells.size()));
     const int pageCount = static_cast<int>(pages.size());
     std::vector<std::string> paths;
-    for (int n = 1; n <= pageCount; ++n) paths.push_back(imaging::pagePath(o.output, n, pageCount));
+    for (int n = 1; n <= pageCount; ++n) paths.push_back(pagePath(o.output, n, pageCount));
     if (!outputsAllowed(paths, o.replace)) return kFailed;
 
     for (int n = 0; n < pageCount; ++n) {
-        const imaging::SheetGeometry& geometry = pages[static_cast<std::size_t>(n)].geometry;
+        const SheetGeometry& geometry = pages[static_cast<std::size_t>(n)].geometry;
         imaging::Canvas canvas(geometry.width, geometry.height);
         if (!canvas) {
             complain("no drawing surface of " + std::to_string(geometry.width) + " x " +
@@ -131,11 +132,11 @@ int commandSheet(const Arguments& args) {
         if (!savePicture(paths[static_cast<std::size_t>(n)], canvas, 1)) return kFailed;
     }
     if (pageCount == 1) {
-        std::printf("contact sheet of %zu entries: %s\n", cells.size(), imaging::fullPath(paths[0]).c_str());
+        std::printf("contact sheet of %zu entries: %s\n", cells.size(), hosts::fullPath(paths[0]).c_str());
     } else {
         std::printf("contact sheet of %zu entries on %d pages:\n", cells.size(), pageCount);
         for (int n = 0; n < pageCount; ++n)
-            std::printf("  %s  (%d entries)\n", imaging::fullPath(paths[static_cast<std::size_t>(n)]).c_str(),
+            std::printf("  %s  (%d entries)\n", hosts::fullPath(paths[static_cast<std::size_t>(n)]).c_str(),
                         pages[static_cast<std::size_t>(n)].cells);
     }
     if (!undecodable.empty()) {

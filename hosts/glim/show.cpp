@@ -14,7 +14,7 @@ int commandShow(const Arguments& args) {
     OutputOptions o;
     if (!parseOutputOptions("show", args, true, "FILE.GLM -o FILE.png [--scale N] [--replace]", 1, o)) return kFailed;
     if (!outputsAllowed({o.output}, o.replace)) return kFailed;
-    imaging::Library library(0);
+    hosts::Library library(0);
     THUMBNAIL record;
     if (!readThumbnailFile(o.positional[0], record)) return kSomethingSkipped;
     imaging::Canvas canvas(GLIM_WIDTH, GLIM_HEIGHT);
@@ -24,7 +24,7 @@ int commandShow(const Arguments& args) {
     }
     int drawn;
     {
-        imaging::UpdateSession session(canvas.dc());
+        hosts::UpdateSession session(canvas.dc());
         drawn = GLIMDrawThumbnail(canvas.dc(), &record, 0, 0, 0);
     }
     if (!drawn) {
@@ -32,7 +32,7 @@ int commandShow(const Arguments& args) {
         return kFailed;
     }
     if (!savePicture(o.output, canvas, o.scale)) return kFailed;
-    std::printf("%s\n", imaging::fullPath(o.output).c_str());
+    std::printf("%s\n", hosts::fullPath(o.output).c_str());
     return kAllDone;
 }
 

@@ -6,7 +6,7 @@
 #include "library.h"
 #include "folders.h"
 #include "output.h"
-#include "rules.h"
+#include "sheet_layout.h"
 #include "session.h"
 #include "status.h"
 
@@ -16,8 +16,8 @@ int commandStock(const Arguments& args) {
     OutputOptions o;
     if (!parseOutputOptions("stock", args, true, "-o FILE.png [--scale N] [--replace]", 0, o)) return kFailed;
     if (!outputsAllowed({o.output}, o.replace)) return kFailed;
-    imaging::Library library(0);
-    imaging::Canvas canvas(imaging::kStockWidth, imaging::kStockHeight);
+    hosts::Library library(0);
+    imaging::Canvas canvas(kStockWidth, kStockHeight);
     if (!canvas) {
         complain("no drawing surface");
         return kFailed;
@@ -25,10 +25,10 @@ int commandStock(const Arguments& args) {
     canvas.fill(GetSysColor(COLOR_BTNFACE));
     int status = kAllDone;
     {
-        imaging::UpdateSession session(canvas.dc());
-        for (WORD type = 0; type < imaging::kStockCount; ++type) {
+        hosts::UpdateSession session(canvas.dc());
+        for (WORD type = 0; type < kStockCount; ++type) {
             THUMBNAIL record;
-            const imaging::CellOrigin origin = imaging::stockImageOrigin(type);
+            const CellOrigin origin = stockImageOrigin(type);
             if (!GLIMGetStockThumbnail(&record, type) ||
                 !GLIMDrawThumbnail(canvas.dc(), &record, static_cast<WORD>(origin.x), static_cast<WORD>(origin.y),
                                    GLIM_FRAME)) {
@@ -39,7 +39,7 @@ int commandStock(const Arguments& args) {
     }
     if (status != kAllDone) return status;
     if (!savePicture(o.output, canvas, o.scale)) return kFailed;
-    std::printf("%s\n", imaging::fullPath(o.output).c_str());
+    std::printf("%s\n", hosts::fullPath(o.output).c_str());
     return kAllDone;
 }
 

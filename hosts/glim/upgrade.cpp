@@ -10,7 +10,6 @@
 #include "session.h"
 #include "status.h"
 #include "errors.h"
-#include "handles.h"
 
 namespace glimcommand {
 
@@ -19,8 +18,7 @@ namespace {
 // Writes the converted record beside the old file first and moves it over
 // only once it is whole, so a failed write loses nothing; the old file's
 // date stays, so a thumbnail older than its picture still counts as stale.
-// Empty when done, otherwise why not.
-std::string rewriteInCurrentVersion(const std::string& path, THUMBNAIL& record, const FILETIME& written) {
+hosts::Result<void> rewriteInCurrentVersion(const std::string& path, THUMBNAIL& record, const FILETIME& written) {
     std::string fresh;
     for (unsigned n = GetCurrentProcessId();; ++n) {
         fresh = path.substr(0, path.size() - 4) + ".upgrade-" + std::to_string(n) + ".GLM";
@@ -30,17 +28,18 @@ std::string rewriteInCurrentVersion(const std::string& path, THUMBNAIL& record, 
     if (!GLIMWriteThumbnail(&record, fresh.c_str())) {
         const DWORD error = GetLastError();
         DeleteFileA(fresh.c_str());
-        return error == ERROR_SUCCESS ? "the library gives no reason" : hosts::errorText(HRESULT_FROM_WIN32(error));
+        return hosts::Failure{error == ERROR_SUCCESS ? "the library gives no reason"
+                                                     : hosts::errorText(HRESULT_FROM_WIN32(error))};
     }
     if (!MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD error = GetLastError();
         DeleteFileA(fresh.c_str());
-        return hosts::errorText(HRESULT_FROM_WIN32(error));
+        return hosts::Failure{hosts::errorText(HRESULT_FROM_WIN32(error))};
     }
-    hosts::KernelHandle file(
-        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (file) SetFileTime(file.get(), nullptr, nullptr, &written);
-    return std::string();
+    // Where the date cannot be kept, the thumbnail only looks stale to
+    // glim make, which makes it again.
+    hosts::setWriteTime(path, written);
+    return {};
 }
 
 }  // namespace
@@ -50,19 +49,18 @@ int commandUpgrade(const Arguments& args) {
         complain("upgrade: name at least one folder");
         return kFailed;
     }
-    imaging::Library library(0);
+    hosts::Library library(0);
     int status = kAllDone;
     std::size_t upgraded = 0, current = 0, skipped = 0, foldersListed = 0;
     for (const std::string& folder : args) {
-        std::vector<imaging::Entry> entries;
-        const std::string problem = imaging::listFolder(folder, entries);
-        if (!problem.empty()) {
-            complain(folder + ": " + problem);
+        const hosts::Result<std::vector<hosts::Entry>> listed = hosts::listFolder(folder);
+        if (!listed) {
+            complain(folder + ": " + listed.reason());
             status = kSomethingSkipped;
             continue;
         }
         ++foldersListed;
-        for (const imaging::Entry& e : entries) {
+        for (const hosts::Entry& e : listed.value()) {
             if (e.folder() || !imaging::isThumbnailName(e.name)) continue;
             THUMBNAIL record;
             if (!GLIMReadThumbnail(&record, e.path.c_str())) {
@@ -77,9 +75,9 @@ int commandUpgrade(const Arguments& args) {
             FILETIME written;
             written.dwLowDateTime = static_cast<DWORD>(e.written);
             written.dwHighDateTime = static_cast<DWORD>(e.written >> 32);
-            const std::string problem = rewriteInCurrentVersion(e.path, record, written);
-            if (!problem.empty()) {
-                complain(e.path + ": cannot be rewritten (" + problem + "); left as it was");
+            const hosts::Result<void> rewritten = rewriteInCurrentVersion(e.path, record, written);
+            if (!rewritten) {
+                complain(e.path + ": cannot be rewritten (" + rewritten.reason() + "); left as it was");
                 ++skipped;
                 continue;
             }

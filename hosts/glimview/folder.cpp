@@ -15,7 +15,7 @@ std::string fileName(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-Entry entryFor(const imaging::Entry& found) {
+Entry entryFor(const hosts::Entry& found) {
     Entry entry;
     entry.name = found.name;
     entry.isFolder = found.folder();
@@ -26,7 +26,7 @@ Entry entryFor(const imaging::Entry& found) {
     return entry;
 }
 
-Entry entryFor(const imaging::Picture& picture) {
+Entry entryFor(const hosts::Picture& picture) {
     Entry entry = entryFor(picture.entry);
     entry.thumbnailPath = picture.thumbnail;
     if (entry.encrypted) {
@@ -58,20 +58,21 @@ bool upToDate(const Entry& entry, std::uint64_t thumbnailWritten) {
 
 Listing listFolder(const std::string& folder, const imaging::Formats& formats) {
     Listing listing;
-    std::vector<imaging::Entry> found;
-    listing.problem = imaging::listFolder(folder, found);
-    listing.readable = listing.problem.empty();
+    const hosts::Result<std::vector<hosts::Entry>> listed = hosts::listFolder(folder);
+    listing.problem = listed.reason();
+    listing.readable = static_cast<bool>(listed);
     if (!listing.readable) return listing;
+    const std::vector<hosts::Entry>& found = listed.value();
     // The thumbnail files' dates come from the same listing: no file is
     // looked at twice, however large the folder.
     std::map<std::string, std::uint64_t> thumbnails;
-    for (const imaging::Entry& e : found) {
+    for (const hosts::Entry& e : found) {
         if (e.folder())
             listing.entries.push_back(entryFor(e));
         else if (imaging::isThumbnailName(e.name))
             thumbnails[hosts::upperCased(e.name)] = e.written;
     }
-    for (const imaging::Picture& picture : imaging::picturesOf(found, formats)) {
+    for (const hosts::Picture& picture : hosts::picturesOf(found, formats)) {
         Entry entry = entryFor(picture);
         if (mayReadFile(entry)) {
             auto thumbnail = thumbnails.find(hosts::upperCased(fileName(entry.thumbnailPath)));
@@ -83,19 +84,19 @@ Listing listFolder(const std::string& folder, const imaging::Formats& formats) {
 }
 
 bool describeEntry(const std::string& folder, const std::string& name, const imaging::Formats& formats, Entry& entry) {
-    imaging::Entry found;
-    if (!imaging::findEntry(folder, name, found)) return false;
+    hosts::Entry found;
+    if (!hosts::findEntry(folder, name, found)) return false;
     if (found.folder()) {
         entry = entryFor(found);
         return true;
     }
-    const std::vector<imaging::Picture> pictures = imaging::picturesOf({found}, formats);
+    const std::vector<hosts::Picture> pictures = hosts::picturesOf({found}, formats);
     if (pictures.empty()) return false;
     entry = entryFor(pictures.front());
     WIN32_FILE_ATTRIBUTE_DATA thumbnail;
     if (mayReadFile(entry) &&
         GetFileAttributesExA(entry.thumbnailPath.c_str(), GetFileExInfoStandard, &thumbnail) &&
-        upToDate(entry, imaging::ticks(thumbnail.ftLastWriteTime)))
+        upToDate(entry, hosts::ticks(thumbnail.ftLastWriteTime)))
         entry.state = ThumbnailState::OnFile;
     return true;
 }

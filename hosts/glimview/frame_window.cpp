@@ -4,7 +4,9 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "folder_tree.h"
@@ -94,6 +96,12 @@ std::string stateText(const FrameState& s, const GridReport& report) {
                   report.paletteChanged, report.paints,
                   GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other");
     const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    if (picture) {
+        const PictureReport shown = reportPicture(s.picture);
+        std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text),
+                      "position=%d/%d|zoom=%s|shown=%dx%d|place=%d,%d|", shown.position + 1, shown.count,
+                      shown.actualSize ? "actual" : "fit", shown.shownWidth, shown.shownHeight, shown.left, shown.top);
+    }
     return text + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
 }
 
@@ -162,13 +170,18 @@ void onActivate(HWND window, GridActivation what) {
     case kEnterFolder:
         if (report.selected >= 0 && report.selection.isFolder) goTo(s, joinPath(report.folder, report.selection.name));
         break;
-    case kShowPicture:
+    case kShowPicture: {
         if (report.selected < 0 || report.selection.isFolder) break;
-        showPicture(s.picture, joinPath(report.folder, report.selection.name));
+        std::vector<std::string> names = pictureNames(s.grid);
+        const auto at = std::find(names.begin(), names.end(), report.selection.name);
+        if (at == names.end()) break;
+        const int position = static_cast<int>(at - names.begin());
+        showPictures(s.picture, report.folder, std::move(names), position);
         ShowWindow(s.grid, SW_HIDE);
         ShowWindow(s.picture, SW_SHOW);
         SetFocus(s.picture);
         break;
+    }
     case kFocusTree:
         SetFocus(s.tree);
         break;
@@ -179,6 +192,14 @@ void onActivate(HWND window, GridActivation what) {
         break;
     }
     }
+    onGridChanged(window);
+}
+
+// The grid's selection follows the picture shown, so that the grid comes
+// back on it.
+void onPictureMoved(HWND window) {
+    FrameState& s = *stateOf(window);
+    selectName(s.grid, reportPicture(s.picture).name);
     onGridChanged(window);
 }
 
@@ -309,6 +330,9 @@ LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case kMessagePictureClosed:
         onPictureClosed(window);
+        return 0;
+    case kMessagePictureMoved:
+        onPictureMoved(window);
         return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }

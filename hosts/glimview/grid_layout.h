@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "imaging.h"
-#include "rules.h"
+#include "sheet_cell.h"
 
 namespace glimview {
 
 // One cell: a framed 96 x 96 thumbnail with its name below, laid out as
 // the cells of the contact sheet.  The frame reaches 8 pixels out of the
 // image (113 pixels across, both lines drawn).
-using imaging::kCellHeight;
-using imaging::kCellWidth;
-using imaging::kImageInCellX;
-using imaging::kImageInCellY;
-using imaging::kNameInCellY;
-constexpr int kGridMargin = imaging::kSheetMargin;
+using glimcommand::kCellHeight;
+using glimcommand::kCellWidth;
+using glimcommand::kImageInCellX;
+using glimcommand::kImageInCellY;
+using glimcommand::kNameInCellY;
+constexpr int kGridMargin = glimcommand::kSheetMargin;
 constexpr int kImageSide = imaging::kSide;
 constexpr int kFrameOut = 8;
 constexpr int kNameHeight = 16;

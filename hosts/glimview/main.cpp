@@ -22,7 +22,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 
     const int slots = options.slots ? options.slots
                                     : glimview::slotsForScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    imaging::Library library(static_cast<WORD>(slots));
+    hosts::Library library(static_cast<WORD>(slots));
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = options.threads ? static_cast<unsigned>(options.threads) : processors;
 

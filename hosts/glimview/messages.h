@@ -17,6 +17,8 @@ enum : UINT {
     kMessageGridActivate,
     // To the frame: the picture view wants the grid back.
     kMessagePictureClosed,
+    // To the frame: the picture view shows another picture.
+    kMessagePictureMoved,
 };
 
 enum GridActivation : WPARAM { kEnterFolder, kShowPicture, kGoUp, kFocusTree };

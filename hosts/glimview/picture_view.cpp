@@ -3,6 +3,8 @@
 #include <windowsx.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "glim32.h"
 #include "handles.h"
@@ -11,6 +13,7 @@
 #include "library.h"
 #include "messages.h"
 #include "names.h"
+#include "picture_layout.h"
 #include "thumbnail_maker.h"
 
 namespace glimview {
@@ -19,10 +22,23 @@ namespace {
 
 const char kClassName[] = "GlimviewPictureView";
 
+// Arrow keys move a picture larger than the view by this many pixels.
+constexpr int kPanStep = 64;
+
 struct PictureState {
     HWND window = nullptr;
+    // The folder's pictures, in the grid's order, and the one shown.
+    std::string folder;
+    std::vector<std::string> names;
+    int position = -1;
     std::string path;
     unsigned request = 0;
+    // Shown at its own size (decoded whole) rather than fitted to the view.
+    bool actualSize = false;
+    Pan pan;
+    bool dragging = false;
+    POINT dragFrom{};
+    Pan panAtDragStart;
     bool waiting = false;
     // The view was resized: the picture shown is stretched until it is
     // decoded again for the new size.
@@ -48,17 +64,82 @@ imaging::Size fittedSize(const DecodedPicture& picture, imaging::Size view) {
     return imaging::fitInto({picture.originalWidth, picture.originalHeight}, view);
 }
 
-// The picture's place in the view: fitted and centred.
-RECT placement(const DecodedPicture& picture, imaging::Size view) {
-    const imaging::Size size = fittedSize(picture, view);
-    const int left = (view.width - size.width) / 2, top = (view.height - size.height) / 2;
-    return {left, top, left + size.width, top + size.height};
+// The size the picture is shown at: fitted to the view, or its own.
+imaging::Size shownSize(const PictureState& s, imaging::Size view) {
+    if (s.actualSize) return {s.picture.originalWidth, s.picture.originalHeight};
+    return fittedSize(s.picture, view);
+}
+
+// The box the decoder fits the picture into: the view, or, at its own size,
+// the picture itself.
+imaging::Size decodingBox(const PictureState& s) {
+    if (s.actualSize && s.picture.originalWidth > 0) return {s.picture.originalWidth, s.picture.originalHeight};
+    return clientSize(s.window);
 }
 
 void requestDecoding(PictureState& s) {
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     const imaging::Rgb background{GetRValue(window), GetGValue(window), GetBValue(window)};
-    s.decoder->requestPicture(++s.request, s.path, clientSize(s.window), background);
+    s.decoder->requestPicture(++s.request, s.path, decodingBox(s), background);
+}
+
+void tellFrame(const PictureState& s) { PostMessageA(GetParent(s.window), kMessageGridChanged, 0, 0); }
+
+// Starts showing the picture at position, fitted.
+void open(PictureState& s, int position) {
+    s.position = position;
+    s.path = joinPath(s.folder, s.names[static_cast<std::size_t>(position)]);
+    s.waiting = true;
+    s.refitting = false;
+    s.drawn = false;
+    s.actualSize = false;
+    s.pan = Pan();
+    s.picture = DecodedPicture();
+    requestDecoding(s);
+    InvalidateRect(s.window, nullptr, FALSE);
+    // The grid's selection follows the picture shown.
+    PostMessageA(GetParent(s.window), kMessagePictureMoved, 0, 0);
+}
+
+void step(PictureState& s, Step how) {
+    const int to = stepPosition(s.position, static_cast<int>(s.names.size()), how);
+    if (to >= 0 && to != s.position) open(s, to);
+}
+
+// Between fitted and the picture's own size, keeping the point at the view's
+// centre there; a picture that fits the view is shown at its own size
+// either way.
+void setActualSize(PictureState& s, bool actual) {
+    if (actual == s.actualSize || s.waiting || !s.picture.ok) return;
+    const imaging::Size view = clientSize(s.window);
+    const imaging::Size before = shownSize(s, view);
+    s.actualSize = actual;
+    const imaging::Size after = shownSize(s, view);
+    s.pan = panKeepingCentre(s.pan, before, after, view);
+    if (after.width != s.picture.width || after.height != s.picture.height) {
+        s.refitting = true;
+        s.drawn = false;
+        requestDecoding(s);
+    }
+    InvalidateRect(s.window, nullptr, FALSE);
+    tellFrame(s);
+}
+
+void panBy(PictureState& s, int dx, int dy) {
+    const imaging::Size view = clientSize(s.window);
+    const Pan moved = clampPan({s.pan.x + dx, s.pan.y + dy}, shownSize(s, view), view);
+    if (moved.x == s.pan.x && moved.y == s.pan.y) return;
+    s.pan = moved;
+    s.drawn = false;
+    InvalidateRect(s.window, nullptr, FALSE);
+    tellFrame(s);
+}
+
+// A picture at its own size that is larger than the view on the axis.
+bool pannable(const PictureState& s, bool across) {
+    if (!s.actualSize || !s.picture.ok) return false;
+    const imaging::Size view = clientSize(s.window);
+    return across ? s.picture.originalWidth > view.width : s.picture.originalHeight > view.height;
 }
 
 void drawMessage(HDC dc, const RECT& client, const std::string& text) {
@@ -81,7 +162,7 @@ void onPaint(HWND window) {
     hosts::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
     if (!memory || !bitmap) return;
     hosts::Selection bitmapSelected(memory.get(), bitmap.get());
-    imaging::UpdateSession session(memory.get());
+    hosts::UpdateSession session(memory.get());
     hosts::PaletteSelection screen(paint.dc(), session.palette(), false);
     FillRect(memory.get(), &client, GetSysColorBrush(COLOR_WINDOW));
     if (s.waiting) {
@@ -89,7 +170,8 @@ void onPaint(HWND window) {
     } else if (!s.picture.ok) {
         drawMessage(memory.get(), client, lastPart(s.path) + ": " + s.picture.problem);
     } else {
-        const RECT place = placement(s.picture, {client.right, client.bottom});
+        // Stretched while a decoding for a new size is on its way.
+        const Place place = placeInView(shownSize(s, {client.right, client.bottom}), {client.right, client.bottom}, s.pan);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = s.picture.width;
@@ -99,13 +181,13 @@ void onPaint(HWND window) {
         info.bmiHeader.biCompression = BI_RGB;
         SetStretchBltMode(memory.get(), HALFTONE);
         SetBrushOrgEx(memory.get(), 0, 0, nullptr);
-        StretchDIBits(memory.get(), place.left, place.top, place.right - place.left, place.bottom - place.top, 0, 0,
+        StretchDIBits(memory.get(), place.left, place.top, place.width, place.height, 0, 0,
                       s.picture.width, s.picture.height, s.picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
     BitBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
     if (!s.waiting && !s.drawn) {
         s.drawn = true;
-        PostMessageA(GetParent(window), kMessageGridChanged, 0, 0);
+        tellFrame(s);
     }
 }
 
@@ -115,6 +197,10 @@ void onSize(HWND window, UINT, int width, int height) {
     PictureState& s = *stateOf(window);
     InvalidateRect(window, nullptr, FALSE);
     if (s.path.empty() || !IsWindowVisible(window) || width <= 0 || height <= 0) return;
+    if (s.actualSize) {
+        s.pan = clampPan(s.pan, shownSize(s, {width, height}), {width, height});
+        return;
+    }
     // Decoded again where the picture's fitted size changes; a picture
     // smaller than the view stays as it is.
     const imaging::Size fitted = fittedSize(s.picture, {width, height});
@@ -126,15 +212,69 @@ void onSize(HWND window, UINT, int width, int height) {
     }
 }
 
+// Space, Page Down and Right go to the next picture, Backspace, Page Up and
+// Left to the one before, Home and End to the first and the last; 1 shows
+// the picture at its own size, 0 fitted, Z one or the other; the arrows
+// move a picture larger than the view; Escape and Enter go back to the grid.
 void onKey(HWND window, UINT key, BOOL down, int, UINT) {
-    if (down && (key == VK_ESCAPE || key == VK_BACK || key == VK_RETURN))
-        PostMessageA(GetParent(window), kMessagePictureClosed, 0, 0);
+    if (!down) return;
+    PictureState& s = *stateOf(window);
+    switch (key) {
+    case VK_ESCAPE:
+    case VK_RETURN: PostMessageA(GetParent(window), kMessagePictureClosed, 0, 0); break;
+    case VK_SPACE:
+    case VK_NEXT: step(s, Step::Next); break;
+    case VK_BACK:
+    case VK_PRIOR: step(s, Step::Previous); break;
+    case VK_HOME: step(s, Step::First); break;
+    case VK_END: step(s, Step::Last); break;
+    case VK_RIGHT: pannable(s, true) ? panBy(s, kPanStep, 0) : step(s, Step::Next); break;
+    case VK_LEFT: pannable(s, true) ? panBy(s, -kPanStep, 0) : step(s, Step::Previous); break;
+    case VK_DOWN: panBy(s, 0, kPanStep); break;
+    case VK_UP: panBy(s, 0, -kPanStep); break;
+    case '1':
+    case VK_NUMPAD1: setActualSize(s, true); break;
+    case '0':
+    case VK_NUMPAD0: setActualSize(s, false); break;
+    case 'Z': setActualSize(s, !s.actualSize); break;
+    default: break;
+    }
 }
 
-void onLButtonDown(HWND window, BOOL doubleClick, int, int, UINT) {
-    SetFocus(window);
-    if (doubleClick) PostMessageA(GetParent(window), kMessagePictureClosed, 0, 0);
+// The wheel steps through the pictures, one a notch.
+void onMouseWheel(HWND window, int delta) {
+    PictureState& s = *stateOf(window);
+    step(s, delta < 0 ? Step::Next : Step::Previous);
 }
+
+void onLButtonDown(HWND window, BOOL doubleClick, int x, int y, UINT) {
+    PictureState& s = *stateOf(window);
+    SetFocus(window);
+    if (doubleClick) {
+        PostMessageA(GetParent(window), kMessagePictureClosed, 0, 0);
+        return;
+    }
+    // A picture larger than the view is dragged along.
+    s.dragging = true;
+    s.dragFrom = {x, y};
+    s.panAtDragStart = s.pan;
+    SetCapture(window);
+}
+
+void onMouseMove(HWND window, int x, int y, UINT) {
+    PictureState& s = *stateOf(window);
+    if (!s.dragging) return;
+    panBy(s, s.panAtDragStart.x - (x - s.dragFrom.x) - s.pan.x, s.panAtDragStart.y - (y - s.dragFrom.y) - s.pan.y);
+}
+
+void onLButtonUp(HWND window, int, int, UINT) {
+    PictureState& s = *stateOf(window);
+    if (!s.dragging) return;
+    s.dragging = false;
+    ReleaseCapture();
+}
+
+void onCaptureChanged(HWND window) { stateOf(window)->dragging = false; }
 
 void onResultsReady(HWND window) {
     PictureState& s = *stateOf(window);
@@ -150,7 +290,7 @@ void onResultsReady(HWND window) {
 
 BOOL onQueryNewPalette(HWND window) {
     hosts::WindowContext dc(window);
-    imaging::UpdateSession session(dc.dc());
+    hosts::UpdateSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
     return TRUE;
 }
@@ -186,8 +326,16 @@ LRESULT CALLBACK pictureProcedure(HWND window, UINT message, WPARAM wParam, LPAR
         HANDLE_MSG(window, WM_KEYDOWN, onKey);
         HANDLE_MSG(window, WM_LBUTTONDOWN, onLButtonDown);
         HANDLE_MSG(window, WM_LBUTTONDBLCLK, onLButtonDown);
+        HANDLE_MSG(window, WM_MOUSEMOVE, onMouseMove);
+        HANDLE_MSG(window, WM_LBUTTONUP, onLButtonUp);
         HANDLE_MSG(window, WM_QUERYNEWPALETTE, onQueryNewPalette);
         HANDLE_MSG(window, WM_PALETTECHANGED, onPaletteChanged);
+    case WM_MOUSEWHEEL:
+        onMouseWheel(window, GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    case WM_CAPTURECHANGED:
+        onCaptureChanged(window);
+        return 0;
     case kMessageResultsReady:
         onResultsReady(window);
         return 0;
@@ -214,15 +362,12 @@ HWND createPictureView(HWND parent, int id) {
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
 }
 
-void showPicture(HWND view, const std::string& path) {
+void showPictures(HWND view, const std::string& folder, std::vector<std::string> names, int position) {
     PictureState& s = *stateOf(view);
-    s.path = path;
-    s.waiting = true;
-    s.refitting = false;
-    s.drawn = false;
-    s.picture = DecodedPicture();
-    requestDecoding(s);
-    InvalidateRect(view, nullptr, FALSE);
+    if (position < 0 || position >= static_cast<int>(names.size())) return;
+    s.folder = folder;
+    s.names = std::move(names);
+    open(s, position);
 }
 
 void hidePicture(HWND view) {
@@ -235,10 +380,26 @@ void hidePicture(HWND view) {
 
 std::string describePicture(HWND view) {
     const PictureState& s = *stateOf(view);
-    if (s.waiting) return lastPart(s.path) + ": decoding";
-    if (!s.picture.ok) return lastPart(s.path) + ": " + s.picture.problem;
+    const std::string place = std::to_string(s.position + 1) + " / " + std::to_string(s.names.size());
+    if (s.waiting) return lastPart(s.path) + ", " + place + ": decoding";
+    if (!s.picture.ok) return lastPart(s.path) + ", " + place + ": " + s.picture.problem;
     return lastPart(s.path) + ", " + std::to_string(s.picture.originalWidth) + " x " +
-           std::to_string(s.picture.originalHeight);
+           std::to_string(s.picture.originalHeight) + ", " + place + (s.actualSize ? ", actual size" : ", fitted");
+}
+
+PictureReport reportPicture(HWND view) {
+    const PictureState& s = *stateOf(view);
+    PictureReport report;
+    report.name = s.position >= 0 ? s.names[static_cast<std::size_t>(s.position)] : std::string();
+    report.position = s.position;
+    report.count = static_cast<int>(s.names.size());
+    report.actualSize = s.actualSize;
+    report.shownWidth = s.picture.width;
+    report.shownHeight = s.picture.height;
+    const Place place = placeInView(shownSize(s, clientSize(s.window)), clientSize(s.window), s.pan);
+    report.left = place.left;
+    report.top = place.top;
+    return report;
 }
 
 bool pictureShown(HWND view) { return IsWindowVisible(view) != FALSE; }

@@ -5,17 +5,31 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace glimview {
 
 bool registerPictureView(HINSTANCE instance);
 HWND createPictureView(HWND parent, int id);
-// Starts decoding the picture at path; it is drawn once it is there.
-void showPicture(HWND view, const std::string& path);
+// Shows the picture at position among names, the pictures of folder in the
+// grid's order, which keys and the wheel then step through: decoded on a
+// worker, drawn once it is there.  The parent hears of each picture shown
+// (kMessagePictureMoved).
+void showPictures(HWND view, const std::string& folder, std::vector<std::string> names, int position);
 // Hides the view; a picture still being decoded is stopped.
 void hidePicture(HWND view);
-// What the view shows: the file's name and "decoding", its size, or why not.
+// What the view shows, for the status bar: the file's name, its position
+// ("12 / 30") and "decoding", its size and zoom, or why not.
 std::string describePicture(HWND view);
+
+struct PictureReport {
+    std::string name;           // the picture shown
+    int position = -1, count = 0;
+    bool actualSize = false;    // at its own size, not fitted
+    int shownWidth = 0, shownHeight = 0;   // as decoded
+    int left = 0, top = 0;      // its place in the view
+};
+PictureReport reportPicture(HWND view);
 bool pictureShown(HWND view);
 // Decoded, or found undecodable, and painted.
 bool pictureSettled(HWND view);

@@ -233,7 +233,7 @@ void onPaint(HWND window) {
     hosts::Selection fontSelected(memory.get(), s.font ? static_cast<HGDIOBJ>(s.font) : GetStockObject(DEFAULT_GUI_FONT));
     bool lost = false;
     {
-        imaging::UpdateSession session(paint.dc());
+        hosts::UpdateSession session(paint.dc());
         hosts::PaletteSelection back(memory.get(), session.palette(), false);
         const RECT whole = {0, 0, width, height};
         FillRect(memory.get(), &whole, GetSysColorBrush(COLOR_WINDOW));
@@ -322,14 +322,14 @@ void takeResults(GridState& s) {
         if (outcome.taken != GridModel::Taken::Made) continue;
         const int index = outcome.index;
         Entry& entry = s.model.entry(index);
-        auto kept = std::make_shared<KeptRecord>(KeptRecord{imaging::thumbnailRecord(entry.name, made.rendered)});
+        auto kept = std::make_shared<KeptRecord>(KeptRecord{hosts::thumbnailRecord(entry.name, made.rendered)});
         THUMBNAIL& record = kept->record;
         if (!entry.memoryOnly && s.writable) {
             // Dated as the picture it was made from, which the job's stamp is.
-            const std::string problem = imaging::writeThumbnail(record, entry.thumbnailPath, made.job.stamp.written);
-            if (!problem.empty()) {
+            const hosts::Result<void> written = hosts::writeThumbnail(record, entry.thumbnailPath, made.job.stamp.written);
+            if (!written) {
                 s.writable = false;
-                s.model.setProblem("thumbnails cannot be written in this folder (" + problem +
+                s.model.setProblem("thumbnails cannot be written in this folder (" + written.reason() +
                                    "): they are kept in memory only");
             }
         }
@@ -500,7 +500,7 @@ BOOL onQueryNewPalette(HWND window) {
     ++stateOf(window)->paletteRealised;
     notifyOwner(*stateOf(window));
     hosts::WindowContext dc(window);
-    imaging::UpdateSession session(dc.dc());
+    hosts::UpdateSession session(dc.dc());
     InvalidateRect(window, nullptr, FALSE);
     return TRUE;
 }
@@ -642,7 +642,7 @@ GridTimings timeGrid(HWND grid, int repetitions) {
     for (int i = 0; i < 256; ++i) info.indices[i] = static_cast<WORD>(i);
     {
         hosts::WindowContext dc(grid);
-        imaging::UpdateSession session(dc.dc());
+        hosts::UpdateSession session(dc.dc());
         start = secondsNow();
         for (int i = 0; i < repetitions; ++i) {
             for (int cell = visible.first; cell < visible.last; ++cell) {
@@ -669,6 +669,20 @@ GridTimings timeGrid(HWND grid, int repetitions) {
     timings.scrollStepMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
     InvalidateRect(grid, nullptr, FALSE);
     return timings;
+}
+
+std::vector<std::string> pictureNames(HWND grid) {
+    const GridState& s = *stateOf(grid);
+    std::vector<std::string> names;
+    for (const Entry& entry : s.model.entries())
+        if (!entry.isFolder) names.push_back(entry.name);
+    return names;
+}
+
+void selectName(HWND grid, const std::string& name) {
+    GridState& s = *stateOf(grid);
+    const int index = s.model.find(name);
+    if (index >= 0) select(s, index);
 }
 
 GridReport reportGrid(HWND grid) {

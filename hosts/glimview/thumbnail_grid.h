@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "folder.h"
 
@@ -44,6 +45,10 @@ HWND createThumbnailGrid(HWND parent, int id, const GridSettings& settings);
 void showFolder(HWND grid, const std::string& folder, const std::string& select = std::string());
 void reloadFolder(HWND grid);
 GridReport reportGrid(HWND grid);
+// The names of the folder's pictures (not its subfolders), in the grid's order.
+std::vector<std::string> pictureNames(HWND grid);
+// Selects the entry called name, if there is one, and scrolls it into view.
+void selectName(HWND grid, const std::string& name);
 
 // What the benchmark measures on the grid as it is, each averaged over
 // repetitions: one full repaint, the same cells as bare SetDIBitsToDevice

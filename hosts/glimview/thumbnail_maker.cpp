@@ -57,7 +57,7 @@ std::optional<Stamp> stampNow(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     return Stamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-                 imaging::ticks(data.ftLastWriteTime)};
+                 hosts::ticks(data.ftLastWriteTime)};
 }
 
 struct PictureRequest {

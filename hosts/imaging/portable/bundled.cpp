@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include <iterator>
+
 namespace imaging {
 
 namespace {
@@ -10,15 +12,15 @@ struct BundledExtension {
 };
 
 // The formats the hosts decode themselves, whether or not the system has a
-// codec for them.
+// codec for them, besides JPEG (kJpegExtensions).
 constexpr BundledExtension kBundled[] = {
-    {".JPG", BundledDecoder::Jpeg},  {".JPEG", BundledDecoder::Jpeg}, {".JPE", BundledDecoder::Jpeg},
-    {".JFIF", BundledDecoder::Jpeg}, {".WEBP", BundledDecoder::Webp},
+    {".WEBP", BundledDecoder::Webp},
 };
 
 }  // namespace
 
 BundledDecoder bundledDecoderOf(const std::string& name) {
+    if (namesJpeg(name)) return BundledDecoder::Jpeg;
     const std::string extension = extensionOf(name);
     for (const BundledExtension& bundled : kBundled)
         if (extension == bundled.extension) return bundled.decoder;
@@ -26,7 +28,7 @@ BundledDecoder bundledDecoderOf(const std::string& name) {
 }
 
 std::vector<std::string> bundledExtensions() {
-    std::vector<std::string> extensions;
+    std::vector<std::string> extensions(std::begin(kJpegExtensions), std::end(kJpegExtensions));
     for (const BundledExtension& bundled : kBundled) extensions.push_back(bundled.extension);
     return extensions;
 }

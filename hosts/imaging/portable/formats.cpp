@@ -17,8 +17,8 @@ struct KnownKind {
 
 // Picture formats by extension, to name the pictures that cannot be read
 // here; the common ones are listed too, for a system without their codecs.
+// JPEG's are kJpegExtensions.
 const KnownKind kKnownKinds[] = {
-    {".JPG", "JPEG"},        {".JPEG", "JPEG"},      {".JPE", "JPEG"},       {".JFIF", "JPEG"},
     {".PNG", "PNG"},         {".GIF", "GIF"},        {".BMP", "BMP"},        {".DIB", "BMP"},
     {".TIF", "TIFF"},        {".TIFF", "TIFF"},      {".ICO", "ICO"},        {".CUR", "cursor"},
     {".WEBP", "WebP"},       {".SVG", "SVG"},        {".SVGZ", "SVG"},       {".HEIC", "HEIC"},
@@ -34,6 +34,15 @@ const KnownKind kKnownKinds[] = {
 };
 
 }  // namespace
+
+const char* const kJpegExtensions[4] = {".JPG", ".JPEG", ".JPE", ".JFIF"};
+
+bool namesJpeg(const std::string& name) {
+    const std::string extension = extensionOf(name);
+    for (const char* jpeg : kJpegExtensions)
+        if (extension == jpeg) return true;
+    return false;
+}
 
 std::string extensionOf(const std::string& name) {
     const std::size_t separator = name.find_last_of("\\/:");
@@ -58,6 +67,7 @@ std::vector<std::string> splitExtensions(const std::string& list) {
 }
 
 const char* pictureKind(const std::string& name) {
+    if (namesJpeg(name)) return "JPEG";
     const std::string extension = extensionOf(name);
     for (const KnownKind& known : kKnownKinds)
         if (extension == known.extension) return known.kind;

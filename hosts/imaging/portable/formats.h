@@ -18,6 +18,14 @@ std::string upperCasedAscii(std::string text);
 // empty string when the name has none.
 std::string extensionOf(const std::string& name);
 
+// The extensions that name a JPEG picture, upper-cased with their dot:
+// the one list that the bundled decoder, the names of formats and the
+// pool's order go by.
+extern const char* const kJpegExtensions[4];
+
+// The file's extension, in any case, names a JPEG picture.
+bool namesJpeg(const std::string& name);
+
 // A codec's list of extensions as the system gives it, ".jpeg,.jpe,.jpg",
 // split into upper-cased extensions; entries without a dot are dropped.
 std::vector<std::string> splitExtensions(const std::string& list);

@@ -1,7 +1,8 @@
 // What the hosts share, on the system: hosts::wide and hosts::utf8 agree
 // with the system's UTF-8 conversion, hosts::upperCased folds letters whose
 // capitals take another length in UTF-8 as the library does, errorText
-// words the failures the hosts meet, and KernelHandle closes what it holds.
+// words the failures the hosts meet, KernelHandle closes what it holds, and
+// folders list with the one thumbnail file each picture may use.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "errors.h"
+#include "folders.h"
 #include "handles.h"
 #include "wide.h"
 
@@ -77,6 +79,56 @@ TEST(HostHandles, KernelHandleClosesWhatItHolds) {
     hosts::KernelHandle missing(CreateFileA("C:\\no such folder\\no such file", GENERIC_READ, 0, nullptr,
                                             OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(missing);
+}
+
+hosts::Entry entryIn(const std::string& folder, const std::string& name) {
+    hosts::Entry entry;
+    entry.name = name;
+    entry.path = folder + "\\" + name;
+    return entry;
+}
+
+// Names that differ only in case are one file to the file system, so
+// their pictures would share one thumbnail: the first by name keeps it.  ɐ
+// and its capital Ɐ differ in length, which folding the bytes in place got
+// wrong.
+TEST(HostFolders, PicturesWhoseNamesFoldAlikeShareOneThumbnailFile) {
+    const imaging::Formats formats({".BMP", ".PNG"});
+    const std::vector<hosts::Entry> entries = {entryIn("C:\\pictures", "ɐb.bmp"), entryIn("C:\\pictures", "Ɐb.png"),
+                                               entryIn("C:\\pictures", "ɐc.png"), entryIn("C:\\pictures", "été.bmp"),
+                                               entryIn("C:\\pictures", "ÉTÉ.png")};
+    const std::vector<hosts::Picture> pictures = hosts::picturesOf(entries, formats);
+    ASSERT_EQ(pictures.size(), entries.size());
+    EXPECT_EQ(pictures[0].problem, "");
+    EXPECT_EQ(pictures[1].problem, "shares its thumbnail file C:\\pictures\\Ɐb.GLM with ɐb.bmp");
+    EXPECT_EQ(pictures[2].problem, "") << "ɐc is another name";
+    EXPECT_EQ(pictures[3].problem, "");
+    EXPECT_EQ(pictures[4].problem, "shares its thumbnail file C:\\pictures\\ÉTÉ.GLM with été.bmp");
+}
+
+TEST(HostFolders, ListingGivesTheEntriesOrWhyNot) {
+    const std::wstring folder = hosts::wide("listed-été");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (const char* name : {"фото.jpg", "b.png"}) {
+        hosts::KernelHandle file(CreateFileW(hosts::wide("listed-été\\" + std::string(name)).c_str(), GENERIC_WRITE, 0,
+                                             nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(file) << name;
+    }
+    CreateDirectoryW(hosts::wide("listed-été\\sub").c_str(), nullptr);
+
+    const hosts::Result<std::vector<hosts::Entry>> listed = hosts::listFolder("listed-été");
+    ASSERT_TRUE(listed) << listed.reason();
+    std::vector<std::string> names;
+    for (const hosts::Entry& e : listed.value()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"sub", "b.png", "фото.jpg"}));
+
+    const hosts::Result<std::vector<hosts::Entry>> missing = hosts::listFolder("no such folder here");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.reason(), "no such folder");
+    EXPECT_TRUE(missing.value().empty());
+    const hosts::Result<std::vector<hosts::Entry>> file = hosts::listFolder("listed-été\\b.png");
+    EXPECT_FALSE(file);
+    EXPECT_EQ(file.reason(), "is a file, not a folder");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "host.h"
 #include "png.h"
 
+using namespace glimcommand;
 using namespace imaging;
 
 Rgb entryColour(const Palette& p, int index) { return {p[3 * index], p[3 * index + 1], p[3 * index + 2]}; }

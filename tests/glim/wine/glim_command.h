@@ -19,6 +19,7 @@
 #include "imaging.h"
 #include "pictures.h"
 #include "rules.h"
+#include "sheet_layout.h"
 
 using PixelSource = std::function<imaging::Rgb(int x, int y)>;
 

@@ -13,6 +13,7 @@
 
 #include "handles.h"
 
+using namespace glimcommand;
 using namespace imaging;
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "handles.h"
 
+using namespace glimcommand;
 using namespace imaging;
 
 namespace {

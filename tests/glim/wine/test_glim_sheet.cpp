@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+using namespace glimcommand;
 using namespace imaging;
 
 namespace {

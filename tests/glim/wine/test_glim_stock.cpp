@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+using namespace glimcommand;
 using namespace imaging;
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,21 @@ TEST(Formats, TheBundledDecodersTakeJpegAndWebpByTheirExtensions) {
         EXPECT_EQ(bundledDecoderOf(c.name), c.decoder) << c.name;
         EXPECT_EQ(bundled.decodes(c.name), c.decoder != BundledDecoder::None) << c.name;
     }
+}
+
+// One list names JPEG pictures for the bundled decoder and for the kinds
+// named to the user alike, in any case.
+TEST(Formats, EveryJpegExtensionIsTheBundledDecodersAndNamedJpeg) {
+    for (const char* extension : kJpegExtensions) {
+        std::string lower = extension;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& name : {"photo" + std::string(extension), "photo" + lower}) {
+            EXPECT_TRUE(namesJpeg(name)) << name;
+            EXPECT_EQ(bundledDecoderOf(name), BundledDecoder::Jpeg) << name;
+            EXPECT_STREQ(pictureKind(name), "JPEG") << name;
+        }
+    }
+    for (const char* name : {"a.jpgx", "a.png", "jpg", "a.jpg\\b"}) EXPECT_FALSE(namesJpeg(name)) << name;
 }
 
 }  // namespace

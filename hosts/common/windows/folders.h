@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "formats.h"
+#include "result.h"
 
-namespace imaging {
+namespace hosts {
 
 // The full form of a path; a folder keeps no trailing separator, so joins
 // stay single.  The path as given when it has none.
@@ -29,9 +30,9 @@ struct Entry {
 };
 
 // The entries of the folder at path (as the user gave it), folders first,
-// each group by name.  Empty when listed, otherwise why not: no such
-// folder, a file, a path too long to list, or one the system refuses to list.
-std::string listFolder(const std::string& path, std::vector<Entry>& entries);
+// each group by name, or why not: no such folder, a file, a path too long
+// to list, or one the system refuses to list.
+Result<std::vector<Entry>> listFolder(const std::string& path);
 
 // The entry called name in folder (a full path, as listFolder lists it),
 // as listFolder gives it; false when there is none.
@@ -51,8 +52,8 @@ struct Picture {
 // decoder here reads.  Two pictures with one base name (SUN.JPG, SUN.PNG)
 // would share one thumbnail file: the first decodable one by name keeps it,
 // the others are refused it.
-std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats& formats);
+std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats);
 
-}  // namespace imaging
+}  // namespace hosts
 
 #endif

@@ -8,7 +8,7 @@
 #include "errors.h"
 #include "wide.h"
 
-namespace imaging {
+namespace hosts {
 
 namespace {
 
@@ -22,17 +22,17 @@ bool lessByName(const Entry& a, const Entry& b) { return lstrcmpiA(a.name.c_str(
 // The full path of the folder to list, or why it cannot be listed.  Paths
 // are counted in bytes, as the system's ANSI calls count them, and the
 // listing pattern adds two to the folder's.
-std::string folderToList(const std::string& given, std::string& full) {
+Result<std::string> folderToList(const std::string& given) {
     char buffer[MAX_PATH];
     const DWORD length = GetFullPathNameA(given.c_str(), MAX_PATH, buffer, nullptr);
-    full = length > 0 && length < MAX_PATH ? std::string(buffer) : given;
+    const std::string full = length > 0 && length < MAX_PATH ? std::string(buffer) : given;
     if (length >= MAX_PATH || joinPath(full, "*").size() >= MAX_PATH)
-        return "the path is too long (a folder's path has at most " + std::to_string(MAX_PATH - 3) + " bytes)";
-    full = fullPath(given);
-    const DWORD attributes = GetFileAttributesA(full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return "no such folder";
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return "is a file, not a folder";
-    return std::string();
+        return Failure{"the path is too long (a folder's path has at most " + std::to_string(MAX_PATH - 3) + " bytes)"};
+    const std::string folder = fullPath(given);
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Failure{"no such folder"};
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Failure{"is a file, not a folder"};
+    return folder;
 }
 
 Entry entryOf(const std::string& folder, const WIN32_FIND_DATAA& found) {
@@ -60,18 +60,18 @@ std::uint64_t ticks(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-std::string listFolder(const std::string& path, std::vector<Entry>& entries) {
-    entries.clear();
-    std::string folder;
-    const std::string problem = folderToList(path, folder);
-    if (!problem.empty()) return problem;
+Result<std::vector<Entry>> listFolder(const std::string& path) {
+    const Result<std::string> toList = folderToList(path);
+    if (!toList) return Failure{toList.reason()};
+    const std::string& folder = toList.value();
+    std::vector<Entry> entries;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(joinPath(folder, "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // An empty drive has not even "." to list.
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return std::string();
-        return "cannot be listed: " + hosts::errorText(HRESULT_FROM_WIN32(error));
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return entries;
+        return Failure{"cannot be listed: " + errorText(HRESULT_FROM_WIN32(error))};
     }
     do {
         const std::string name = found.cFileName;
@@ -82,7 +82,7 @@ std::string listFolder(const std::string& path, std::vector<Entry>& entries) {
         if (a.folder() != b.folder()) return a.folder();
         return lessByName(a, b);
     });
-    return std::string();
+    return entries;
 }
 
 bool findEntry(const std::string& folder, const std::string& name, Entry& entry) {
@@ -95,7 +95,7 @@ bool findEntry(const std::string& folder, const std::string& name, Entry& entry)
     return true;
 }
 
-std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats& formats) {
+std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats) {
     std::vector<Picture> pictures;
     for (const Entry& e : entries) {
         if (e.folder()) continue;
@@ -106,7 +106,7 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats
             if (!p.undecodableKind) continue;
         }
         p.thumbnail = GLIMGetThumbnailPath(e.path.c_str());
-        p.problem = thumbnailPathProblem(e.path, p.thumbnail);
+        p.problem = imaging::thumbnailPathProblem(e.path, p.thumbnail);
         pictures.push_back(p);
     }
     // The decodable pictures claim their thumbnail files first: one that
@@ -115,10 +115,10 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const Formats
     for (bool decodable : {true, false})
         for (Picture& p : pictures) {
             if ((p.undecodableKind == nullptr) != decodable || !p.problem.empty()) continue;
-            auto owner = owners.emplace(hosts::upperCased(p.thumbnail), p.entry.name);
+            auto owner = owners.emplace(upperCased(p.thumbnail), p.entry.name);
             if (!owner.second) p.problem = "shares its thumbnail file " + p.thumbnail + " with " + owner.first->second;
         }
     return pictures;
 }
 
-}  // namespace imaging
+}  // namespace hosts

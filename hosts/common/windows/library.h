@@ -11,8 +11,9 @@
 
 #include "decoder.h"
 #include "glim32.h"
+#include "result.h"
 
-namespace imaging {
+namespace hosts {
 
 // The library, initialised with cacheSlots slots, until the end of the scope.
 class Library {
@@ -41,14 +42,16 @@ private:
 // The record of a rendered picture called name: its image, and as comments
 // the name and the picture's size, "NAME, WIDTH x HEIGHT", cut to the field
 // between two UTF-8 characters.
-THUMBNAIL thumbnailRecord(const std::string& name, const Rendered& rendered);
+THUMBNAIL thumbnailRecord(const std::string& name, const imaging::Rendered& rendered);
+
+// Gives the file at path the last-write time written.
+Result<void> setWriteTime(const std::string& path, const FILETIME& written);
 
 // Writes the record through the library at path and gives the file its
 // picture's last-write time (pictureWritten, in file time units), by which
-// a host sees later whether the picture changed.  Empty when done,
-// otherwise why not.
-std::string writeThumbnail(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten);
+// a host sees later whether the picture changed.
+Result<void> writeThumbnail(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten);
 
-}  // namespace imaging
+}  // namespace hosts
 
 #endif
