@@ -14,7 +14,8 @@ struct BundledExtension {
 // The formats the hosts decode themselves, whether or not the system has a
 // codec for them, besides JPEG (kJpegExtensions).
 constexpr BundledExtension kBundled[] = {
-    {".WEBP", BundledDecoder::Webp},
+    {".WEBP", BundledDecoder::Webp}, {".HEIC", BundledDecoder::Heif}, {".HEIF", BundledDecoder::Heif},
+    {".HIF", BundledDecoder::Heif},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "facts.h"
 #include "file.h"
 #include "formats.h"
+#include "heif.h"
 #include "jpeg.h"
 #include "webp.h"
 
@@ -48,6 +49,18 @@ Fitting fittingFor(Size stored, int orientation, Size box) {
     return f;
 }
 
+// The picture opened by its bundled decoder; a JPEG decoder's large
+// buffers come from the thread's arena.
+Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jpegBuffers) {
+    switch (decoder) {
+    case BundledDecoder::Jpeg: return openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers);
+    case BundledDecoder::Webp: return openWebp(file);
+    case BundledDecoder::Heif: return openHeif(file);
+    case BundledDecoder::None: break;
+    }
+    return Opened{};
+}
+
 // The result, scaled and then turned upright: two copies at once.
 std::uint64_t resultMemory(Size box) {
     return static_cast<std::uint64_t>(box.width) * static_cast<std::uint64_t>(box.height) * 3 * 2;
@@ -79,6 +92,7 @@ Rendered Decoder::render(const std::string& path, const Palette& palette, const 
         if (!fitted.ok) return out;
         out.original = fitted.original;
         out.scaledDecoding = fitted.scaledDecoding;
+        out.decoded = fitted.decoded;
         out.image = ditherIntoSquare(fitted.rgb, placeInSquare(fitted.size, kSide), palette);
         out.ok = true;
     } catch (const std::bad_alloc&) {
@@ -124,25 +138,14 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     // than the component's refusal would.
     std::string bundledReason;
     const BundledDecoder bundled = bundledDecoderOf(path);
-    if (bundled == BundledDecoder::Jpeg) {
-        // libjpeg reads the header alone into its own small buffer; what
-        // the picture takes is known from it.
-        Opened opened = openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers_);
-        if (opened.source) {
-            fitting = fittingFor(opened.source->size(), facts.orientation, box);
-            MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
-                                                   resultMemory(fitting.fitted), stop);
-            if (!claim.granted()) return stopped();
-            scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background, stop);
-        } else if (!opened.otherFormat) {
-            bundledReason = opened.reason;
-        }
-    } else if (bundled == BundledDecoder::Webp) {
-        // libwebp decodes from the whole file in memory: the file is
-        // claimed before it is read, then what its decoding takes.
-        auto reading = std::make_unique<MemoryBudget::Claim>(budget_, file.size(), stop);
-        if (!reading->granted()) return stopped();
-        Opened opened = openWebp(file);
+    if (bundled != BundledDecoder::None) {
+        // libjpeg reads the header alone, into a small buffer of its own;
+        // the other bundled decoders read the whole file first, which is
+        // claimed before they do.
+        auto reading = bundled == BundledDecoder::Jpeg ? nullptr
+                                                       : std::make_unique<MemoryBudget::Claim>(budget_, file.size(), stop);
+        if (reading && !reading->granted()) return stopped();
+        Opened opened = openBundled(bundled, file, jpegBuffers_);
         if (opened.source) {
             fitting = fittingFor(opened.source->size(), facts.orientation, box);
             const std::uint64_t needed =
@@ -189,6 +192,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     out.original = fitting.upright;
     out.size = fitting.fitted;
     out.scaledDecoding = scaled.reduced;
+    out.decoded = scaled.decoded;
     out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, facts.orientation);
     out.ok = true;
     return out;

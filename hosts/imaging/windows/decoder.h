@@ -23,6 +23,7 @@ struct Rendered {
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
+    Size decoded{0, 0};            // the size of what it handed over, as stored
     IndexImage image{};
 };
 
@@ -34,6 +35,7 @@ struct Fitted {
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
+    Size decoded{0, 0};            // the size of what it handed over, as stored
     Size size{0, 0};               // upright, fitted into the box asked for
     std::vector<std::uint8_t> rgb;   // red, green, blue per pixel, top row first
 };

@@ -41,4 +41,11 @@ ReadAt InputFile::reader() const {
     return [this](std::uint64_t offset, std::uint8_t* into, std::size_t count) { return readAt(offset, into, count); };
 }
 
+std::string InputFile::readWhole(std::vector<std::uint8_t>& bytes, std::uint64_t largest, const char* kind) const {
+    if (size_ > largest) return std::string("a ") + kind + " file too large to be read whole";
+    bytes.resize(static_cast<std::size_t>(size_));
+    if (readAt(0, bytes.data(), bytes.size()) != bytes.size()) return "the file cannot be read";
+    return std::string();
+}
+
 }  // namespace imaging

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "facts.h"
 #include "handles.h"
@@ -28,6 +29,11 @@ public:
     // read that fails.
     std::size_t readAt(std::uint64_t offset, void* into, std::size_t count) const;
     ReadAt reader() const;
+
+    // The whole file into bytes, for a decoder that reads from memory.
+    // Empty when done, otherwise why not: the file is larger than largest
+    // (a "KIND file too large to be read whole") or cannot be read.
+    std::string readWhole(std::vector<std::uint8_t>& bytes, std::uint64_t largest, const char* kind) const;
 
 private:
     hosts::KernelHandle handle_;

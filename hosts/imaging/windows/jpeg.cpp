@@ -316,6 +316,7 @@ public:
         }
         scaled.rgb = scaler.result();
         scaled.reduced = denominator > 1;
+        scaled.decoded = decoded;
         return scaled;
     }
 

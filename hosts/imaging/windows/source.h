@@ -17,11 +17,15 @@
 
 namespace imaging {
 
+// Why a file is refused, in the words every decoder uses for it.
+constexpr char kEndsBeforePicture[] = "the file is damaged or incomplete (it ends before its picture does)";
+
 // A picture scaled to the fitted size, or why not.
 struct Scaled {
     std::vector<std::uint8_t> rgb;   // red, green, blue per pixel, top row first, as stored
     std::string reason;              // why not, when rgb is empty
     bool reduced = false;            // the decoder itself reduced the picture
+    Size decoded{0, 0};              // what the decoder handed to the area average
     // The file itself is at fault in a way another decoder would hide
     // (one cut short decodes padded with grey): no other decoder is asked.
     bool conclusive = false;

@@ -14,8 +14,6 @@ namespace {
 // left to another decoder rather than read.
 constexpr std::uint64_t kLargestFile = 512ull << 20;
 
-const char* const kEndsEarly = "the file is damaged or incomplete (it ends before its picture does)";
-
 class WebpSource : public Source {
 public:
     WebpSource(std::vector<std::uint8_t>&& file, const WebPBitstreamFeatures& features)
@@ -52,7 +50,7 @@ public:
         config.output.colorspace = MODE_BGRA;
         const VP8StatusCode status = WebPDecode(file_.data(), file_.size(), &config);
         if (status != VP8_STATUS_OK || config.output.width != fitted.width || config.output.height != fitted.height) {
-            scaled.reason = status == VP8_STATUS_NOT_ENOUGH_DATA ? kEndsEarly
+            scaled.reason = status == VP8_STATUS_NOT_ENOUGH_DATA ? kEndsBeforePicture
                             : status == VP8_STATUS_OUT_OF_MEMORY ? "not enough memory"
                                                                  : "damaged WebP data";
             WebPFreeDecBuffer(&config.output);
@@ -65,6 +63,7 @@ public:
         WebPFreeDecBuffer(&config.output);
         scaled.rgb = scaler.result();
         scaled.reduced = config.options.use_scaling != 0;
+        scaled.decoded = fitted;
         return scaled;
     }
 
@@ -117,7 +116,7 @@ public:
         // a refusal of the animation decoder below can only be for memory.
         const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(WebPDemux(&data));
         if (!demuxer) {
-            scaled.reason = file_.size() < riffLength(file_) ? kEndsEarly : "damaged WebP data";
+            scaled.reason = file_.size() < riffLength(file_) ? kEndsBeforePicture : "damaged WebP data";
             scaled.conclusive = true;
             return scaled;
         }
@@ -143,6 +142,7 @@ public:
         BoxScaler scaler(canvas_, fitted, background);
         scaler.addRows(frame, canvas_.height, static_cast<std::ptrdiff_t>(canvas_.width) * 4);
         scaled.rgb = scaler.result();
+        scaled.decoded = canvas_;
         return scaled;
     }
 
@@ -155,15 +155,9 @@ private:
 
 Opened openWebp(const InputFile& file) {
     Opened opened;
-    if (file.size() > kLargestFile) {
-        opened.reason = "a WebP file too large to be read whole";
-        return opened;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-    if (file.readAt(0, bytes.data(), bytes.size()) != bytes.size()) {
-        opened.reason = "the file cannot be read";
-        return opened;
-    }
+    std::vector<std::uint8_t> bytes;
+    opened.reason = file.readWhole(bytes, kLargestFile, "WebP");
+    if (!opened.reason.empty()) return opened;
     WebPBitstreamFeatures features;
     const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
     if (status != VP8_STATUS_OK) {

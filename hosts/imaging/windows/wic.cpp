@@ -122,12 +122,14 @@ public:
             scaler.addRows(reducedPixels.data(), reduced.height, static_cast<std::ptrdiff_t>(reduced.width) * 4);
             scaled.rgb = scaler.result();
             scaled.reduced = true;
+            scaled.decoded = reduced;
             return scaled;
         }
         BoxScaler scaler(original_, fitted, background);
         scaled.reason = decodeInto(scaler, stop);
         if (scaled.reason.empty()) scaled.rgb = scaler.result();
         scaled.conclusive = scaled.reason == kStoppedReason;
+        scaled.decoded = original_;
         return scaled;
     }
 

@@ -126,7 +126,7 @@ TEST_F(GlimCommand, InfoAndShowNameAFileThatIsNoThumbnail) {
 // the run ends with status 1, and the sheet shows them as NOTHUMBNAIL cells
 // with their names.  The kinds are ones no decoder of the hosts reads.
 TEST_F(GlimCommand, PicturesWithNoDecoderHereAreNamedByKindAndShownWithoutThumbnail) {
-    for (const char* name : {"a.svg", "b.SVG", "c.heic", "d.psd"}) writeText(in(name), "some picture");
+    for (const char* name : {"a.svg", "b.SVG", "c.jp2", "d.psd"}) writeText(in(name), "some picture");
     solidPicture("e.bmp", 100, 100, 224);
     writeText(in("notes.txt"), "no picture format");
     GlimRun made = runGlim("make " + folder_);
@@ -135,7 +135,7 @@ TEST_F(GlimCommand, PicturesWithNoDecoderHereAreNamedByKindAndShownWithoutThumbn
         "made 1 thumbnails (0 decoded at reduced scale), 0 up to date, 4 skipped",
         "2 SVG pictures: no decoder for them here, no thumbnail made: " + fullPathOf(in("a.svg")) + ", " +
             fullPathOf(in("b.SVG")) + "\r\n",
-        "1 HEIC picture: no decoder for it here, no thumbnail made: " + fullPathOf(in("c.heic")) + "\r\n",
+        "1 JPEG 2000 picture: no decoder for it here, no thumbnail made: " + fullPathOf(in("c.jp2")) + "\r\n",
         "1 PSD picture: no decoder for it here, no thumbnail made: " + fullPathOf(in("d.psd")) + "\r\n",
     };
     for (const std::string& line : lines)

@@ -70,7 +70,7 @@ TEST(Formats, NoDecoderMeansEveryPictureIsNamedAndNoneDecoded) {
     }
 }
 
-TEST(Formats, TheBundledDecodersTakeJpegAndWebpByTheirExtensions) {
+TEST(Formats, TheBundledDecodersTakeTheirFormatsByTheirExtensions) {
     struct Case {
         const char* name;
         BundledDecoder decoder;
@@ -79,6 +79,8 @@ TEST(Formats, TheBundledDecodersTakeJpegAndWebpByTheirExtensions) {
         {"d.jpe", BundledDecoder::Jpeg},   {"e.jfif", BundledDecoder::Jpeg},   {"f.WEBP", BundledDecoder::Webp},
         {"g.webp", BundledDecoder::Webp},  {"h.png", BundledDecoder::None},    {"i.tif", BundledDecoder::None},
         {"jpg", BundledDecoder::None},     {"k.jpgx", BundledDecoder::None},   {"dir.jpg\\x", BundledDecoder::None},
+        {"l.heic", BundledDecoder::Heif},  {"M.HEIF", BundledDecoder::Heif},   {"n.hif", BundledDecoder::Heif},
+        {"o.heics", BundledDecoder::None},
     };
     const Formats bundled(bundledExtensions());
     for (const Case& c : cases) {

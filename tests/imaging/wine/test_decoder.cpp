@@ -155,6 +155,9 @@ protected:
         return spoilt;
     }
 
+    // The quarters of upright.png in their places, the picture width x height.
+    void expectUprightQuarters(const Rendered& r, int width, int height) const;
+
     Palette palette_ = libraryPalette();
     Decoder decoder_;
 };
@@ -182,6 +185,19 @@ struct OrientationCase {
     int orientation;
 };
 
+// The thumbnail of a width x height picture of the four quarters, upright.
+void DecoderTest::expectUprightQuarters(const Rendered& r, int width, int height) const {
+    EXPECT_EQ(r.original.width, width);
+    EXPECT_EQ(r.original.height, height);
+    // 4 : 3 fits as 96 x 72, twelve rows down.
+    EXPECT_EQ(backgroundSpoilt(r, {0, 12, 96, 72}), 0);
+    // The middle of each quarter, away from the seams.
+    EXPECT_TRUE(closeTo(blockAverage(r, 18, 22, 12, 12), kTopLeft, 24)) << "top left";
+    EXPECT_TRUE(closeTo(blockAverage(r, 66, 22, 12, 12), kTopRight, 24)) << "top right";
+    EXPECT_TRUE(closeTo(blockAverage(r, 18, 62, 12, 12), kBottomLeft, 24)) << "bottom left";
+    EXPECT_TRUE(closeTo(blockAverage(r, 66, 62, 12, 12), kBottomRight, 24)) << "bottom right";
+}
+
 class Orientation : public DecoderTest, public ::testing::WithParamInterface<OrientationCase> {};
 
 TEST_P(Orientation, TheThumbnailIsUprightWithEachCornerInPlace) {
@@ -200,15 +216,7 @@ TEST_P(Orientation, TheThumbnailIsUprightWithEachCornerInPlace) {
     const Rendered r = render(path);
     ASSERT_TRUE(r.ok) << path << ": " << r.reason;
     EXPECT_EQ(r.orientation, c.orientation);
-    EXPECT_EQ(r.original.width, 160);
-    EXPECT_EQ(r.original.height, 120);
-    // 160 x 120 fits as 96 x 72, twelve rows down.
-    EXPECT_EQ(backgroundSpoilt(r, {0, 12, 96, 72}), 0);
-    // The middle of each quarter, away from the seams.
-    EXPECT_TRUE(closeTo(blockAverage(r, 18, 22, 12, 12), kTopLeft, 24)) << "top left";
-    EXPECT_TRUE(closeTo(blockAverage(r, 66, 22, 12, 12), kTopRight, 24)) << "top right";
-    EXPECT_TRUE(closeTo(blockAverage(r, 18, 62, 12, 12), kBottomLeft, 24)) << "bottom left";
-    EXPECT_TRUE(closeTo(blockAverage(r, 66, 62, 12, 12), kBottomRight, 24)) << "bottom right";
+    expectUprightQuarters(r, 160, 120);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, Orientation, ::testing::Values(
@@ -220,6 +228,26 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Orientation, ::testing::Values(
     OrientationCase{"stored-5.tif", Container::AsMade, 5},
     // The first frame of an animation, the other frame black.
     OrientationCase{"animated.webp", Container::AsMade, 1}));
+
+// A HEIF picture is turned by its own rotation and mirroring, once: the
+// EXIF orientation that its camera left inside is not applied on top.
+class HeifOrientation : public DecoderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeifOrientation, TheThumbnailIsUprightByTheFilesOwnTransformsAlone) {
+    const std::string path = "oriented-" + std::to_string(GetParam()) + ".heic";
+    const Rendered r = render(path);
+    ASSERT_TRUE(r.ok) << path << ": " << r.reason;
+    EXPECT_EQ(r.orientation, 1) << path;
+    expectUprightQuarters(r, 160, 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, HeifOrientation, ::testing::Range(1, 9));
+
+TEST_F(DecoderTest, TenBitHeifPicturesAreInTheirColours) {
+    const Rendered r = render("ten-bits.heic");
+    ASSERT_TRUE(r.ok) << r.reason;
+    expectUprightQuarters(r, 160, 120);
+}
 
 // A portrait photograph from a phone: stored on its side, orientation 6.
 TEST_F(DecoderTest, APortraitPhotographComesOutWithItsRedBandOnTop) {
@@ -360,6 +388,19 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
              w.resize(w.size() / 2);
              return w;
          }(), "damaged or incomplete"},
+        {"cut.heic", [] {
+             Bytes h = readFile("no-thumbnail.heic");
+             h.resize(h.size() * 2 / 3);
+             return h;
+         }(), "damaged or incomplete (it ends before its picture does)"},
+        // The item locations overwritten: the picture's data is nowhere.
+        {"damaged.heic", [] {
+             Bytes h = readFile("no-thumbnail.heic");
+             const std::size_t iloc = std::search(h.begin(), h.end(), std::begin("iloc"), std::end("iloc") - 1) - h.begin();
+             for (std::size_t i = iloc + 8; i < iloc + 40 && i < h.size(); ++i) h[i] = 0xEE;
+             return h;
+         }(), "damaged HEIF data"},
+        {"text.heic", Bytes(40, 'x'), "not in a picture format"},
         // The first frame's image data overwritten, its chunk headers kept.
         {"damaged-animated.webp", [] {
              Bytes w = readFile("animated.webp");
@@ -488,9 +529,41 @@ TEST_F(DecoderTest, APictureShownWholeIsComposedOverTheBackgroundAskedFor) {
     EXPECT_TRUE(closeTo(fittedAverage(f, 110, 10, 80, 80), {10, 200, 90}, 0)) << "transparent";
 }
 
+// The file's own thumbnail image is decoded where it covers twice the
+// fitted size (twice 96 x 72 here), the primary image otherwise; the size
+// decoded tells which.
+TEST_F(DecoderTest, AHeifThumbnailImageIsTakenWhereItCoversTwiceTheFittedSize) {
+    const struct {
+        const char* path;
+        Size decoded;
+        bool reduced;
+    } cases[] = {
+        {"thumbnail-320.heic", {320, 240}, true},
+        {"thumbnail-160.heic", {1600, 1200}, false},
+        {"no-thumbnail.heic", {1600, 1200}, false},
+    };
+    for (const auto& c : cases) {
+        const Rendered r = render(c.path);
+        ASSERT_TRUE(r.ok) << c.path << ": " << r.reason;
+        EXPECT_EQ(r.decoded.width, c.decoded.width) << c.path;
+        EXPECT_EQ(r.decoded.height, c.decoded.height) << c.path;
+        EXPECT_EQ(r.scaledDecoding, c.reduced) << c.path;
+        expectUprightQuarters(r, 1600, 1200);
+    }
+    // Shown whole in a box the thumbnail does not cover, the primary image.
+    const Fitted whole = decoder_.decodeFitted("thumbnail-320.heic", {800, 800}, {255, 255, 255});
+    ASSERT_TRUE(whole.ok) << whole.reason;
+    EXPECT_EQ(whole.decoded.width, 1600);
+    EXPECT_EQ(whole.size.width, 800);
+    EXPECT_EQ(whole.size.height, 600);
+    EXPECT_TRUE(closeTo(fittedAverage(whole, 150, 100, 100, 100), kTopLeft, 12));
+    EXPECT_TRUE(closeTo(fittedAverage(whole, 550, 400, 100, 100), kBottomRight, 12));
+}
+
 // ------------------------------------------------------------ size
 
 // No picture is refused for its size: a 108-megapixel JPEG decodes at 1/8,
+// the same as a HEIC decodes whole,
 // a 400-megapixel PNG through the component in strips, even with a
 // budget smaller than either's needs (such a claim waits to be alone).
 TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
@@ -506,6 +579,14 @@ TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
     const std::array<double, 3> top = blockAverage(large, 20, 12, 56, 6), bottom = blockAverage(large, 20, 78, 56, 6);
     EXPECT_GT(top[0], top[2] + 100);
     EXPECT_GT(bottom[2], bottom[0] + 100);
+
+    const Rendered heif = decoder.render("large.heic", palette_);
+    ASSERT_TRUE(heif.ok) << heif.reason;
+    EXPECT_EQ(heif.original.width, 12000);
+    EXPECT_EQ(heif.original.height, 9000);
+    const std::array<double, 3> heifTop = blockAverage(heif, 20, 12, 56, 6), heifBottom = blockAverage(heif, 20, 78, 56, 6);
+    EXPECT_GT(heifTop[0], heifTop[2] + 100);
+    EXPECT_GT(heifBottom[2], heifBottom[0] + 100);
 
     const Rendered huge = decoder.render("huge.png", palette_);
     ASSERT_TRUE(huge.ok) << huge.reason;
