@@ -1,6 +1,7 @@
-// libjpeg-turbo and libwebp as this build bundles them: decoding at reduced
-// scale, the first scan of a progressive JPEG on its own, errors and damaged
-// files handed back to the caller, and libjpeg-turbo's SIMD code in use.
+// libjpeg-turbo, libwebp and libpng (on zlib) as this build bundles them:
+// decoding at reduced scale, the first scan of a progressive JPEG on its
+// own, errors and damaged files handed back to the caller, and
+// libjpeg-turbo's and libpng's SIMD code in use.
 // The pictures hold four flat colours, one in each quarter (see CMakeLists.txt).
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
+#include <libpng16/png.h>
 #include <webp/decode.h>
+#include <zlib.h>
 
 #include "windows_headers_first.h"
 
@@ -28,6 +31,8 @@ int jsimd_can_ycc_rgb(void);
 int jsimd_can_idct_islow(void);
 int jsimd_can_idct_4x4(void);
 int jsimd_can_h2v2_fancy_upsample(void);
+// Internal to libpng, linked only where it was built with its SSE2 filters.
+void png_init_filter_functions_sse2(png_structp, unsigned int);
 }
 
 namespace {
@@ -298,6 +303,50 @@ TEST(Webp, DamagedFilesAreRefused) {
         EXPECT_NE(WebPDecode(file.data(), file.size(), &config), VP8_STATUS_OK) << file.size() << " bytes";
         WebPFreeDecBuffer(&config.output);
     }
+}
+
+// ---------------------------------------------------------------------------
+// libpng
+// ---------------------------------------------------------------------------
+
+// Rows filtered by Paeth (what ImageMagick writes when told to), which
+// libpng undoes with its SSE2 code for three and four bytes a pixel.
+TEST(Png, DecodesFilteredRowsWithItsSse2Filters) {
+    EXPECT_NE(reinterpret_cast<void*>(&png_init_filter_functions_sse2), nullptr);
+    EXPECT_EQ(std::string(zlibVersion()), ZLIB_VERSION);
+    for (const char* name : {"four-colours.png", "four-colours-alpha.png"}) {
+        const std::vector<unsigned char> file = read_file(name);
+        ASSERT_FALSE(file.empty()) << name;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size())) << name << ": " << image.message;
+        image.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << name << ": " << image.message;
+        ASSERT_EQ(image.width, 300u);
+        ASSERT_EQ(image.height, 200u);
+        auto at = [&](unsigned x, unsigned y) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+            return Colour{p[0], p[1], p[2]};
+        };
+        EXPECT_TRUE(near(at(20, 20), kQuarters[0], 0)) << name;
+        EXPECT_TRUE(near(at(280, 20), kQuarters[1], 0)) << name;
+        EXPECT_TRUE(near(at(20, 180), kQuarters[2], 0)) << name;
+        EXPECT_TRUE(near(at(280, 180), kQuarters[3], 0)) << name;
+    }
+}
+
+TEST(Png, ACutFileComesBackAsAnError) {
+    std::vector<unsigned char> file = read_file("four-colours.png");
+    ASSERT_GT(file.size(), 100u);
+    file.resize(file.size() / 2);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<unsigned char> rgb(300 * 200 * 3);
+    const bool read = png_image_begin_read_from_memory(&image, file.data(), file.size()) &&
+                      (image.format = PNG_FORMAT_RGB, png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_FALSE(read);
+    png_image_free(&image);
 }
 
 }  // namespace

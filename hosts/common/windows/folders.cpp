@@ -17,7 +17,13 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
-bool lessByName(const Entry& a, const Entry& b) { return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0; }
+// Regardless of case first; A.jpg and a.jpg (on a file system that keeps
+// both) by their bytes, so that which one owns their thumbnail file never
+// changes from run to run.
+bool lessByName(const Entry& a, const Entry& b) {
+    const int order = lstrcmpiA(a.name.c_str(), b.name.c_str());
+    return order != 0 ? order < 0 : a.name < b.name;
+}
 
 // The full path of the folder to list, or why it cannot be listed.  Paths
 // are counted in bytes, as the system's ANSI calls count them, and the
@@ -96,6 +102,9 @@ bool findEntry(const std::string& folder, const std::string& name, Entry& entry)
 }
 
 std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats) {
+    std::map<std::string, const Entry*> thumbnailFiles;
+    for (const Entry& e : entries)
+        if (imaging::isThumbnailName(e.name)) thumbnailFiles.emplace(upperCased(e.name), &e);
     std::vector<Picture> pictures;
     for (const Entry& e : entries) {
         if (e.folder()) continue;
@@ -107,6 +116,12 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging
         }
         p.thumbnail = GLIMGetThumbnailPath(e.path.c_str());
         p.problem = imaging::thumbnailPathProblem(e.path, p.thumbnail);
+        const std::size_t separator = p.thumbnail.find_last_of("\\/");
+        const auto listed = thumbnailFiles.find(upperCased(p.thumbnail.substr(separator + 1)));
+        if (listed != thumbnailFiles.end()) {
+            p.listedThumbnail = *listed->second;
+            p.thumbnail = p.thumbnail.substr(0, separator + 1) + listed->second->name;
+        }
         pictures.push_back(p);
     }
     // The decodable pictures claim their thumbnail files first: one that

@@ -14,8 +14,9 @@ struct BundledExtension {
 // The formats the hosts decode themselves, whether or not the system has a
 // codec for them, besides JPEG (kJpegExtensions).
 constexpr BundledExtension kBundled[] = {
-    {".WEBP", BundledDecoder::Webp}, {".HEIC", BundledDecoder::Heif}, {".HEIF", BundledDecoder::Heif},
-    {".HIF", BundledDecoder::Heif},
+    {".JPG", BundledDecoder::Jpeg},  {".JPEG", BundledDecoder::Jpeg}, {".JPE", BundledDecoder::Jpeg},
+    {".JFIF", BundledDecoder::Jpeg}, {".PNG", BundledDecoder::Png},   {".WEBP", BundledDecoder::Webp},
+    {".HEIC", BundledDecoder::Heif}, {".HEIF", BundledDecoder::Heif}, {".HIF", BundledDecoder::Heif},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "formats.h"
 #include "heif.h"
 #include "jpeg.h"
+#include "pngread.h"
 #include "webp.h"
 
 namespace imaging {
@@ -54,6 +55,7 @@ Fitting fittingFor(Size stored, int orientation, Size box) {
 Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jpegBuffers) {
     switch (decoder) {
     case BundledDecoder::Jpeg: return openJpeg(file, ProgressiveScans::FirstWhereEnough, &jpegBuffers);
+    case BundledDecoder::Png: return openPng(file);
     case BundledDecoder::Webp: return openWebp(file);
     case BundledDecoder::Heif: return openHeif(file);
     case BundledDecoder::None: break;
@@ -88,6 +90,7 @@ Rendered Decoder::render(const std::string& path, const Palette& palette, const 
         Fitted fitted = decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette), stop);
         out.reason = std::move(fitted.reason);
         out.stopped = fitted.stopped;
+        out.read = fitted.read;
         out.orientation = fitted.orientation;
         if (!fitted.ok) return out;
         out.original = fitted.original;
@@ -129,6 +132,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
         out.reason = file.problem();
         return out;
     }
+    out.read = {file.size(), file.written()};
     const PictureFacts facts = readPictureFacts(file.reader());
     out.orientation = facts.orientation;
 
@@ -139,11 +143,11 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     std::string bundledReason;
     const BundledDecoder bundled = bundledDecoderOf(path);
     if (bundled != BundledDecoder::None) {
-        // libjpeg reads the header alone, into a small buffer of its own;
-        // the other bundled decoders read the whole file first, which is
-        // claimed before they do.
-        auto reading = bundled == BundledDecoder::Jpeg ? nullptr
-                                                       : std::make_unique<MemoryBudget::Claim>(budget_, file.size(), stop);
+        // libjpeg and libpng read the header alone, into small buffers of
+        // their own; libwebp and libheif read the whole file first, which
+        // is claimed before they do.
+        const bool readsWholeFile = bundled == BundledDecoder::Webp || bundled == BundledDecoder::Heif;
+        auto reading = readsWholeFile ? std::make_unique<MemoryBudget::Claim>(budget_, file.size(), stop) : nullptr;
         if (reading && !reading->granted()) return stopped();
         Opened opened = openBundled(bundled, file, jpegBuffers_);
         if (opened.source) {

@@ -15,11 +15,20 @@
 
 namespace imaging {
 
+// A picture file as it was opened for decoding: its size and last-write
+// time.  The file is held open, sharing no deletion, for the whole of its
+// decoding, so no other file can be renamed over it meanwhile: what was
+// decoded is the file of this stamp.
+struct ReadStamp {
+    std::uint64_t size = 0, written = 0;
+};
+
 // What became of one picture.
 struct Rendered {
     bool ok = false;
     std::string reason;            // why not, when not ok
     bool stopped = false;          // not ok because it was asked to stop
+    ReadStamp read;                // the file decoded
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
@@ -32,6 +41,7 @@ struct Fitted {
     bool ok = false;
     std::string reason;            // why not, when not ok
     bool stopped = false;          // not ok because it was asked to stop
+    ReadStamp read;                // the file decoded
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image

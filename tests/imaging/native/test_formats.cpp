@@ -77,7 +77,7 @@ TEST(Formats, TheBundledDecodersTakeTheirFormatsByTheirExtensions) {
     } cases[] = {
         {"a.jpg", BundledDecoder::Jpeg},   {"B.JPG", BundledDecoder::Jpeg},    {"c.Jpeg", BundledDecoder::Jpeg},
         {"d.jpe", BundledDecoder::Jpeg},   {"e.jfif", BundledDecoder::Jpeg},   {"f.WEBP", BundledDecoder::Webp},
-        {"g.webp", BundledDecoder::Webp},  {"h.png", BundledDecoder::None},    {"i.tif", BundledDecoder::None},
+        {"g.webp", BundledDecoder::Webp},  {"h.png", BundledDecoder::Png},     {"i.tif", BundledDecoder::None},
         {"jpg", BundledDecoder::None},     {"k.jpgx", BundledDecoder::None},   {"dir.jpg\\x", BundledDecoder::None},
         {"l.heic", BundledDecoder::Heif},  {"M.HEIF", BundledDecoder::Heif},   {"n.hif", BundledDecoder::Heif},
         {"o.heics", BundledDecoder::None},

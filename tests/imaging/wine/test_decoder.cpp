@@ -314,7 +314,13 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Forms, ::testing::Values(
     FormCase{"clouds-grey.jpg", "clouds-grey.png", true},
     FormCase{"clouds-cmyk.jpg", "clouds-cmyk.png", true},
     FormCase{"clouds.webp", "clouds-webp.png", true},
-    FormCase{"clouds.png", "clouds.png", false}));
+    FormCase{"clouds.png", "clouds.png", false},
+    FormCase{"clouds-png-palette.png", "clouds-png-palette-reference.png", false},
+    FormCase{"clouds-png-grey.png", "clouds-png-grey-reference.png", false},
+    FormCase{"clouds-png-grey-alpha.png", "clouds-png-grey-alpha-reference.png", false},
+    FormCase{"clouds-png-16.png", "clouds-png-16-reference.png", false},
+    FormCase{"clouds-png-interlaced.png", "clouds-png-interlaced-reference.png", false},
+    FormCase{"clouds-png-large-interlaced.png", "clouds-png-large-interlaced-reference.png", true}));
 
 // A decoding thread's JPEG buffers stay in its arena between pictures: a
 // progressive picture's coefficients, decoded again, come from the blocks
@@ -348,12 +354,14 @@ TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
     EXPECT_EQ(arena.blocksMade(), madeAfterFirstRound) << "later rounds asked the system for more";
 }
 
-TEST_F(DecoderTest, TransparentWebpPixelsShowTheBackground) {
-    const Rendered r = render("half-clear.webp");
-    ASSERT_TRUE(r.ok) << r.reason;
-    // 200 x 100 fits as 96 x 48: the left half red, the right half clear.
-    EXPECT_EQ(backgroundSpoilt(r, {0, 24, 48, 48}), 0);
-    EXPECT_TRUE(closeTo(blockAverage(r, 4, 28, 40, 40), {220, 30, 30}, 12));
+TEST_F(DecoderTest, TransparentPixelsShowTheBackground) {
+    for (const char* picture : {"half-clear.webp", "half-clear-palette.png"}) {
+        const Rendered r = render(picture);
+        ASSERT_TRUE(r.ok) << picture << ": " << r.reason;
+        // 200 x 100 fits as 96 x 48: the left half red, the right half clear.
+        EXPECT_EQ(backgroundSpoilt(r, {0, 24, 48, 48}), 0) << picture;
+        EXPECT_TRUE(closeTo(blockAverage(r, 4, 28, 40, 40), {220, 30, 30}, 12)) << picture;
+    }
 }
 
 // A file that the bundled decoder of its extension refuses goes to the
@@ -383,6 +391,23 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
          "damaged or incomplete"},
         {"cut-in-its-header.jpg", Bytes(jpeg.begin(), jpeg.begin() + 120), "damaged"},
         {"text.jpg", Bytes(40, 'x'), "not in a picture format"},
+        {"cut-in-its-data.png", [] {
+             Bytes p = readFile("clouds.png");
+             p.resize(p.size() * 3 / 5);
+             return p;
+         }(), "damaged or incomplete"},
+        // A byte of the image data changed: its chunk's checksum no longer matches.
+        {"bad-checksum.png", [] {
+             Bytes p = readFile("clouds.png");
+             const std::size_t data = std::search(p.begin(), p.end(), std::begin("IDAT"), std::end("IDAT") - 1) - p.begin();
+             p[data + 4 + 100] ^= 0x20;
+             return p;
+         }(), "damaged or incomplete"},
+        {"cut-in-its-header.png", [] {
+             Bytes p = readFile("clouds.png");
+             p.resize(20);
+             return p;
+         }(), "damaged or incomplete"},
         {"cut.webp", [] {
              Bytes w = readFile("clouds.webp");
              w.resize(w.size() / 2);

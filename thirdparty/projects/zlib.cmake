@@ -1,0 +1,10 @@
+# zlib's static library, for libpng: no shared library, no examples.
+# #include <zlib.h>.
+thirdparty_project(zlib
+    TARGET thirdparty::zlib
+    LIBRARIES lib/libz.a
+    LICENSES LICENSE
+    BUILD_TARGET zlibstatic
+    INSTALL_COMMAND ${CMAKE_COMMAND} -DFROM=<BINARY_DIR> -DTO=<INSTALL_DIR>/lib/libz.a
+                    -P ${CMAKE_CURRENT_LIST_DIR}/zlib-install.cmake
+            COMMAND ${CMAKE_COMMAND} -E copy <SOURCE_DIR>/zlib.h <BINARY_DIR>/zconf.h <INSTALL_DIR>/include/)
