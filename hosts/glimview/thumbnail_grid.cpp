@@ -488,6 +488,7 @@ void onFocus(HWND window, bool focused) {
     GridState& s = *stateOf(window);
     s.focused = focused;
     invalidateCell(s, s.model.selected());
+    notifyOwner(s);
 }
 
 void onSetFocus(HWND window, HWND) { onFocus(window, true); }

@@ -257,22 +257,44 @@ def shift(mask):
 class Browser:
     """glimview running on the session's screen, found by its title."""
 
-    def __init__(self, folder, size=(900, 600), extra=()):
+    def __init__(self, folder, size=(900, 600), extra=(), settings=None, pass_folder=True):
+        """The browser on folder (given on the command line unless
+        pass_folder is false: then it is the one expected); size None
+        starts without --size; the settings file is a fresh one beside the
+        folder unless given."""
         self.env = session_env()
         self.folder = folder
-        # The pointer where an earlier test left it would bring up a cell's
-        # tooltip over the cells this one looks at.
-        subprocess.run(["xdotool", "mousemove", "0", "0"], env=self.env, check=True, timeout=30)
         self.folder_name = os.path.basename(os.path.abspath(folder))
+        if settings is None:
+            settings = os.path.join(os.path.dirname(os.path.abspath(folder)), "glimview-test.ini")
+            if os.path.exists(settings):
+                os.remove(settings)
+        self.settings = settings
         log = open(os.path.join(SESSION, "glimview-%s.log" % self.folder_name), "w")
         self.process = subprocess.Popen(
             [GUI_SESSION, "run", SESSION, os.path.join(BIN, "glimview.exe"), "--report-state",
-             "--size", "%dx%d" % size, *extra, unix_to_windows(folder)],
+             *(("--size", "%dx%d" % size) if size else ()), "--settings", unix_to_windows(settings), *extra,
+             *((unix_to_windows(folder),) if pass_folder else ())],
             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         log.close()
         found = self.xdotool("search", "--sync", "--name", "^%s - glimview " % re.escape(self.folder_name),
                              timeout=WAIT_SECONDS)
         self.window = found.split()[0]
+        # An earlier browser closed by Alt+F4 never saw Alt released: Wine's
+        # key state would keep it down for this one.
+        self.xdotool("keyup", "--window", self.window, "Alt_L")
+        # Where Wine last saw the pointer (where an earlier test left it, or
+        # the middle of the screen when Wine has just started), a resize or a
+        # scroll brings up the tooltip of the cell under it, over the cells a
+        # test looks at: the pointer goes to the folder tree, which stays at
+        # the left.
+        gx, gy, _gw, _gh = self.state()["grid"]
+        self.xdotool("mousemove", str(max(0, gx - 60)), str(gy + 60))
+
+    def close_by_keys(self, *keys):
+        """Closes it as a user does; its exit status, once it has ended."""
+        self.key(*keys)
+        return self.process.wait(timeout=WAIT_SECONDS)
 
     def close(self):
         """Closes the window as a user does (WM_CLOSE) and waits until the
@@ -347,7 +369,7 @@ class Browser:
             if sep:
                 state[key] = value
         for key in ("selected", "entries", "columns", "scroll", "gdi", "user", "realised", "palettechanged", "paints",
-                    "painted", "inhand"):
+                    "painted", "inhand", "tree"):
             if key in state:
                 state[key] = int(state[key])
         if "grid" in state:
