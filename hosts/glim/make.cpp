@@ -124,6 +124,8 @@ void gather(ListedFolder& folder, const imaging::Formats& formats, const MakeOpt
         if (below) work.foldersOnly.push_back({folder.given, below});
     }
     for (const hosts::Picture& p : pictures) {
+        // One photograph with its JPEG, which makes the thumbnail.
+        if (!p.pairedWith.empty()) continue;
         if (p.undecodableKind && p.problem.empty()) {
             work.undecodable.add(p.undecodableKind, p.entry.path);
             ++work.skipped;
@@ -311,6 +313,7 @@ int commandMake(const Arguments& args) {
     RefusedWrites refused;
     ProgressLine progress;
     if (!jobs.empty()) {
+        progress.show("0 / " + counted(jobs.size(), "picture"));
         RenderPool pool(jobs, palette, static_cast<unsigned>(std::min<std::size_t>(options.threads, jobs.size())));
         for (std::size_t outstanding = jobs.size(); outstanding > 0; --outstanding) {
             const Outcome outcome = pool.next();

@@ -76,7 +76,8 @@ void gatherCells(const std::vector<hosts::Entry>& entries, const imaging::Format
         if (has) {
             cell.cell = Cell::Thumbnail;
             cell.thumbnail = p.thumbnail;
-            cell.stale = p.listedThumbnail->written != p.entry.written;
+            // A raw file's thumbnail is its JPEG's, dated as the JPEG is.
+            cell.stale = p.pairedWith.empty() && p.listedThumbnail->written != p.entry.written;
             ++sheet.withThumbnail;
             sheet.stale += cell.stale;
         } else if (p.undecodableKind) {

@@ -157,7 +157,7 @@ void destroyFolderTree(HWND tree) {
     delete state;
 }
 
-void revealFolder(HWND tree, const std::string& folder) {
+void revealFolder(HWND tree, const std::string& folder, bool expand) {
     TreeState* state = stateOf(tree);
     std::vector<std::string> parts;
     for (std::string at = normalFolder(folder); !at.empty(); at = parentFolder(at)) parts.push_back(lastPart(at));
@@ -170,6 +170,10 @@ void revealFolder(HWND tree, const std::string& folder) {
         item = child;
     }
     if (!item) return;
+    if (expand) {
+        fillSubfolders(tree, item);
+        TreeView_Expand(tree, item, TVE_EXPAND);
+    }
     state->revealing = true;
     TreeView_SelectItem(tree, item);
     TreeView_EnsureVisible(tree, item);

@@ -13,8 +13,9 @@ namespace glimview {
 
 HWND createFolderTree(HWND parent, int id);
 void destroyFolderTree(HWND tree);
-// Opens the tree down to folder and selects it, without asking to go there.
-void revealFolder(HWND tree, const std::string& folder);
+// Opens the tree down to folder and selects it, without asking to go there;
+// with expand, opens folder itself too.
+void revealFolder(HWND tree, const std::string& folder, bool expand = false);
 // Handles a notification of the tree; true with folder set when the user
 // picked a folder to show.
 bool folderTreeNotified(HWND tree, const NMHDR* header, std::string& folder);

@@ -462,6 +462,8 @@ HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned thre
     }
     layout(s);
     goTo(s, folder);
+    // On start, the folder's subfolders are in sight in the tree.
+    revealFolder(s.tree, folder, true);
     return window;
 }
 

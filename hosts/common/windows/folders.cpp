@@ -4,6 +4,7 @@
 #include <map>
 
 #include "glim32.h"
+#include "formats.h"
 #include "rules.h"
 #include "errors.h"
 #include "wide.h"
@@ -125,13 +126,23 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging
         pictures.push_back(p);
     }
     // The decodable pictures claim their thumbnail files first: one that
-    // cannot be read here must not take the file from one that can.
+    // cannot be read here must not take the file from one that can; and
+    // among them camera raw files last, after the JPEGs written beside them.
+    enum Turn { Decodable, CameraRaw, Undecodable };
+    auto turnOf = [](const Picture& p) {
+        if (p.undecodableKind) return Undecodable;
+        return imaging::bundledDecoderOf(p.entry.name) == imaging::BundledDecoder::Raw ? CameraRaw : Decodable;
+    };
     std::map<std::string, std::string> owners;
-    for (bool decodable : {true, false})
+    for (Turn turn : {Decodable, CameraRaw, Undecodable})
         for (Picture& p : pictures) {
-            if ((p.undecodableKind == nullptr) != decodable || !p.problem.empty()) continue;
+            if (turnOf(p) != turn || !p.problem.empty()) continue;
             auto owner = owners.emplace(upperCased(p.thumbnail), p.entry.name);
-            if (!owner.second) p.problem = "shares its thumbnail file " + p.thumbnail + " with " + owner.first->second;
+            if (owner.second) continue;
+            if (imaging::rawBesideJpeg(p.entry.name, owner.first->second))
+                p.pairedWith = owner.first->second;
+            else
+                p.problem = "shares its thumbnail file " + p.thumbnail + " with " + owner.first->second;
         }
     return pictures;
 }

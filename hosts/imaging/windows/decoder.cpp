@@ -9,6 +9,7 @@
 #include "file.h"
 #include "formats.h"
 #include "heif.h"
+#include "raw.h"
 #include "jpeg.h"
 #include "pngread.h"
 #include "webp.h"
@@ -58,6 +59,7 @@ Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jp
     case BundledDecoder::Png: return openPng(file);
     case BundledDecoder::Webp: return openWebp(file);
     case BundledDecoder::Heif: return openHeif(file);
+    case BundledDecoder::Raw: return openRaw(file);
     case BundledDecoder::None: break;
     }
     return Opened{};
@@ -134,7 +136,10 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     }
     out.read = {file.size(), file.written()};
     const PictureFacts facts = readPictureFacts(file.reader());
-    out.orientation = facts.orientation;
+    // How the stored image is turned upright: as the header says, unless
+    // the decoder knows better.
+    int orientation = facts.orientation;
+    out.orientation = orientation;
 
     Scaled scaled;
     Fitting fitting{};
@@ -144,14 +149,16 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     const BundledDecoder bundled = bundledDecoderOf(path);
     if (bundled != BundledDecoder::None) {
         // libjpeg and libpng read the header alone, into small buffers of
-        // their own; libwebp and libheif read the whole file first, which
-        // is claimed before they do.
-        const bool readsWholeFile = bundled == BundledDecoder::Webp || bundled == BundledDecoder::Heif;
+        // their own; libwebp, libheif and LibRaw read the whole file first,
+        // which is claimed before they do.
+        const bool readsWholeFile =
+            bundled == BundledDecoder::Webp || bundled == BundledDecoder::Heif || bundled == BundledDecoder::Raw;
         auto reading = readsWholeFile ? std::make_unique<MemoryBudget::Claim>(budget_, file.size(), stop) : nullptr;
         if (reading && !reading->granted()) return stopped();
         Opened opened = openBundled(bundled, file, jpegBuffers_);
         if (opened.source) {
-            fitting = fittingFor(opened.source->size(), facts.orientation, box);
+            if (opened.source->orientation() != 0) orientation = opened.source->orientation();
+            fitting = fittingFor(opened.source->size(), orientation, box);
             const std::uint64_t needed =
                 opened.source->memoryNeeded(fitting.fittedAsStored, samples) + resultMemory(fitting.fitted);
             // One claim at a time, or two decoders could each hold one and wait for the other.
@@ -159,6 +166,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
             MemoryBudget::Claim claim(budget_, needed, stop);
             if (!claim.granted()) return stopped();
             scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background, stop);
+            if (scaled.rgb.empty()) orientation = facts.orientation;
         } else if (!opened.otherFormat) {
             bundledReason = opened.reason;
         }
@@ -185,7 +193,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
             out.reason = "the picture has no pixels";
             return out;
         }
-        fitting = fittingFor(stored, facts.orientation, box);
+        fitting = fittingFor(stored, orientation, box);
         scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background, stop);
         if (scaled.rgb.empty()) {
             if (scaled.reason == kStoppedReason) return stopped();
@@ -197,7 +205,8 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     out.size = fitting.fitted;
     out.scaledDecoding = scaled.reduced;
     out.decoded = scaled.decoded;
-    out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, facts.orientation);
+    out.orientation = orientation;
+    out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, orientation);
     out.ok = true;
     return out;
 }

@@ -74,7 +74,7 @@ struct Session {
     } errors;
     struct Input {
         jpeg_source_mgr manager;
-        const InputFile* file;
+        ReadAt read;
         std::uint64_t position;
         bool endReached;   // the file ended before libjpeg had all it wanted
         JOCTET buffer[64 * 1024];
@@ -106,7 +106,7 @@ void startInput(j_decompress_ptr) {}
 
 boolean fillInput(j_decompress_ptr info) {
     Session::Input* input = inputOf(info);
-    const std::size_t got = input->file->readAt(input->position, input->buffer, sizeof input->buffer);
+    const std::size_t got = input->read(input->position, input->buffer, sizeof input->buffer);
     if (got == 0) {
         // What libjpeg's own file source does: an end of image marker, so
         // that what was read is still shown.
@@ -139,10 +139,10 @@ void skipInput(j_decompress_ptr info, long count) {
 
 void endInput(j_decompress_ptr) {}
 
-// Creates the decompressor on file, its large objects from arena when
-// there is one, and reads the header; false with the session's message when
-// libjpeg refuses it.
-bool readHeader(Session* session, const InputFile* file, BlockArena* arena) {
+// Creates the decompressor on what read gives, its large objects from arena
+// when there is one, and reads the header; false with the session's message
+// when libjpeg refuses it.
+bool readHeader(Session* session, const ReadAt& read, BlockArena* arena) {
     session->created = false;
     session->info.client_data = arena;
     session->info.err = jpeg_std_error(&session->errors.manager);
@@ -153,7 +153,7 @@ bool readHeader(Session* session, const InputFile* file, BlockArena* arena) {
     jpeg_create_decompress(&session->info);
     session->created = true;
     Session::Input* input = &session->input;
-    input->file = file;
+    input->read = read;
     input->position = 0;
     input->endReached = false;
     input->manager.init_source = startInput;
@@ -329,9 +329,13 @@ private:
 }  // namespace
 
 Opened openJpeg(const InputFile& file, ProgressiveScans scans, BlockArena* arena) {
+    return openJpeg(file.reader(), scans, arena);
+}
+
+Opened openJpeg(const ReadAt& reader, ProgressiveScans scans, BlockArena* arena) {
     Opened opened;
     std::unique_ptr<Session> session(new Session);
-    const bool read = readHeader(session.get(), &file, arena);
+    const bool read = readHeader(session.get(), reader, arena);
     if (read && !session->input.endReached && session->info.image_width > 0 && session->info.image_height > 0 &&
         session->info.image_width <= 0x7FFFFFFFu && session->info.image_height <= 0x7FFFFFFFu) {
         opened.source.reset(new JpegSource(std::move(session), scans));

@@ -38,6 +38,11 @@ public:
     // The size of the picture as it is stored.
     virtual Size size() const = 0;
 
+    // The EXIF orientation (1 to 8) that turns the stored picture upright,
+    // where the decoder knows it better than the file's header facts (a
+    // camera raw file's own); 0 to go by those.
+    virtual int orientation() const { return 0; }
+
     // The bytes that decoding to fitted will hold at its peak, besides a
     // few rows of pixels and the result.
     virtual std::uint64_t memoryNeeded(Size fitted, int samples) const = 0;

@@ -230,6 +230,35 @@ TEST_F(GlimMake, PicturesSharingOneThumbnailFileGiveItToTheFirstByName) {
     expectSquare(record("SUN.GLM"), {0, 0, 96, 96}, 224, "SUN.BMP's thumbnail");
 }
 
+// A camera writes IMG_0001.CR2 beside IMG_0001.JPG, which share one
+// thumbnail file: one photograph, whose JPEG makes the thumbnail, with no
+// clash reported by make or the sheet, on every run.  A raw file beside a
+// picture of another format still clashes.
+TEST_F(GlimMake, ACameraRawFileBesideItsJpegIsOnePhotographWhoseJpegMakesTheThumbnail) {
+    writeText(in("IMG_0001.CR2"), "the camera's raw data");
+    solidPicture("IMG_0001.JPG", 100, 100, 224);
+    writeText(in("IMG_0002.dng"), "the camera's raw data");
+    solidPicture("img_0002.jpeg", 100, 100, 3);
+    for (int run = 0; run < 2; ++run) {
+        GlimRun made = runGlim("make " + folder_);
+        EXPECT_EQ(made.status, 0u) << made.output;
+        EXPECT_EQ(made.output.find("shares"), std::string::npos) << made.output;
+        EXPECT_NE(made.output.find(run == 0 ? "made 2 thumbnails" : "made 0 thumbnails"), std::string::npos)
+            << made.output;
+        expectSquare(record("IMG_0001.GLM"), {0, 0, 96, 96}, 224, "IMG_0001.JPG's thumbnail");
+        expectSquare(record("IMG_0002.GLM"), {0, 0, 96, 96}, 3, "img_0002.jpeg's thumbnail");
+    }
+    GlimRun sheet = runGlim("sheet " + folder_ + " -o " + output());
+    EXPECT_EQ(sheet.status, 0u) << sheet.output;
+    EXPECT_EQ(sheet.output.find("shares"), std::string::npos) << sheet.output;
+
+    solidPicture("IMG_0003.PNG", 100, 100, 3);
+    writeText(in("IMG_0003.NEF"), "the camera's raw data");
+    GlimRun clash = runGlim("make " + folder_);
+    EXPECT_EQ(clash.status, 1u) << clash.output;
+    EXPECT_NE(clash.output.find("IMG_0003.NEF: skipped, shares its thumbnail file"), std::string::npos) << clash.output;
+}
+
 // Which files are pictures comes from the codecs installed: a file of each
 // extension that a decoder lists goes to the decoders (which find no
 // picture in it), and none is said to have no decoder.

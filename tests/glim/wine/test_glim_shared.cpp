@@ -58,6 +58,16 @@ TEST_F(GlimCommand, MessagesSayWhatIsWrongAndStatusesSayHowMuchWasDone) {
     ASSERT_TRUE(CreateDirectoryA(in("damaged").c_str(), nullptr));
     solidPicture("good\\p.bmp", 100, 100, 28);
     writeCutJpeg(in("damaged\\cut.jpg"));
+    // A PNG cut short, and one whose image data no longer matches its checksum.
+    writePng(in("damaged\\whole.png"), 64, 64, [](int x, int y) { return Rgb{std::uint8_t(x * 4), std::uint8_t(y * 4), 99}; });
+    std::vector<std::uint8_t> png = readFile(in("damaged\\whole.png"));
+    ASSERT_TRUE(DeleteFileA(in("damaged\\whole.png").c_str()));
+    writeFile(in("damaged\\short.png"), png.data(), png.size() / 2);
+    const std::string bytes(png.begin(), png.end());
+    const std::size_t data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    png[data + 12] ^= 0x55;
+    writeFile(in("damaged\\checksum.png"), png.data(), png.size());
     writeText(in("file.txt"), "a file");
     writeText(in("old.GLM"), std::string(9480, 'x'));
     for (const char* f : {"folders", "folders\\x", "folders\\y", "emptyfile"})
@@ -93,6 +103,8 @@ TEST_F(GlimCommand, MessagesSayWhatIsWrongAndStatusesSayHowMuchWasDone) {
         {"upgrade --bogus " + in("good"), 2, "upgrade: unknown option --bogus", "upgraded"},
         // Nothing done, each reason named: no summary.
         {"make " + in("damaged"), 2, "cut.jpg: skipped, cannot be decoded: the file is damaged or incomplete", "made "},
+        {"make " + in("damaged"), 2, "short.png: skipped, cannot be decoded: the file is damaged or incomplete", "made "},
+        {"make " + in("damaged"), 2, "checksum.png: skipped, cannot be decoded: the file is damaged or incomplete", "made "},
         {"info " + in("old.GLM") + " " + in("good\\p.GLM"), 1, "old.GLM: not a thumbnail file", none},
         {"sheet " + in("good") + " -o " + in("missing\\deeper\\out.png"), 2,
          "out.png: cannot be written, there is no folder " + fullPathOf(in("missing")) + "\r\n", none},
