@@ -68,13 +68,12 @@ int main(int argc, char** argv) {
     int pictures = 0;
     for (int i = first; i < argc; ++i) {
         const std::string path = argv[i];
-        hosts::Result<imaging::Rendered> made = hosts::Failure{};
-        const double renderSeconds = bestOf(rounds, [&] { made = decoder.render(path, palette); });
-        if (!made) {
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), made.reason().c_str());
+        imaging::Rendered rendered;
+        const double renderSeconds = bestOf(rounds, [&] { rendered = decoder.render(path, palette); });
+        if (!rendered.ok) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), rendered.reason.c_str());
             continue;
         }
-        const imaging::Rendered& rendered = made.value();
         ++pictures;
         render += renderSeconds;
 

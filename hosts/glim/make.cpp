@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <thread>
 
@@ -321,13 +320,13 @@ int commandMake(const Arguments& args) {
                 progress.show(grouped(handled) + " / " + counted(jobs.size(), "picture") + "  " +
                               std::to_string(static_cast<long>(handled / std::max(secondsSince(start), 1e-3))) +
                               " pictures/s");
-            if (!outcome.rendered) {
-                complain(p.entry.path + ": skipped, cannot be decoded: " + outcome.rendered.reason());
+            if (!outcome.rendered.ok) {
+                complain(p.entry.path + ": skipped, cannot be decoded: " + outcome.rendered.reason);
                 ++work.skipped;
                 ++handled;
                 continue;
             }
-            const Written result = writeIfUnchanged(task, outcome.rendered.value(), files, refused);
+            const Written result = writeIfUnchanged(task, outcome.rendered, files, refused);
             if (result == Written::Again) {
                 pool.again(outcome.index);
                 ++outstanding;
@@ -339,7 +338,7 @@ int commandMake(const Arguments& args) {
                 continue;
             }
             ++made;
-            if (outcome.rendered.value().scaledDecoding) ++reduced;
+            if (outcome.rendered.scaledDecoding) ++reduced;
         }
     }
     progress.clear();

@@ -86,14 +86,14 @@ void RenderPool::work() {
     imaging::Decoder decoder;
     estimateCosts();
     for (std::size_t index; take(index);) {
-        Outcome outcome{index, hosts::Failure{}};
+        Outcome outcome{index, {}};
         // No exception may end the process from here: the picture gets the reason.
         try {
             outcome.rendered = decoder.render(jobs_[index].path, palette_);
         } catch (const std::bad_alloc&) {
-            outcome.rendered = hosts::Failure{"not enough memory"};
+            outcome.rendered.reason = "not enough memory";
         } catch (...) {
-            outcome.rendered = hosts::Failure{"the decoder failed"};
+            outcome.rendered.reason = "the decoder failed";
         }
         std::lock_guard<std::mutex> lock(mutex_);
         done_.push_back(std::move(outcome));

@@ -26,7 +26,7 @@ struct RenderJob {
 // What became of the picture of jobs[index].
 struct Outcome {
     std::size_t index;
-    hosts::Result<imaging::Rendered> rendered;
+    imaging::Rendered rendered;
 };
 
 // Each worker has its own imaging::Decoder; the caller takes the outcomes

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "errors.h"
-#include "result.h"
 #include "wide.h"
 
 namespace imaging {
@@ -114,7 +113,7 @@ public:
     // a picture as it opens it, before its size is known here.
     std::uint64_t memoryNeeded(Size, int) const override { return 0; }
 
-    Scaled scaleTo(Size fitted, int samples, Rgb background) override {
+    Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
         std::vector<std::uint8_t> reducedPixels;
         Size reduced{};
@@ -127,38 +126,38 @@ public:
             return scaled;
         }
         BoxScaler scaler(original_, fitted, background);
-        const hosts::Result<void> decoded = decodeInto(scaler);
-        if (decoded)
-            scaled.rgb = scaler.result();
-        else
-            scaled.reason = decoded.reason();
+        scaled.reason = decodeInto(scaler, stop);
+        if (scaled.reason.empty()) scaled.rgb = scaler.result();
+        scaled.conclusive = scaled.reason == kStoppedReason;
         scaled.decoded = original_;
         return scaled;
     }
 
 private:
     // Every row at full size, top first, handed to scaler a strip at a
-    // time.
-    hosts::Result<void> decodeInto(BoxScaler& scaler) {
+    // time until stop is requested.  Empty when all were decoded, otherwise
+    // why not.
+    std::string decodeInto(BoxScaler& scaler, const StopFlag& stop) {
         hosts::Com<IWICFormatConverter> converter;
         HRESULT hr = factory_->CreateFormatConverter(converter.put());
         if (SUCCEEDED(hr))
             hr = converter->Initialize(frame_.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
                                        0.0, WICBitmapPaletteTypeCustom);
-        if (FAILED(hr)) return hosts::Failure{hosts::errorText(hr)};
+        if (FAILED(hr)) return hosts::errorText(hr);
         if (static_cast<std::uint64_t>(original_.width) * 4 * kStripRows > 0x7FFFFFFFu)
-            return hosts::Failure{"a picture too wide to be read a strip of rows at a time"};
+            return "a picture too wide to be read a strip of rows at a time";
         const UINT width = static_cast<UINT>(original_.width), height = static_cast<UINT>(original_.height);
         const UINT stride = width * 4;
         std::vector<BYTE> strip(static_cast<std::size_t>(stride) * kStripRows);
         for (UINT y = 0; y < height; y += kStripRows) {
+            if (stop.requested()) return kStoppedReason;
             const UINT rows = height - y < kStripRows ? height - y : kStripRows;
             WICRect rect{0, static_cast<INT>(y), static_cast<INT>(width), static_cast<INT>(rows)};
             hr = converter->CopyPixels(&rect, stride, stride * rows, strip.data());
-            if (FAILED(hr)) return hosts::Failure{describeDecoding(hr)};
+            if (FAILED(hr)) return describeDecoding(hr);
             scaler.addRows(strip.data(), static_cast<int>(rows), stride);
         }
-        return {};
+        return std::string();
     }
 
     IWICImagingFactory* factory_;

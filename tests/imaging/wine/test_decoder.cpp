@@ -122,7 +122,7 @@ protected:
     static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
     static void TearDownTestSuite() { CoUninitialize(); }
 
-    hosts::Result<Rendered> render(const std::string& path) { return decoder_.render(path, palette_); }
+    Rendered render(const std::string& path) { return decoder_.render(path, palette_); }
 
     // The thumbnail's colour at column x, row y from the top.
     Rgb colourAt(const Rendered& r, int x, int y) const {
@@ -213,9 +213,8 @@ TEST_P(Orientation, TheThumbnailIsUprightWithEachCornerInPlace) {
                                                         : webpWithOrientation(stored, c.orientation, turned ? 120 : 160,
                                                                               turned ? 160 : 120));
     }
-    const hosts::Result<Rendered> rResult = render(path);
-    ASSERT_TRUE(rResult) << path << ": " << rResult.reason();
-    const Rendered& r = rResult.value();
+    const Rendered r = render(path);
+    ASSERT_TRUE(r.ok) << path << ": " << r.reason;
     EXPECT_EQ(r.orientation, c.orientation);
     expectUprightQuarters(r, 160, 120);
 }
@@ -236,9 +235,8 @@ class HeifOrientation : public DecoderTest, public ::testing::WithParamInterface
 
 TEST_P(HeifOrientation, TheThumbnailIsUprightByTheFilesOwnTransformsAlone) {
     const std::string path = "oriented-" + std::to_string(GetParam()) + ".heic";
-    const hosts::Result<Rendered> rResult = render(path);
-    ASSERT_TRUE(rResult) << path << ": " << rResult.reason();
-    const Rendered& r = rResult.value();
+    const Rendered r = render(path);
+    ASSERT_TRUE(r.ok) << path << ": " << r.reason;
     EXPECT_EQ(r.orientation, 1) << path;
     expectUprightQuarters(r, 160, 120);
 }
@@ -246,18 +244,16 @@ TEST_P(HeifOrientation, TheThumbnailIsUprightByTheFilesOwnTransformsAlone) {
 INSTANTIATE_TEST_SUITE_P(Decoder, HeifOrientation, ::testing::Range(1, 9));
 
 TEST_F(DecoderTest, TenBitHeifPicturesAreInTheirColours) {
-    const hosts::Result<Rendered> rResult = render("ten-bits.heic");
-    ASSERT_TRUE(rResult) << rResult.reason();
-    const Rendered& r = rResult.value();
+    const Rendered r = render("ten-bits.heic");
+    ASSERT_TRUE(r.ok) << r.reason;
     expectUprightQuarters(r, 160, 120);
 }
 
 // A portrait photograph from a phone: stored on its side, orientation 6.
 TEST_F(DecoderTest, APortraitPhotographComesOutWithItsRedBandOnTop) {
     writeFile("portrait-6.jpg", jpegWithOrientation(readFile("portrait.jpg"), 6));
-    const hosts::Result<Rendered> rResult = render("portrait-6.jpg");
-    ASSERT_TRUE(rResult) << rResult.reason();
-    const Rendered& r = rResult.value();
+    const Rendered r = render("portrait-6.jpg");
+    ASSERT_TRUE(r.ok) << r.reason;
     EXPECT_EQ(r.original.width, 300);
     EXPECT_EQ(r.original.height, 400);
     // 300 x 400 fits as 72 x 96, twelve columns in; the band is the top fifth.
@@ -284,9 +280,8 @@ TEST_P(Forms, TheThumbnailAgreesWithTheAreaAverageOfAnotherDecoding) {
     const FormCase& c = GetParam();
     const Picture reference = decodePicture(c.reference);
     ASSERT_GT(reference.width, 0) << c.reference;
-    const hosts::Result<Rendered> rResult = render(c.picture);
-    ASSERT_TRUE(rResult) << c.picture << ": " << rResult.reason();
-    const Rendered& r = rResult.value();
+    const Rendered r = render(c.picture);
+    ASSERT_TRUE(r.ok) << c.picture << ": " << r.reason;
     EXPECT_EQ(r.original.width, reference.width);
     EXPECT_EQ(r.original.height, reference.height);
     EXPECT_EQ(r.scaledDecoding, c.reducedWhileDecoding);
@@ -338,7 +333,8 @@ TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
         Opened opened = openJpeg(file, scans, arena);
         if (!opened.source) return Scaled{};
         const Size stored = opened.source->size();
-        return opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0});
+        return opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0},
+                                      StopFlag::never());
     };
     const char* names[] = {"clouds-large-progressive.jpg", "clouds-progressive.jpg", "clouds-baseline.jpg"};
     BlockArena arena;
@@ -360,9 +356,8 @@ TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
 
 TEST_F(DecoderTest, TransparentPixelsShowTheBackground) {
     for (const char* picture : {"half-clear.webp", "half-clear-palette.png"}) {
-        const hosts::Result<Rendered> rResult = render(picture);
-        ASSERT_TRUE(rResult) << picture << ": " << rResult.reason();
-        const Rendered& r = rResult.value();
+        const Rendered r = render(picture);
+        ASSERT_TRUE(r.ok) << picture << ": " << r.reason;
         // 200 x 100 fits as 96 x 48: the left half red, the right half clear.
         EXPECT_EQ(backgroundSpoilt(r, {0, 24, 48, 48}), 0) << picture;
         EXPECT_TRUE(closeTo(blockAverage(r, 4, 28, 40, 40), {220, 30, 30}, 12)) << picture;
@@ -375,13 +370,11 @@ TEST_F(DecoderTest, APictureTheBundledDecoderRefusesIsDecodedByTheComponent) {
     const Bytes png = readFile("clouds.png");
     writeFile("really-a-png.jpg", png);
     writeFile("really-a-png.webp", png);
-    const hosts::Result<Rendered> asPngResult = render("clouds.png");
-    ASSERT_TRUE(asPngResult) << asPngResult.reason();
-    const Rendered& asPng = asPngResult.value();
+    const Rendered asPng = render("clouds.png");
+    ASSERT_TRUE(asPng.ok) << asPng.reason;
     for (const char* path : {"really-a-png.jpg", "really-a-png.webp"}) {
-        const hosts::Result<Rendered> rResult = render(path);
-        ASSERT_TRUE(rResult) << path << ": " << rResult.reason();
-        const Rendered& r = rResult.value();
+        const Rendered r = render(path);
+        ASSERT_TRUE(r.ok) << path << ": " << r.reason;
         EXPECT_TRUE(r.image == asPng.image) << path;
     }
 }
@@ -443,11 +436,11 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
     };
     for (const Case& c : cases) {
         writeFile(c.path, c.bytes);
-        const hosts::Result<Rendered> r = render(c.path);
-        EXPECT_FALSE(r) << c.path;
-        EXPECT_NE(r.reason().find(c.reason), std::string::npos) << c.path << ": " << r.reason();
+        const Rendered r = render(c.path);
+        EXPECT_FALSE(r.ok) << c.path;
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.path << ": " << r.reason;
     }
-    EXPECT_EQ(render("no-such-picture.jpg").reason(), "no such file");
+    EXPECT_EQ(render("no-such-picture.jpg").reason, "no such file");
 }
 
 // An animation cut short anywhere after its header is refused as such,
@@ -460,9 +453,9 @@ TEST_F(DecoderTest, AnAnimationCutShortIsRefusedSayingSo) {
     ASSERT_LE(riffEnd, animation.size());
     for (std::size_t length = 40; length < riffEnd; length += 3) {
         writeFile("cut-animated.webp", Bytes(animation.begin(), animation.begin() + static_cast<std::ptrdiff_t>(length)));
-        const hosts::Result<Rendered> r = render("cut-animated.webp");
-        EXPECT_FALSE(r) << length;
-        EXPECT_NE(r.reason().find("damaged or incomplete"), std::string::npos) << length << ": " << r.reason();
+        const Rendered r = render("cut-animated.webp");
+        EXPECT_FALSE(r.ok) << length;
+        EXPECT_NE(r.reason.find("damaged or incomplete"), std::string::npos) << length << ": " << r.reason;
     }
 }
 
@@ -506,9 +499,8 @@ TEST_P(ShownWhole, ThePictureIsUprightAndFittedIntoTheBox) {
         path = "whole-" + std::to_string(c.orientation) + "-" + path;
         writeFile(path, jpegWithOrientation(readFile(c.picture), c.orientation));
     }
-    const hosts::Result<Fitted> fResult = decoder_.decodeFitted(path, c.box, {255, 255, 255});
-    ASSERT_TRUE(fResult) << path << ": " << fResult.reason();
-    const Fitted& f = fResult.value();
+    const Fitted f = decoder_.decodeFitted(path, c.box, {255, 255, 255});
+    ASSERT_TRUE(f.ok) << path << ": " << f.reason;
     EXPECT_EQ(f.original.width, c.original.width) << path;
     EXPECT_EQ(f.original.height, c.original.height) << path;
     ASSERT_EQ(f.size.width, c.size.width) << path;
@@ -545,9 +537,8 @@ INSTANTIATE_TEST_SUITE_P(Decoder, ShownWhole, ::testing::Values(
 // The portrait photograph shown whole: its red band on top, the rest light.
 TEST_F(DecoderTest, APortraitPhotographShownWholeHasItsRedBandOnTop) {
     writeFile("portrait-whole.jpg", jpegWithOrientation(readFile("portrait.jpg"), 6));
-    const hosts::Result<Fitted> fResult = decoder_.decodeFitted("portrait-whole.jpg", {600, 600}, {255, 255, 255});
-    ASSERT_TRUE(fResult) << fResult.reason();
-    const Fitted& f = fResult.value();
+    const Fitted f = decoder_.decodeFitted("portrait-whole.jpg", {600, 600}, {255, 255, 255});
+    ASSERT_TRUE(f.ok) << f.reason;
     ASSERT_EQ(f.size.width, 300);
     ASSERT_EQ(f.size.height, 400);
     EXPECT_TRUE(closeTo(fittedAverage(f, 10, 10, 280, 60), {220, 20, 20}, 6)) << "the band";
@@ -556,9 +547,8 @@ TEST_F(DecoderTest, APortraitPhotographShownWholeHasItsRedBandOnTop) {
 
 // Transparent pixels are composed over the background asked for.
 TEST_F(DecoderTest, APictureShownWholeIsComposedOverTheBackgroundAskedFor) {
-    const hosts::Result<Fitted> fResult = decoder_.decodeFitted("half-clear.webp", {1000, 1000}, {10, 200, 90});
-    ASSERT_TRUE(fResult) << fResult.reason();
-    const Fitted& f = fResult.value();
+    const Fitted f = decoder_.decodeFitted("half-clear.webp", {1000, 1000}, {10, 200, 90});
+    ASSERT_TRUE(f.ok) << f.reason;
     ASSERT_EQ(f.size.width, 200);
     EXPECT_TRUE(closeTo(fittedAverage(f, 10, 10, 80, 80), {220, 30, 30}, 0)) << "opaque";
     EXPECT_TRUE(closeTo(fittedAverage(f, 110, 10, 80, 80), {10, 200, 90}, 0)) << "transparent";
@@ -578,18 +568,16 @@ TEST_F(DecoderTest, AHeifThumbnailImageIsTakenWhereItCoversTwiceTheFittedSize) {
         {"no-thumbnail.heic", {1600, 1200}, false},
     };
     for (const auto& c : cases) {
-        const hosts::Result<Rendered> rResult = render(c.path);
-        ASSERT_TRUE(rResult) << c.path << ": " << rResult.reason();
-        const Rendered& r = rResult.value();
+        const Rendered r = render(c.path);
+        ASSERT_TRUE(r.ok) << c.path << ": " << r.reason;
         EXPECT_EQ(r.decoded.width, c.decoded.width) << c.path;
         EXPECT_EQ(r.decoded.height, c.decoded.height) << c.path;
         EXPECT_EQ(r.scaledDecoding, c.reduced) << c.path;
         expectUprightQuarters(r, 1600, 1200);
     }
     // Shown whole in a box the thumbnail does not cover, the primary image.
-    const hosts::Result<Fitted> wholeResult = decoder_.decodeFitted("thumbnail-320.heic", {800, 800}, {255, 255, 255});
-    ASSERT_TRUE(wholeResult) << wholeResult.reason();
-    const Fitted& whole = wholeResult.value();
+    const Fitted whole = decoder_.decodeFitted("thumbnail-320.heic", {800, 800}, {255, 255, 255});
+    ASSERT_TRUE(whole.ok) << whole.reason;
     EXPECT_EQ(whole.decoded.width, 1600);
     EXPECT_EQ(whole.size.width, 800);
     EXPECT_EQ(whole.size.height, 600);
@@ -802,9 +790,8 @@ TEST_P(CameraRaw, TheThumbnailComesFromThePreviewOrTheSensorAndIsUpright) {
     Dng dng = c.dng;
     const std::string path = std::string(c.name) + ".dng";
     writeFile(path, dngFile(dng));
-    const hosts::Result<Rendered> rResult = render(path);
-    ASSERT_TRUE(rResult) << path << ": " << rResult.reason();
-    const Rendered& r = rResult.value();
+    const Rendered r = render(path);
+    ASSERT_TRUE(r.ok) << path << ": " << r.reason;
     EXPECT_EQ(r.orientation, dng.orientation) << path;
     EXPECT_EQ(r.decoded.width, c.decoded.width) << path;
     EXPECT_EQ(r.decoded.height, c.decoded.height) << path;
@@ -843,9 +830,9 @@ TEST_F(DecoderTest, DamagedCameraRawFilesAreRefusedSayingSo) {
     };
     for (const Case& c : cases) {
         writeFile(c.path, c.bytes);
-        const hosts::Result<Rendered> r = render(c.path);
-        EXPECT_FALSE(r) << c.path;
-        EXPECT_NE(r.reason().find(c.reason), std::string::npos) << c.path << ": " << r.reason();
+        const Rendered r = render(c.path);
+        EXPECT_FALSE(r.ok) << c.path;
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.path << ": " << r.reason;
     }
 }
 
@@ -859,9 +846,8 @@ TEST_F(DecoderTest, DamagedCameraRawFilesAreRefusedSayingSo) {
 TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
     MemoryBudget tiny(1);
     Decoder decoder(tiny);
-    const hosts::Result<Rendered> largeResult = decoder.render("large.jpg", palette_);
-    ASSERT_TRUE(largeResult) << largeResult.reason();
-    const Rendered& large = largeResult.value();
+    const Rendered large = decoder.render("large.jpg", palette_);
+    ASSERT_TRUE(large.ok) << large.reason;
     EXPECT_EQ(large.original.width, 12000);
     EXPECT_EQ(large.original.height, 9000);
     EXPECT_TRUE(large.scaledDecoding);
@@ -871,9 +857,8 @@ TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
     EXPECT_GT(top[0], top[2] + 100);
     EXPECT_GT(bottom[2], bottom[0] + 100);
 
-    const hosts::Result<Rendered> heifResult = decoder.render("large.heic", palette_);
-    ASSERT_TRUE(heifResult) << heifResult.reason();
-    const Rendered& heif = heifResult.value();
+    const Rendered heif = decoder.render("large.heic", palette_);
+    ASSERT_TRUE(heif.ok) << heif.reason;
     EXPECT_EQ(heif.original.width, 12000);
     EXPECT_EQ(heif.original.height, 9000);
     const std::array<double, 3> heifTop = blockAverage(heif, 20, 12, 56, 6), heifBottom = blockAverage(heif, 20, 78, 56, 6);
@@ -882,16 +867,14 @@ TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
 
     // 60 megapixels of a camera's sensor, without a preview: at half size.
     writeFile("large.dng", dngFile(Dng{{9504, 6336}, 1, {}, {0, 0}}));
-    const hosts::Result<Rendered> rawResult = decoder.render("large.dng", palette_);
-    ASSERT_TRUE(rawResult) << rawResult.reason();
-    const Rendered& raw = rawResult.value();
+    const Rendered raw = decoder.render("large.dng", palette_);
+    ASSERT_TRUE(raw.ok) << raw.reason;
     EXPECT_EQ(raw.decoded.width, 4752);
     EXPECT_TRUE(closeTo(blockAverage(raw, 18, 22, 12, 12), kTopLeft, 40));
     EXPECT_TRUE(closeTo(blockAverage(raw, 66, 62, 12, 12), kBottomRight, 40));
 
-    const hosts::Result<Rendered> hugeResult = decoder.render("huge.png", palette_);
-    ASSERT_TRUE(hugeResult) << hugeResult.reason();
-    const Rendered& huge = hugeResult.value();
+    const Rendered huge = decoder.render("huge.png", palette_);
+    ASSERT_TRUE(huge.ok) << huge.reason;
     EXPECT_EQ(huge.original.width, 20000);
     EXPECT_EQ(huge.original.height, 20000);
     EXPECT_TRUE(closeTo(blockAverage(huge, 0, 0, 96, 96), {0, 0, 0}, 0));
