@@ -31,6 +31,8 @@ enum ChildId { kTreeId = 1, kGridId, kPictureId, kStatusId };
 constexpr int kTreeWidth = 200;
 constexpr int kLeastTreeWidth = 60, kLeastGridWidth = 160;
 constexpr int kSplitGap = 5;
+constexpr UINT_PTR kTreeChangeTimer = 1;
+constexpr UINT kTreeChangeSettleMs = 150;
 
 struct FrameState {
     HWND window = nullptr;
@@ -105,13 +107,17 @@ std::string stateText(const FrameState& s, const GridReport& report) {
                   GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other",
                   s.treeWidth);
     const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    const TreeReport tree = reportTree(s.tree);
+    std::string subfolders;
+    for (const std::string& name : tree.subfolders) subfolders += (subfolders.empty() ? "" : ",") + name;
+    const std::string treeText = "treeselected=" + tree.selected + "|treesubfolders=" + subfolders + "|";
     if (picture) {
         const PictureReport shown = reportPicture(s.picture);
         std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text),
                       "position=%d/%d|zoom=%s|shown=%dx%d|place=%d,%d|", shown.position + 1, shown.count,
                       shown.actualSize ? "actual" : "fit", shown.shownWidth, shown.shownHeight, shown.left, shown.top);
     }
-    return text + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
+    return text + treeText + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
 }
 
 void setPart(HWND status, int part, const std::string& text) {
@@ -164,7 +170,7 @@ void layout(FrameState& s) {
 
 void goTo(FrameState& s, const std::string& folder, const std::string& select = std::string()) {
     if (pictureShown(s.picture)) {
-        ShowWindow(s.picture, SW_HIDE);
+        hidePicture(s.picture);
         ShowWindow(s.grid, SW_SHOW);
     }
     showFolder(s.grid, folder, select);
@@ -214,7 +220,7 @@ void onPictureMoved(HWND window) {
 
 void onPictureClosed(HWND window) {
     FrameState& s = *stateOf(window);
-    ShowWindow(s.picture, SW_HIDE);
+    hidePicture(s.picture);
     ShowWindow(s.grid, SW_SHOW);
     SetFocus(s.grid);
     onGridChanged(window);
@@ -273,6 +279,13 @@ LRESULT onNotify(HWND window, int, NMHDR* header) {
 
 void onSize(HWND window, UINT, int, int) { layout(*stateOf(window)); }
 
+void onTimer(HWND window, UINT id) {
+    KillTimer(window, id);
+    if (id != kTreeChangeTimer) return;
+    folderTreeChanged(stateOf(window)->tree);
+    onGridChanged(window);
+}
+
 void onSetFocus(HWND window, HWND) {
     FrameState& s = *stateOf(window);
     SetFocus(pictureShown(s.picture) ? s.picture : s.grid);
@@ -306,7 +319,7 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     s->settings = loadSettings(s->settingsPath);
     if (s->settings.treeWidth >= kLeastTreeWidth) s->treeWidth = s->settings.treeWidth;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
-    s->tree = createFolderTree(window, kTreeId);
+    s->tree = createFolderTree(window, kTreeId, kMessageTreeChanged);
     s->grid = createThumbnailGrid(window, kGridId, {s->threads, s->options.reportState});
     s->picture = createPictureView(window, kPictureId);
     s->status = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
@@ -390,6 +403,7 @@ LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         HANDLE_MSG(window, WM_CREATE, onCreate);
         HANDLE_MSG(window, WM_DESTROY, onDestroy);
         HANDLE_MSG(window, WM_SIZE, onSize);
+        HANDLE_MSG(window, WM_TIMER, onTimer);
         HANDLE_MSG(window, WM_SETCURSOR, onSetCursor);
         HANDLE_MSG(window, WM_LBUTTONDOWN, onLButtonDown);
         HANDLE_MSG(window, WM_MOUSEMOVE, onMouseMove);
@@ -410,6 +424,10 @@ LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case kMessagePictureMoved:
         onPictureMoved(window);
+        return 0;
+    case kMessageTreeChanged:
+        // Changes come in bursts: they are taken once it has settled a little.
+        SetTimer(window, kTreeChangeTimer, kTreeChangeSettleMs, nullptr);
         return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
