@@ -286,7 +286,8 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     s.changedNames.clear();
     KillTimer(s.window, kResultsTimer);
     const std::string normal = normalFolder(folder);
-    const std::string previous = s.model.folder();
+    // The folder shown before, when it was there to be shown.
+    const std::string previous = s.model.readable() ? s.model.folder() : std::string();
     s.model.load(normal, listFolder(normal, s.formats), selectName);
     // Left for a folder above because it was deleted (by the grid itself, or
     // by the tree, which saw it go first): the status bar says so.
