@@ -59,7 +59,7 @@ struct GridState {
     bool focused = false;
     bool writable = true;
     std::string problem;
-    int made = 0;
+    int made = 0, failed = 0;   // thumbnails tried in this folder, and of those the ones that cannot be made
     int paletteRealised = 0, paletteChanged = 0, paints = 0;   // for the state report
     bool reportPaints = false;
     std::set<std::string> changedNames;
@@ -67,6 +67,9 @@ struct GridState {
     std::unique_ptr<FolderWatch> watch;
     THUMBNAIL stock[GLIM_ENCRYPTED + 1];
     THUMBNAIL scratch;
+    // A thumbnail still to be made: an empty frame, the stock background
+    // alone, unlike NOTHUMBNAIL, which says that none can be made.
+    THUMBNAIL waiting;
     HFONT font = nullptr;
     // The tooltip that shows the whole name of the cell under the mouse.
     HWND tooltip = nullptr;
@@ -202,7 +205,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
     switch (entry.state) {
     case ThumbnailState::Folder: return s.stock[GLIM_DRIVETREE];
     case ThumbnailState::Encrypted: return s.stock[GLIM_ENCRYPTED];
-    case ThumbnailState::Pending:
+    case ThumbnailState::Pending: return s.waiting;
     case ThumbnailState::Undecodable: return s.stock[GLIM_NOTHUMBNAIL];
     case ThumbnailState::OnFile: break;
     }
@@ -210,7 +213,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
     if (!GLIMReadThumbnail(&s.scratch, entry.thumbnailPath.c_str())) {
         entry.state = ThumbnailState::Pending;
         lost = true;
-        return s.stock[GLIM_NOTHUMBNAIL];
+        return s.waiting;
     }
     if (entry.width == 0) imaging::dimensionsInComments(s.scratch.comments, sizeof s.scratch.comments, entry.width, entry.height);
     return s.scratch;
@@ -300,6 +303,7 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     s.writable = true;
     s.problem = s.listing.readable ? std::string() : s.folder + ": " + s.listing.problem;
     s.made = 0;
+    s.failed = 0;
     s.scroll = 0;
     s.selected = -1;
     setTipCell(s, -1);
@@ -351,9 +355,11 @@ void takeResults(GridState& s) {
         if (entry.state != ThumbnailState::Pending) continue;
         ++s.made;
         if (!made.rendered.ok) {
+            ++s.failed;
             entry.state = ThumbnailState::Undecodable;
             entry.problem = made.rendered.reason;
             s.problem = entry.name + ": " + made.rendered.reason;
+            invalidateCell(s, index);   // from waiting to NOTHUMBNAIL
             continue;
         }
         auto record = std::make_shared<THUMBNAIL>(hosts::thumbnailRecord(entry.name, made.rendered));
@@ -567,6 +573,8 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     s->threads = settings->threads;
     s->reportPaints = settings->reportPaints;
     for (WORD type = GLIM_FLOPPYDRIVE; type <= GLIM_ENCRYPTED; ++type) GLIMGetStockThumbnail(&s->stock[type], type);
+    s->waiting = s->stock[GLIM_NOTHUMBNAIL];
+    std::memset(s->waiting.bitmap, imaging::kBackgroundIndex, sizeof s->waiting.bitmap);
     s->formats = imaging::readableFormats(imaging::Wic());
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
@@ -740,6 +748,7 @@ GridReport reportGrid(HWND grid) {
     report.readable = s.listing.readable;
     report.writable = s.writable;
     for (const Entry& entry : s.listing.entries) (entry.isFolder ? report.folders : report.pictures) += 1;
+    report.failed = s.failed;
     const int pending = pendingCount(s);
     report.made = s.made;
     report.toMake = s.made + pending;
