@@ -80,8 +80,9 @@ const char kGeneral[] =
     "     that is no thumbnail, a write that failed, a folder that cannot be listed\n"
     "     among others that can\n"
     "  2  nothing could be done: bad command line, no folder that could be listed,\n"
-    "     unusable library or output, every thumbnail's write refused (a read-only\n"
-    "     folder, a full disk); no summary is printed then\n";
+    "     unusable library or output, pictures of which not one could be made,\n"
+    "     every thumbnail's write refused (a read-only folder, a full disk); no\n"
+    "     summary is printed then\n";
 
 }  // namespace
 

@@ -190,7 +190,7 @@ void layout(FrameState& s) {
 
 void goTo(FrameState& s, const std::string& folder, const std::string& select = std::string()) {
     if (pictureShown(s.picture)) {
-        ShowWindow(s.picture, SW_HIDE);
+        hidePicture(s.picture);
         ShowWindow(s.grid, SW_SHOW);
     }
     showFolder(s.grid, folder, select);
@@ -240,7 +240,7 @@ void onPictureMoved(HWND window) {
 
 void onPictureClosed(HWND window) {
     FrameState& s = *stateOf(window);
-    ShowWindow(s.picture, SW_HIDE);
+    hidePicture(s.picture);
     ShowWindow(s.grid, SW_SHOW);
     SetFocus(s.grid);
     onGridChanged(window);

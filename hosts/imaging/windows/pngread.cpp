@@ -97,14 +97,14 @@ typedef void (*RowSink)(void* context, const std::uint8_t* rows, int count, std:
 
 // Reads the image's rows, or the first pass's alone, strip rows at a time
 // into sink; the whole interlaced picture into whole, then sink.  False
-// with the session's message when libpng fails.
+// with the session's message when libpng fails, and once stop is requested.
 bool decodeRows(Session* session, bool firstPassOnly, std::uint8_t* strip, int stripRows, std::uint8_t* whole,
-                RowSink sink, void* context) {
+                RowSink sink, void* context, const StopFlag& stop) {
     png_structp png = session->png;
     png_infop info = session->info;
     if (setjmp(png_jmpbuf(png))) return false;
     const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
-    if (interlaced && !firstPassOnly) png_set_interlace_handling(png);
+    const int passes = interlaced && !firstPassOnly ? png_set_interlace_handling(png) : 1;
     png_read_update_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const png_uint_32 rowWidth = firstPassOnly ? PNG_PASS_COLS(width, 0) : width;
@@ -115,11 +115,17 @@ bool decodeRows(Session* session, bool firstPassOnly, std::uint8_t* strip, int s
         // The passes go over every row in turn.
         std::vector<png_bytep> all(height);
         for (png_uint_32 y = 0; y < height; ++y) all[y] = whole + y * stride;
-        png_read_image(png, all.data());
+        // Pass by pass, row by row, as png_read_image goes, so that a stop is seen per strip.
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y) {
+                if (y % static_cast<png_uint_32>(stripRows) == 0 && stop.requested()) return false;
+                png_read_row(png, all[y], nullptr);
+            }
         sink(context, whole, static_cast<int>(height), stride);
         return true;
     }
     for (png_uint_32 y = 0; y < rows;) {
+        if (stop.requested()) return false;
         const png_uint_32 count = std::min<png_uint_32>(rows - y, static_cast<png_uint_32>(stripRows));
         for (png_uint_32 r = 0; r < count; ++r) png_read_row(png, strip + r * stride, nullptr);
         sink(context, strip, static_cast<int>(count), stride);
@@ -154,7 +160,7 @@ public:
         return bytes;
     }
 
-    Scaled scaleTo(Size fitted, int samples, Rgb background) override {
+    Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
         const Size stored = size();
         const bool firstPassOnly = interlaced() && firstPassEnough(fitted, samples);
@@ -168,7 +174,12 @@ public:
         else
             strip.resize(static_cast<std::size_t>(decoded.width) * 4 * kStripRows);
         if (!setBgra(session_.get()) || !decodeRows(session_.get(), firstPassOnly, strip.data(), kStripRows,
-                                                    whole.empty() ? nullptr : whole.data(), intoScaler, &scaler)) {
+                                                    whole.empty() ? nullptr : whole.data(), intoScaler, &scaler, stop)) {
+            if (stop.requested()) {
+                scaled.reason = kStoppedReason;
+                scaled.conclusive = true;
+                return scaled;
+            }
             scaled.reason = failureReason();
             // A cut, a checksum that does not match, data that does not
             // inflate: the file is at fault, and another decoder would

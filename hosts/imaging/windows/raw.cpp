@@ -102,12 +102,12 @@ public:
         return bytes + static_cast<std::uint64_t>(decoded.width) * static_cast<std::uint64_t>(decoded.height) * (8 + 3);
     }
 
-    Scaled scaleTo(Size fitted, int samples, Rgb background) override {
+    Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) override {
         if (previewMayCover(fitted, samples)) {
-            Scaled scaled = scalePreview(fitted, samples, background);
-            if (!scaled.rgb.empty()) return scaled;
+            Scaled scaled = scalePreview(fitted, samples, background, stop);
+            if (!scaled.rgb.empty() || scaled.reason == kStoppedReason) return scaled;
         }
-        return scaleSensorData(fitted, samples, background);
+        return scaleSensorData(fitted, samples, background, stop);
     }
 
 private:
@@ -117,7 +117,7 @@ private:
 
     // The embedded preview, when it is one that is read here and covers
     // samples times fitted; empty otherwise.
-    Scaled scalePreview(Size fitted, int samples, Rgb background) {
+    Scaled scalePreview(Size fitted, int samples, Rgb background, const StopFlag& stop) {
         Scaled scaled;
         if (libraw_unpack_thumb(raw_.get()) != LIBRAW_SUCCESS) return scaled;
         const libraw_thumbnail_t& thumbnail = raw_->thumbnail;
@@ -126,9 +126,9 @@ private:
         if (thumbnail.tformat == LIBRAW_THUMBNAIL_JPEG) {
             Opened opened = openJpeg(readFromMemory(bytes, thumbnail.tlength));
             if (!opened.source || !covers(opened.source->size(), fitted, samples)) return scaled;
-            scaled = opened.source->scaleTo(fitted, samples, background);
+            scaled = opened.source->scaleTo(fitted, samples, background, stop);
             scaled.reduced = true;
-            scaled.conclusive = false;
+            scaled.conclusive = scaled.reason == kStoppedReason;
             return scaled;
         }
         const Size size = preview();
@@ -150,7 +150,12 @@ private:
         return covers(half, fitted, samples) ? half : size();
     }
 
-    Scaled scaleSensorData(Size fitted, int samples, Rgb background) {
+    // LibRaw asks as it goes through its stages whether to go on.
+    static int goOnUnlessStopped(void* stop, LibRaw_progress, int, int) {
+        return static_cast<const StopFlag*>(stop)->requested() ? 1 : 0;
+    }
+
+    Scaled scaleSensorData(Size fitted, int samples, Rgb background, const StopFlag& stop) {
         Scaled scaled;
         scaled.conclusive = true;
         libraw_output_params_t& params = raw_->params;
@@ -160,8 +165,13 @@ private:
         params.output_bps = 8;
         DataFaults faults;
         libraw_set_dataerror_handler(raw_.get(), noteDataFault, &faults);
-        int error = libraw_unpack(raw_.get());
+        libraw_set_progress_handler(raw_.get(), goOnUnlessStopped, const_cast<StopFlag*>(&stop));
+        int error = stop.requested() ? LIBRAW_CANCELLED_BY_CALLBACK : libraw_unpack(raw_.get());
         if (error == LIBRAW_SUCCESS) error = libraw_dcraw_process(raw_.get());
+        if (stop.requested()) {
+            scaled.reason = kStoppedReason;
+            return scaled;
+        }
         if (error != LIBRAW_SUCCESS) {
             scaled.reason = faults.endReached ? kEndsBeforePicture : describe(error);
             return scaled;

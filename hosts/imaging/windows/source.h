@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imaging.h"
+#include "stop.h"
 
 namespace imaging {
 
@@ -50,8 +51,9 @@ public:
     // axis, in the stored orientation), transparent pixels composed over
     // background.  A decoder that reduces while decoding keeps at least
     // samples source pixels for each fitted one on each axis (see
-    // reducedScaleDenominator).
-    virtual Scaled scaleTo(Size fitted, int samples, Rgb background) = 0;
+    // reducedScaleDenominator).  Stops between strips of rows once stop is
+    // requested: no pixels then, kStoppedReason as the reason, conclusive.
+    virtual Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) = 0;
 };
 
 // A picture opened by a decoder, or why it could not be.

@@ -374,6 +374,27 @@ TEST_F(GlimMake, LinksThatLeadBackIntoTheTreeAreFollowedOnce) {
     EXPECT_NE(run.output.find("made 1 thumbnail in 2 folders ("), std::string::npos) << run.output;
 }
 
+// A folder below that cannot be opened (the glim_links fixture's
+// unlisted/dots., whose name Windows would cut) is one line; the rest is
+// done, so the status is 1.
+TEST_F(GlimMake, AFolderBelowThatCannotBeOpenedIsOneLineAndTheRestIsDone) {
+    if (!fileExists("unlisted")) GTEST_SKIP() << "no unlisted folder (the glim_links fixture makes it)";
+    solidPicture("..\\unlisted\\p.bmp", 40, 40, 28);
+    struct Removed {
+        ~Removed() {
+            DeleteFileA("unlisted\\p.bmp");
+            DeleteFileA("unlisted\\p.GLM");
+        }
+    } removed;
+    GlimRun run = runGlim("make -r unlisted");
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("glim: unlisted\\dots.: its name ends in a dot, which Windows drops from names"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("made 1 thumbnail in 1 folder ("), std::string::npos) << run.output;
+    EXPECT_TRUE(fileExists("unlisted\\p.GLM"));
+}
+
 // Two versions of one picture, each with a date of its own, put over each
 // other all the while glim makes its thumbnail (as an editor saves, by a
 // rename): whatever glim writes carries the date of the picture it was

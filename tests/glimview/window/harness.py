@@ -268,6 +268,7 @@ class Browser:
         starts without --size; the settings file is a fresh one beside the
         folder unless given."""
         self.env = session_env()
+        self.folder = folder
         self.folder_name = os.path.basename(os.path.abspath(folder))
         if settings is None:
             settings = os.path.join(os.path.dirname(os.path.abspath(folder)), "glimview-test.ini")
@@ -301,9 +302,54 @@ class Browser:
         return self.process.wait(timeout=WAIT_SECONDS)
 
     def close(self):
-        if self.process.poll() is None:
+        """Closes the window as a user does (WM_CLOSE) and waits until the
+        process has ended; one that does not end is killed, and that fails."""
+        if self.process.poll() is not None:
+            return
+        try:
+            self.close_as_user("WM_CLOSE")
+        except AssertionError:
             self.process.kill()
             self.process.wait()
+            raise
+
+    def close_as_user(self, how):
+        """Closes the window by how, "WM_CLOSE" (what the close box sends)
+        or "Alt+F4", waits until the process has ended and returns the
+        seconds from the asking until then.  Wine keeps a windowed
+        process's windows until it ends, about two seconds after it was
+        asked to (see windowed_exit_seconds)."""
+        if how == "WM_CLOSE":
+            # The title as it is now: it names the folder shown.
+            title = self.title().split(" |")[0]
+            posted = subprocess.run([GUI_SESSION, "run", SESSION, os.path.join(BIN, "close_window.exe"), title],
+                                    timeout=WAIT_SECONDS, stdin=subprocess.DEVNULL, capture_output=True)
+            if posted.returncode != 0:
+                raise AssertionError("no window titled %r to close" % title)
+        else:
+            self.key("alt+F4")
+        asked = time.monotonic()
+        try:
+            self.process.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("glimview did not end after %s" % how)
+        return time.monotonic() - asked
+
+    def left_running(self):
+        """Processes still running glimview.exe on this browser's folder."""
+        folder = unix_to_windows(self.folder)
+        found = []
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    arguments = f.read().decode(errors="replace").split("\0")
+            except OSError:
+                continue
+            if any(a.lower().endswith("glimview.exe") for a in arguments) and folder in arguments:
+                found.append(int(pid))
+        return found
 
     def __enter__(self):
         return self
@@ -395,7 +441,9 @@ class PaletteWindow:
         raise AssertionError("the palette window never reached %s; last state %s" % (what, state))
 
     def close(self):
-        """Escape closes it; waits until its process has ended."""
+        """Escape closes it; waits until its process has ended and returns
+        the seconds that took."""
+        asked = time.monotonic()
         if self.process.poll() is None:
             subprocess.run(["xdotool", "key", "--window", self.window, "Escape"], env=self.env, check=False,
                            capture_output=True, timeout=30)
@@ -404,6 +452,16 @@ class PaletteWindow:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        return time.monotonic() - asked
+
+
+def windowed_exit_seconds():
+    """How long Wine takes to end a windowed process that has nothing to do
+    at its end, the palette window: the time any window's closing takes
+    here before its own work is counted (about two seconds under Wine 8.0)."""
+    window = PaletteWindow(session_env())
+    window.wait_for(lambda s: s["paints"] > 0, "the palette window painted")
+    return window.close()
 
 
 def cell_image_origin(state, index):

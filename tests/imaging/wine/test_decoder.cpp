@@ -333,7 +333,8 @@ TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
         Opened opened = openJpeg(file, scans, arena);
         if (!opened.source) return Scaled{};
         const Size stored = opened.source->size();
-        return opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0});
+        return opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0},
+                                      StopFlag::never());
     };
     const char* names[] = {"clouds-large-progressive.jpg", "clouds-progressive.jpg", "clouds-baseline.jpg"};
     BlockArena arena;
