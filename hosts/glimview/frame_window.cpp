@@ -220,6 +220,15 @@ void onActivate(HWND window, GridActivation what) {
     case kFocusTree:
         SetFocus(s.tree);
         break;
+    case kFolderReplaced:
+        // A picture of the folder that went is not shown either.
+        if (pictureShown(s.picture)) {
+            hidePicture(s.picture);
+            ShowWindow(s.grid, SW_SHOW);
+            SetFocus(s.grid);
+        }
+        revealFolder(s.tree, report.folder);
+        break;
     case kGoUp: {
         const std::string up = parentFolder(report.folder);
         // Back in the folder above, the one just left is selected.

@@ -254,6 +254,23 @@ class BrowserWindow(unittest.TestCase):
         self.assertTrue(os.path.exists(foreign), "another program's thumbnail file removed")
         assert_cells_drawn(self, browser, folder, state)
 
+    def test_a_folder_deleted_while_shown_says_so_and_shows_its_nearest_parent(self):
+        outer = os.path.join(self.root, "outer")
+        os.makedirs(os.path.join(outer, "keep"))
+        middle = os.path.join(outer, "middle")
+        folder = harness.make_fixture(middle, "shown", pictures=3)
+        browser = self.start(folder)
+        browser.wait_idle()
+        # The folder and the one above it go at once, as a removed tree does.
+        shutil.rmtree(middle)
+        state = browser.wait_idle(lambda s: s["folder"] == "outer", "the nearest parent shown")
+        self.assertIn("this folder was deleted", state["problem"])
+        self.assertIn("shown", state["problem"])
+        self.assertEqual(state["entries"], 1)
+        # The window still answers, in the folder it shows now.
+        browser.key("Return")
+        browser.wait_idle(lambda s: s["folder"] == "keep", "the folder that is left entered")
+
     def test_ten_thousand_pictures_open_and_scroll_while_their_thumbnails_are_made(self):
         # Hard links of one tiny JPEG: a large folder made in a moment.
         count = 10000
