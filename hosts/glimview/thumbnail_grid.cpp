@@ -74,6 +74,9 @@ struct GridState {
     std::unique_ptr<FolderWatch> watch;
     THUMBNAIL stock[GLIM_ENCRYPTED + 1];
     THUMBNAIL scratch;
+    // A thumbnail still to be made: an empty frame, the stock background
+    // alone, unlike NOTHUMBNAIL, which says that none can be made.
+    THUMBNAIL waiting;
     HFONT font = nullptr;
     // The tooltip that shows the whole name of the cell under the mouse.
     HWND tooltip = nullptr;
@@ -188,7 +191,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
     switch (entry.state) {
     case ThumbnailState::Folder: return s.stock[GLIM_DRIVETREE];
     case ThumbnailState::Encrypted: return s.stock[GLIM_ENCRYPTED];
-    case ThumbnailState::Pending:
+    case ThumbnailState::Pending: return s.waiting;
     case ThumbnailState::Undecodable: return s.stock[GLIM_NOTHUMBNAIL];
     case ThumbnailState::OnFile: break;
     }
@@ -196,7 +199,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
     if (!GLIMReadThumbnail(&s.scratch, entry.thumbnailPath.c_str())) {
         entry.state = ThumbnailState::Pending;
         lost = true;
-        return s.stock[GLIM_NOTHUMBNAIL];
+        return s.waiting;
     }
     if (entry.width == 0) imaging::dimensionsInComments(s.scratch.comments, sizeof s.scratch.comments, entry.width, entry.height);
     return s.scratch;
@@ -331,6 +334,8 @@ void takeResults(GridState& s) {
         result.job = made.job;
         const GridModel::Outcome outcome = s.model.take(result);
         if (outcome.taken == GridModel::Taken::Remade) requeue = true;
+        // A picture that cannot be made goes from the empty frame to NOTHUMBNAIL.
+        if (outcome.taken == GridModel::Taken::Failed) invalidateCell(s, outcome.index);
         if (outcome.taken != GridModel::Taken::Made) continue;
         const int index = outcome.index;
         Entry& entry = s.model.entry(index);
@@ -560,6 +565,8 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     s->threads = settings->threads;
     s->reportPaints = settings->reportPaints;
     for (WORD type = GLIM_FLOPPYDRIVE; type <= GLIM_ENCRYPTED; ++type) GLIMGetStockThumbnail(&s->stock[type], type);
+    s->waiting = s->stock[GLIM_NOTHUMBNAIL];
+    std::memset(s->waiting.bitmap, imaging::kBackgroundIndex, sizeof s->waiting.bitmap);
     s->formats = imaging::readableFormats(imaging::Wic());
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
