@@ -96,7 +96,19 @@ Fitted Decoder::decodeFitted(const std::string& path, Size box, Rgb background) 
     return decode(path, box, 1, background);
 }
 
+MemoryBudget::Claim Decoder::claimMemory(std::uint64_t bytes) {
+    // The buffers this thread keeps are no claim: a thread that is to wait
+    // for the others' memory keeps none meanwhile.
+    if (budget_.claimed() + bytes > budget_.total()) jpegBuffers_.release();
+    return MemoryBudget::Claim(budget_, bytes);
+}
+
 Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background) {
+    // Last out: the picture's sources are gone by then.
+    struct PictureDone {
+        BlockArena& buffers;
+        ~PictureDone() { buffers.pictureDone(); }
+    } done{jpegBuffers_};
     Fitted out;
     InputFile file(path);
     if (!file.problem().empty()) {
@@ -116,8 +128,8 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
         Opened opened = openBundled(bundled, file, jpegBuffers_);
         if (opened.source) {
             fitting = fittingFor(opened.source->size(), facts.orientation, box);
-            MemoryBudget::Claim claim(budget_, opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
-                                                   resultMemory(fitting.fitted));
+            MemoryBudget::Claim claim = claimMemory(opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
+                                                    resultMemory(fitting.fitted));
             scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
             if (scaled.rgb.empty() && scaled.conclusive) {
                 out.reason = scaled.reason;
@@ -131,7 +143,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     if (scaled.rgb.empty()) {
         // The box bounds the result; the component's own share is the
         // whole picture.
-        MemoryBudget::Claim claim(budget_, componentMemory(facts) + resultMemory(fitInto(facts.size, box)));
+        MemoryBudget::Claim claim = claimMemory(componentMemory(facts) + resultMemory(fitInto(facts.size, box)));
         Opened opened = openThroughWic(wic_, path);
         if (!opened.source) {
             out.reason = bundledReason.empty() ? opened.reason : bundledReason;

@@ -65,6 +65,7 @@ private:
     // What render and decodeFitted share: the picture upright in box, with
     // at least samples decoded pixels per pixel where the decoder reduces.
     Fitted decode(const std::string& path, Size box, int samples, Rgb background);
+    MemoryBudget::Claim claimMemory(std::uint64_t bytes);
 
     MemoryBudget& budget_;
     Wic wic_;
