@@ -42,7 +42,7 @@ Decode decode(const std::string& path, imaging::ProgressiveScans scans, imaging:
         }
         stored = opened.source->size();
         fitted = imaging::fitInside(stored.width, stored.height, imaging::kSide);
-        imaging::Scaled scaled = opened.source->scaleTo(fitted, imaging::kThumbnailSamples, kBackground);
+        imaging::Scaled scaled = opened.source->scaleTo(fitted, imaging::kThumbnailSamples, kBackground, imaging::StopFlag::never());
         result.seconds = std::min(result.seconds, nowSeconds() - start);
         if (scaled.rgb.empty()) {
             result.problem = scaled.reason;

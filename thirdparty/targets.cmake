@@ -54,7 +54,7 @@ endforeach()
 # The shared tree takes this tree's toolchain file (a native build hands on
 # its compilers).  Under make, $(MAKE) hands it this build's job slots.
 if(CMAKE_TOOLCHAIN_FILE)
-    get_filename_component(toolchain ${CMAKE_TOOLCHAIN_FILE} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+    get_filename_component(toolchain ${CMAKE_TOOLCHAIN_FILE} REALPATH BASE_DIR ${CMAKE_SOURCE_DIR})
     set(thirdparty_compilers -DTOOLCHAIN=${toolchain})
 else()
     set(thirdparty_compilers -DC_COMPILER=${CMAKE_C_COMPILER} -DCXX_COMPILER=${CMAKE_CXX_COMPILER})

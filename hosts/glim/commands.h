@@ -17,8 +17,14 @@ int commandStock(const Arguments& args);     // stock.cpp
 int commandInfo(const Arguments& args);      // info.cpp
 int commandUpgrade(const Arguments& args);   // upgrade.cpp
 
-// The text of glim --help (help.cpp).
-extern const char kHelp[];
+// glim --help, and each command's part of it (help.cpp).
+struct CommandHelp {
+    const char* name;
+    const char* text;
+};
+std::string helpText();
+// Null for a word that is no command.
+const CommandHelp* helpOf(const std::string& command);
 
 }  // namespace glimcommand
 

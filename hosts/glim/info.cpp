@@ -37,14 +37,17 @@ int commandInfo(const Arguments& args) {
         complain("info: name at least one .GLM file");
         return kFailed;
     }
+    for (const std::string& word : args)
+        if (word.rfind("-", 0) == 0) {
+            complain("info: unknown option " + word + "; see glim info --help");
+            return kFailed;
+        }
     hosts::Library library(0);
-    int status = kAllDone;
+    std::size_t read = 0;
     for (const std::string& path : args) {
         THUMBNAIL record;
-        if (!readThumbnailFile(path, record)) {
-            status = worse(status, kSomethingSkipped);
-            continue;
-        }
+        if (!readThumbnailFile(path, record)) continue;
+        ++read;
         const unsigned version = static_cast<unsigned short>(record.version);
         std::printf("%s\n", path.c_str());
         std::printf("  identifier  %.4s\n", record.id);
@@ -56,7 +59,8 @@ int commandInfo(const Arguments& args) {
         std::printf("  comments    %s\n", printable(record.comments, sizeof record.comments).c_str());
         std::printf("  keywords    %s\n", printable(record.keywords, sizeof record.keywords).c_str());
     }
-    return status;
+    if (read == 0) return kFailed;
+    return read < args.size() ? kSomethingSkipped : kAllDone;
 }
 
 }  // namespace glimcommand

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "commands.h"
+#include "glim32.h"
 #include "status.h"
+#include "version.h"
 
 using namespace glimcommand;
 
@@ -42,10 +44,26 @@ private:
     UINT previous_ = 0;
 };
 
+bool asksForHelp(const Arguments& args) {
+    for (const std::string& word : args)
+        if (word == "--help" || word == "-h") return true;
+    return false;
+}
+
 int run(Arguments args) {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::fputs(kHelp, args.empty() ? stderr : stdout);
-        return args.empty() ? kFailed : kAllDone;
+    if (args.empty()) {
+        std::fputs(helpText().c_str(), stderr);
+        return kFailed;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        const CommandHelp* command = args.size() > 1 ? helpOf(args[1]) : nullptr;
+        std::fputs(command ? command->text : helpText().c_str(), stdout);
+        return kAllDone;
+    }
+    if (args[0] == "--version") {
+        std::printf("glim %s, with glim32.dll of thumbnail version 0x%04X\n", GLIM_VERSION_TEXT,
+                    static_cast<unsigned>(GLIMGetVersion()));
+        return kAllDone;
     }
     struct Command {
         const char* name;
@@ -57,8 +75,14 @@ int run(Arguments args) {
     };
     const std::string name = args[0];
     args.erase(args.begin());
-    for (const Command& command : commands)
-        if (name == command.name) return command.run(args);
+    for (const Command& command : commands) {
+        if (name != command.name) continue;
+        if (asksForHelp(args)) {
+            std::fputs(helpOf(name)->text, stdout);
+            return kAllDone;
+        }
+        return command.run(args);
+    }
     complain("unknown command " + name + "; see glim --help");
     return kFailed;
 }

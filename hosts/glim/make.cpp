@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <thread>
+
+#include <windows.h>
 
 #include "codecs.h"
 #include "commands.h"
@@ -16,6 +18,10 @@
 #include "session.h"
 #include "status.h"
 #include "undecodable.h"
+#include "walk.h"
+#include "errors.h"
+#include "wide.h"
+#include "wording.h"
 
 namespace glimcommand {
 
@@ -24,6 +30,7 @@ namespace {
 struct MakeOptions {
     bool force = false;
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    WalkOptions walk;
     std::vector<std::string> folders;
 };
 
@@ -31,19 +38,23 @@ bool parseMakeOptions(const Arguments& args, MakeOptions& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--force") {
             options.force = true;
+        } else if (args[i] == "--recursive" || args[i] == "-r") {
+            options.walk.recursive = true;
+        } else if (args[i] == "--all") {
+            options.walk.all = true;
         } else if (args[i] == "--threads") {
+            int n = 0;
             if (i + 1 == args.size()) {
                 complain("make: --threads needs a value, 1 to 64");
                 return false;
             }
-            int n = std::atoi(args[++i].c_str());
-            if (n < 1 || n > 64) {
-                complain("make: --threads takes 1 to 64");
+            if (!parseNumber(args[++i], 1, 64, n)) {
+                complain("make: --threads takes a whole number from 1 to 64, not " + args[i]);
                 return false;
             }
             options.threads = static_cast<unsigned>(n);
         } else if (args[i].rfind("-", 0) == 0) {
-            complain("make: unknown option " + args[i] + "; see glim --help");
+            complain("make: unknown option " + args[i] + "; see glim make --help");
             return false;
         } else {
             options.folders.push_back(args[i]);
@@ -53,142 +64,309 @@ bool parseMakeOptions(const Arguments& args, MakeOptions& options) {
         complain("make: name at least one folder");
         return false;
     }
+    if (options.walk.all && !options.walk.recursive) {
+        complain("make: --all goes with --recursive: it takes hidden and system folders below in too");
+        return false;
+    }
     return true;
 }
 
-// The pictures whose thumbnails are to be made (the pool decides their
-// order, costliest first).  Counts the ones that
-// are up to date or must be skipped, naming each skipped one, and gathers
-// the ones that no decoder here reads.
-struct Work {
-    std::vector<hosts::Picture> pictures;
-    std::size_t upToDate = 0, skipped = 0, foldersListed = 0;
-    UndecodablePictures undecodable;
-    int status = kAllDone;
+// A picture whose thumbnail is to be made, and its stamp: its size and
+// last-write time as they were before it was decoded.  A picture whose
+// stamp is not the same after decoding changed meanwhile, and what was
+// decoded may be the picture it replaced.
+struct Task {
+    hosts::Picture picture;
+    std::uint64_t size = 0, written = 0;
+    int decodings = 0;
 };
 
-Work findWork(const MakeOptions& options, const imaging::Formats& formats) {
-    Work work;
-    for (const std::string& folder : options.folders) {
-        const hosts::Result<std::vector<hosts::Entry>> listed = hosts::listFolder(folder);
-        if (!listed) {
-            complain(folder + ": " + listed.reason());
-            work.status = kSomethingSkipped;
+// A folder that holds folders and no pictures, named without --recursive.
+struct FoldersOnly {
+    std::string folder;
+    std::size_t below;
+};
+
+struct Work {
+    std::vector<Task> tasks;
+    std::size_t upToDate = 0, skipped = 0;
+    std::vector<FoldersOnly> foldersOnly;
+    UndecodablePictures undecodable;
+};
+
+// Why the picture gets no thumbnail before it is decoded, or the empty
+// string; the record existing of its thumbnail file is read when it is to
+// be written over, so that only a thumbnail is.
+std::string reasonToSkip(const hosts::Picture& p, bool& upToDate, bool force) {
+    upToDate = false;
+    if (!p.problem.empty()) return p.problem;
+    std::string refused = nameWindowsRefuses(p.entry.name);
+    if (!refused.empty()) return refused;
+    if (p.entry.size == 0) return "the file is empty";
+    if (!p.listedThumbnail) return std::string();
+    const hosts::Entry& existing = *p.listedThumbnail;
+    if (existing.folder()) return p.thumbnail + " is a folder, not a thumbnail file; left alone";
+    if (!imaging::thumbnailWanted(force, true, existing.written, p.entry.written)) {
+        upToDate = true;
+        return std::string();
+    }
+    // An empty file is what a write cut short leaves: nothing to lose.
+    THUMBNAIL record;
+    if (existing.size != 0 && !GLIMReadThumbnail(&record, p.thumbnail.c_str()))
+        return p.thumbnail + " is not a thumbnail file; left alone";
+    return std::string();
+}
+
+void gather(ListedFolder& folder, const imaging::Formats& formats, const MakeOptions& options, Work& work) {
+    const std::vector<hosts::Picture> pictures = hosts::picturesOf(folder.entries, formats);
+    if (pictures.empty() && !options.walk.recursive) {
+        const std::size_t below = foldersToEnter(folder.entries, options.walk);
+        if (below) work.foldersOnly.push_back({folder.given, below});
+    }
+    for (const hosts::Picture& p : pictures) {
+        // One photograph with its JPEG, which makes the thumbnail.
+        if (!p.pairedWith.empty()) continue;
+        if (p.undecodableKind && p.problem.empty()) {
+            work.undecodable.add(p.undecodableKind, p.entry.path);
+            ++work.skipped;
             continue;
         }
-        ++work.foldersListed;
-        for (hosts::Picture& p : hosts::picturesOf(listed.value(), formats)) {
-            if (!p.problem.empty()) {
-                complain(p.entry.path + ": skipped, " + p.problem);
-                ++work.skipped;
-                continue;
-            }
-            if (p.undecodableKind) {
-                work.undecodable.add(p.undecodableKind, p.entry.path);
-                ++work.skipped;
-                continue;
-            }
-            WIN32_FILE_ATTRIBUTE_DATA existing;
-            const bool exists = GetFileAttributesExA(p.thumbnail.c_str(), GetFileExInfoStandard, &existing) != 0;
-            if (exists) {
-                THUMBNAIL record;
-                if ((existing.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-                    !GLIMReadThumbnail(&record, p.thumbnail.c_str())) {
-                    complain(p.entry.path + ": skipped, " + p.thumbnail + " is not a thumbnail file; left alone");
-                    ++work.skipped;
-                    continue;
-                }
-            }
-            if (!imaging::thumbnailWanted(options.force, exists, exists ? hosts::ticks(existing.ftLastWriteTime) : 0,
-                                          p.entry.written)) {
-                ++work.upToDate;
-                continue;
-            }
-            work.pictures.push_back(p);
+        bool upToDate = false;
+        const std::string reason = reasonToSkip(p, upToDate, options.force);
+        if (!reason.empty()) {
+            complain(p.entry.path + ": skipped, " + reason);
+            ++work.skipped;
+        } else if (upToDate) {
+            ++work.upToDate;
+        } else {
+            work.tasks.push_back({p, p.entry.size, p.entry.written, 0});
         }
     }
-    return work;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The picture's stamp now; false when it is gone.
+bool stampOf(const std::string& path, std::uint64_t& size, std::uint64_t& written) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    written = hosts::ticks(data.ftLastWriteTime);
+    return true;
 }
 
-// The progress line on standard error, rewritten in place at most twice a
-// second and ended before any other message so that each starts a line.
-class ProgressLine {
+std::string folderOf(const hosts::Picture& p) {
+    return p.entry.path.substr(0, p.entry.path.size() - p.entry.name.size() - 1);
+}
+
+// Creates the empty thumbnail files that the library then writes, each
+// under exactly its name: the listing found no file of that name in any
+// case, so the system need not look for one.  A file of that name that
+// appeared since is left alone.
+//
+// Under Wine, on a Unix file system that keeps the case of names, every
+// name that is not found as it is given is looked for through the whole
+// folder under any case; a create is such a lookup, so making the
+// thumbnails of a big folder would cost the square of their number.  Wine
+// looks a name up as it is only in a path of its \\?\unix\ form, which
+// is what the folder's path is turned into there; on Windows the path is
+// used as it is.
+class ThumbnailFiles {
 public:
-    explicit ProgressLine(std::size_t total) : total_(total) {}
+    ThumbnailFiles()
+        : unixName_(reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+              GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")))) {}
 
-    void show(std::size_t handled, double elapsed) {
-        if (elapsed - lastShown_ < 0.5) return;
-        lastShown_ = elapsed;
-        shown_ = true;
-        std::fprintf(stderr, "\r%zu / %zu  %.1f pictures/s ", handled, total_, handled / elapsed);
-        std::fflush(stderr);
-    }
-
-    void end() {
-        if (shown_) std::fputc('\n', stderr);
-        shown_ = false;
+    // Empty when created, otherwise why not.
+    std::string create(const hosts::Picture& p) {
+        std::wstring path = hosts::wide(p.thumbnail);
+        if (unixName_) {
+            const std::wstring& folder = unixFolder(folderOf(p));
+            if (!folder.empty()) path = folder + L"/" + hosts::wide(p.thumbnail.substr(p.thumbnail.find_last_of("\\/") + 1));
+        }
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return "appeared while glim ran; left alone";
+            return "cannot be written: " + hosts::errorText(HRESULT_FROM_WIN32(error));
+        }
+        CloseHandle(file);
+        return std::string();
     }
 
 private:
-    std::size_t total_;
-    double lastShown_ = 0;
-    bool shown_ = false;
+    using UnixName = char*(CDECL*)(LPCWSTR);
+
+    // The folder as Wine's \\?\unix\ path, or empty when Wine gives none.
+    const std::wstring& unixFolder(const std::string& folder) {
+        if (folder == lastFolder_) return lastUnixFolder_;
+        lastFolder_ = folder;
+        lastUnixFolder_.clear();
+        char* unix = unixName_(hosts::wide(folder).c_str());
+        if (unix) {
+            const int length = MultiByteToWideChar(CP_UTF8, 0, unix, -1, nullptr, 0);
+            std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, unix, -1, &wide[0], length);
+            wide.resize(wide.size() - 1);
+            lastUnixFolder_ = L"\\\\?\\unix" + wide;
+            HeapFree(GetProcessHeap(), 0, unix);
+        }
+        return lastUnixFolder_;
+    }
+
+    UnixName unixName_;
+    std::string lastFolder_;
+    std::wstring lastUnixFolder_;
 };
+
+// Thumbnails that the system refused to write, each named once per folder
+// and reason, the rest counted: a read-only folder of 5,000 pictures is
+// two lines, not 5,000.
+class RefusedWrites {
+public:
+    // problem as writeThumbnail gives it; false when it is no refusal.
+    bool add(const hosts::Picture& p, const std::string& problem) {
+        static const char kRefused[] = "cannot be written: ";
+        if (problem.rfind(kRefused, 0) != 0) return false;
+        const std::string reason = problem.substr(sizeof kRefused - 1);
+        if (first_.empty()) first_ = reason;
+        ++count_;
+        if (more_[{folderOf(p), reason}]++ == 0) complain(p.thumbnail + ": " + problem);
+        return true;
+    }
+    std::size_t count() const { return count_; }
+    const std::string& first() const { return first_; }
+    void printMore() const {
+        for (const auto& m : more_)
+            if (m.second > 1)
+                complain(m.first.first + ": " + counted(m.second - 1, "more thumbnail") + " cannot be written there: " +
+                         m.first.second);
+    }
+
+private:
+    std::size_t count_ = 0;
+    std::string first_;
+    std::map<std::pair<std::string, std::string>, std::size_t> more_;
+};
+
+enum class Written { Done, Skipped, Again };
+
+// Writes the thumbnail of the task's picture as decoded, if the file
+// decoded was the one listed and is still there, dated with its stamp;
+// Again when the picture changed meanwhile and is to be decoded once more
+// as it is now (three times at most).  Names what went wrong.
+Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, ThumbnailFiles& files, RefusedWrites& refused) {
+    const hosts::Picture& p = task.picture;
+    std::uint64_t size = 0, written = 0;
+    if (!stampOf(p.entry.path, size, written)) {
+        complain(p.entry.path + ": skipped, it was moved or deleted while it was read");
+        return Written::Skipped;
+    }
+    // The file decoded, or the one there now, is not the one listed (or
+    // last seen): decoded again as it is now, and dated as that.
+    const bool decodedOther = rendered.read.size != task.size || rendered.read.written != task.written;
+    if (decodedOther || size != task.size || written != task.written) {
+        task.size = size;
+        task.written = written;
+        if (task.decodings < 3) return Written::Again;
+        complain(p.entry.path + ": skipped, it changed each of the 3 times it was read; the next glim make makes "
+                                "its thumbnail");
+        return Written::Skipped;
+    }
+    const bool created = !p.listedThumbnail;
+    if (created) {
+        const std::string problem = files.create(p);
+        if (!problem.empty()) {
+            if (!refused.add(p, problem)) complain(p.thumbnail + ": " + problem);
+            return Written::Skipped;
+        }
+    }
+    THUMBNAIL record = hosts::thumbnailRecord(p.entry.name, rendered);
+    const hosts::Result<void> done = hosts::writeThumbnail(record, p.thumbnail, task.written);
+    if (done) return Written::Done;
+    const std::string& problem = done.reason();
+    // The empty file made for the library goes when the library wrote nothing into it.
+    std::uint64_t left = 0, leftWritten = 0;
+    if (created && stampOf(p.thumbnail, left, leftWritten) && left == 0) DeleteFileA(p.thumbnail.c_str());
+    if (!refused.add(p, problem)) complain(p.thumbnail + ": " + problem);
+    return Written::Skipped;
+}
 
 }  // namespace
 
 int commandMake(const Arguments& args) {
+    const auto start = std::chrono::steady_clock::now();
     MakeOptions options;
     if (!parseMakeOptions(args, options)) return kFailed;
     hosts::Library library(0);
     imaging::Palette palette;
     if (!loadPalette(palette)) return kFailed;
 
-    Work work = findWork(options, imaging::readableFormats(imaging::Wic()));
-    if (work.foldersListed == 0) return kFailed;
-    std::vector<std::string> paths;
-    for (const hosts::Picture& p : work.pictures) paths.push_back(p.entry.path);
+    const imaging::Formats formats = imaging::readableFormats(imaging::Wic());
+    Work work;
+    const WalkCounts walked =
+        walkFolders(options.folders, options.walk, [&](ListedFolder& folder) { gather(folder, formats, options, work); });
+    if (walked.listed == 0) return kFailed;
 
-    const auto start = std::chrono::steady_clock::now();
-    std::size_t made = 0, reduced = 0;
-    ProgressLine progress(paths.size());
-    if (!paths.empty()) {
-        RenderPool pool(paths, palette, static_cast<unsigned>(std::min<std::size_t>(options.threads, paths.size())));
-        for (std::size_t handled = 1; handled <= paths.size(); ++handled) {
+    std::vector<RenderJob> jobs;
+    for (const Task& t : work.tasks) jobs.push_back({t.picture.entry.path, t.size});
+    std::size_t made = 0, reduced = 0, handled = 0;
+    ThumbnailFiles files;
+    RefusedWrites refused;
+    ProgressLine progress;
+    if (!jobs.empty()) {
+        progress.show("0 / " + counted(jobs.size(), "picture"));
+        RenderPool pool(jobs, palette, static_cast<unsigned>(std::min<std::size_t>(options.threads, jobs.size())));
+        for (std::size_t outstanding = jobs.size(); outstanding > 0; --outstanding) {
             const Outcome outcome = pool.next();
-            const hosts::Picture& p = work.pictures[outcome.index];
+            Task& task = work.tasks[outcome.index];
+            const hosts::Picture& p = task.picture;
+            ++task.decodings;
+            if (progress.due())
+                progress.show(grouped(handled) + " / " + counted(jobs.size(), "picture") + "  " +
+                              std::to_string(static_cast<long>(handled / std::max(secondsSince(start), 1e-3))) +
+                              " pictures/s");
             if (!outcome.rendered.ok) {
-                progress.end();
                 complain(p.entry.path + ": skipped, cannot be decoded: " + outcome.rendered.reason);
                 ++work.skipped;
+                ++handled;
                 continue;
             }
-            THUMBNAIL record = hosts::thumbnailRecord(p.entry.name, outcome.rendered);
-            const hosts::Result<void> written = hosts::writeThumbnail(record, p.thumbnail, p.entry.written);
-            if (!written) {
-                progress.end();
-                complain(p.thumbnail + ": " + written.reason());
+            const Written result = writeIfUnchanged(task, outcome.rendered, files, refused);
+            if (result == Written::Again) {
+                pool.again(outcome.index);
+                ++outstanding;
+                continue;
+            }
+            ++handled;
+            if (result == Written::Skipped) {
                 ++work.skipped;
                 continue;
             }
             ++made;
             if (outcome.rendered.scaledDecoding) ++reduced;
-            progress.show(handled, secondsSince(start));
         }
     }
-    progress.end();
+    progress.clear();
+    refused.printMore();
+    // Pictures and not one thumbnail that is right: the reasons are named above.
+    const bool nothingDone = made + work.upToDate == 0 && work.skipped > 0;
+    if (nothingDone && refused.count() > 0) complain("no thumbnail could be written: " + refused.first());
     const double elapsed = secondsSince(start);
-    std::printf("made %zu thumbnails (%zu decoded at reduced scale), %zu up to date, %zu skipped; "
-                "%.2f s, %.1f pictures/s\n",
-                made, reduced, work.upToDate, work.skipped, elapsed, elapsed > 0 ? made / elapsed : 0.0);
+    const bool onlyFolders = work.foldersOnly.size() == walked.listed;
+    for (const FoldersOnly& f : work.foldersOnly)
+        std::printf("%s: no pictures here; %s below: use --recursive\n", f.folder.c_str(),
+                    counted(f.below, "folder").c_str());
+    if (!onlyFolders && !nothingDone) {
+        const std::string where =
+            options.walk.recursive || walked.listed > 1 ? " in " + counted(walked.listed, "folder") : std::string();
+        std::printf("made %s%s (%s decoded at reduced scale), %s up to date, %s skipped; %.2f s, %.1f pictures/s\n",
+                    counted(made, "thumbnail").c_str(), where.c_str(), grouped(reduced).c_str(),
+                    grouped(work.upToDate).c_str(), grouped(work.skipped).c_str(), elapsed,
+                    elapsed > 0 ? made / elapsed : 0.0);
+    }
     work.undecodable.print("no thumbnail made");
-    int status = work.status;
-    if (work.skipped) status = worse(status, kSomethingSkipped);
-    return status;
+    if (nothingDone) return kFailed;
+    if (work.skipped || walked.unlisted) return kSomethingSkipped;
+    return kAllDone;
 }
 
 }  // namespace glimcommand

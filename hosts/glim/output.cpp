@@ -1,13 +1,13 @@
 #include "output.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "folders.h"
 #include "handles.h"
 #include "png.h"
 #include "pngtext.h"
 #include "status.h"
+#include "wording.h"
 
 namespace glimcommand {
 
@@ -103,13 +103,12 @@ bool parseOutputOptions(const char* command, const Arguments& args, bool scaled,
         } else if (args[i] == "--replace") {
             options.replace = true;
         } else if (scaled && args[i] == "--scale") {
-            options.scale = std::atoi(args[++i].c_str());
-            if (options.scale < 1 || options.scale > 16) {
-                complain(name + ": --scale takes 1 to 16");
+            if (!parseNumber(args[++i], 1, 16, options.scale)) {
+                complain(name + ": --scale takes a whole number from 1 to 16, not " + args[i]);
                 return false;
             }
         } else if (args[i].rfind("-", 0) == 0) {
-            complain(name + ": unknown option " + args[i] + "; see glim --help");
+            complain(name + ": unknown option " + args[i] + "; see glim " + name + " --help");
             return false;
         } else {
             options.positional.push_back(args[i]);

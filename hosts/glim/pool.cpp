@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "facts.h"
 #include "file.h"
 #include "pool_order.h"
@@ -13,26 +15,26 @@ namespace {
 // A JPEG's cost is told by its size on disk, without opening it; every
 // other picture's header is read.  A file that cannot be read costs
 // nothing to decode: the decoder finds out at once and says why.
-double costOfFile(const std::string& path) {
-    if (costFromBytesAlone(path)) {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-        return expectedCost(imaging::PictureFacts{},
-                            static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
-    }
-    imaging::InputFile file(path);
+double costOfFile(const RenderJob& job) {
+    if (costFromBytesAlone(job.path)) return expectedCost(imaging::PictureFacts{}, job.bytes);
+    imaging::InputFile file(job.path);
     if (!file.problem().empty()) return 0;
     return expectedCost(imaging::readPictureFacts(file.reader()), file.size());
 }
 
 }  // namespace
 
-RenderPool::RenderPool(const std::vector<std::string>& paths, const imaging::Palette& palette, unsigned threads)
-    : paths_(paths), palette_(palette), costs_(paths.size()), estimating_(threads) {
+RenderPool::RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads)
+    : jobs_(jobs), palette_(palette), costs_(jobs.size()), estimating_(threads) {
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
 RenderPool::~RenderPool() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+    }
+    wanted_.notify_all();
     for (std::thread& t : workers_) t.join();
 }
 
@@ -44,9 +46,17 @@ Outcome RenderPool::next() {
     return outcome;
 }
 
+void RenderPool::again(std::size_t index) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        again_.push_back(index);
+    }
+    wanted_.notify_one();
+}
+
 // The last worker done with the costs puts the pictures in order.
 void RenderPool::estimateCosts() {
-    for (std::size_t i; (i = nextCost_++) < paths_.size();) costs_[i] = costOfFile(paths_[i]);
+    for (std::size_t i; (i = nextCost_++) < jobs_.size();) costs_[i] = costOfFile(jobs_[i]);
     std::unique_lock<std::mutex> lock(mutex_);
     if (--estimating_ == 0) {
         order_ = costliestFirst(costs_);
@@ -56,14 +66,35 @@ void RenderPool::estimateCosts() {
     }
 }
 
+bool RenderPool::take(std::size_t& index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wanted_.wait(lock, [this] { return ending_ || !again_.empty() || next_ < order_.size(); });
+    if (ending_) return false;
+    if (!again_.empty()) {
+        index = again_.front();
+        again_.pop_front();
+        return true;
+    }
+    if (next_ < order_.size()) {
+        index = order_[next_++];
+        return true;
+    }
+    return false;
+}
+
 void RenderPool::work() {
     imaging::Decoder decoder;
     estimateCosts();
-    for (;;) {
-        const std::size_t taken = next_++;
-        if (taken >= order_.size()) return;
-        const std::size_t index = order_[taken];
-        Outcome outcome{index, decoder.render(paths_[index], palette_)};
+    for (std::size_t index; take(index);) {
+        Outcome outcome{index, {}};
+        // No exception may end the process from here: the picture gets the reason.
+        try {
+            outcome.rendered = decoder.render(jobs_[index].path, palette_);
+        } catch (const std::bad_alloc&) {
+            outcome.rendered.reason = "not enough memory";
+        } catch (...) {
+            outcome.rendered.reason = "the decoder failed";
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         done_.push_back(std::move(outcome));
         ready_.notify_one();

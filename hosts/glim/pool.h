@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -16,7 +17,13 @@
 
 namespace glimcommand {
 
-// What became of the picture at paths[index].
+// A picture to decode, and its size in bytes as the folder's listing gave it.
+struct RenderJob {
+    std::string path;
+    std::uint64_t bytes = 0;
+};
+
+// What became of the picture of jobs[index].
 struct Outcome {
     std::size_t index;
     imaging::Rendered rendered;
@@ -28,28 +35,38 @@ struct Outcome {
 // (pool_order.h), then decode the costliest first.
 class RenderPool {
 public:
-    RenderPool(const std::vector<std::string>& paths, const imaging::Palette& palette, unsigned threads);
+    RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads);
+    // Waits for the workers to finish the picture each one holds.
     ~RenderPool();
     RenderPool(const RenderPool&) = delete;
     RenderPool& operator=(const RenderPool&) = delete;
 
-    // Waits for the next picture to be done; call once per path.
+    // Waits for the next picture to be done; once per job and once more
+    // for each again().
     Outcome next();
+    // Decodes jobs[index] once more, before any picture not yet begun:
+    // the picture changed while it was decoded.
+    void again(std::size_t index);
 
 private:
     void work();
     void estimateCosts();
+    // The next job for a worker, or false when the pool is ending.
+    bool take(std::size_t& index);
 
-    const std::vector<std::string>& paths_;
+    const std::vector<RenderJob>& jobs_;
     const imaging::Palette& palette_;
     std::vector<double> costs_;
-    std::vector<std::size_t> order_;      // indices of paths_, costliest first
+    std::vector<std::size_t> order_;      // indices of jobs_, costliest first
     std::atomic<std::size_t> nextCost_{0};
-    std::atomic<std::size_t> next_{0};
+    std::size_t next_ = 0;                // in order_
+    std::deque<std::size_t> again_;
+    bool ending_ = false;
     std::mutex mutex_;
     unsigned estimating_;                 // workers not yet done with the costs
     std::condition_variable ordered_;
     std::condition_variable ready_;
+    std::condition_variable wanted_;
     std::deque<Outcome> done_;
     std::vector<std::thread> workers_;
 };

@@ -16,7 +16,7 @@ int commandShow(const Arguments& args) {
     if (!outputsAllowed({o.output}, o.replace)) return kFailed;
     hosts::Library library(0);
     THUMBNAIL record;
-    if (!readThumbnailFile(o.positional[0], record)) return kSomethingSkipped;
+    if (!readThumbnailFile(o.positional[0], record)) return kFailed;
     imaging::Canvas canvas(GLIM_WIDTH, GLIM_HEIGHT);
     if (!canvas) {
         complain("no drawing surface");

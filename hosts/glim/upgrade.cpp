@@ -9,6 +9,7 @@
 #include "rules.h"
 #include "session.h"
 #include "status.h"
+#include "wording.h"
 #include "errors.h"
 
 namespace glimcommand {
@@ -49,6 +50,11 @@ int commandUpgrade(const Arguments& args) {
         complain("upgrade: name at least one folder");
         return kFailed;
     }
+    for (const std::string& word : args)
+        if (word.rfind("-", 0) == 0) {
+            complain("upgrade: unknown option " + word + "; see glim upgrade --help");
+            return kFailed;
+        }
     hosts::Library library(0);
     int status = kAllDone;
     std::size_t upgraded = 0, current = 0, skipped = 0, foldersListed = 0;
@@ -85,7 +91,10 @@ int commandUpgrade(const Arguments& args) {
         }
     }
     if (foldersListed == 0) return kFailed;
-    std::printf("upgraded %zu thumbnail files, %zu already current, %zu skipped\n", upgraded, current, skipped);
+    // Thumbnail files and not one that is current now: the reasons are named above.
+    if (upgraded + current == 0 && skipped > 0) return kFailed;
+    std::printf("upgraded %s, %s already current, %s skipped\n", counted(upgraded, "thumbnail file").c_str(),
+                grouped(current).c_str(), grouped(skipped).c_str());
     if (skipped) status = worse(status, kSomethingSkipped);
     return status;
 }

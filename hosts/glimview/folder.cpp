@@ -34,9 +34,10 @@ Entry entryFor(const hosts::Picture& picture) {
         return entry;
     }
     // A thumbnail path the library may not write (a picture named NAME.GLM,
-    // one too long), or one another picture has: the thumbnail is made, and
-    // kept in memory.
-    entry.memoryOnly = !picture.problem.empty();
+    // one too long), or one another picture has (a camera raw file beside
+    // its JPEG, whose file the JPEG's thumbnail is): the thumbnail is made,
+    // and kept in memory.
+    entry.memoryOnly = !picture.problem.empty() || !picture.pairedWith.empty();
     if (picture.undecodableKind) {
         entry.state = ThumbnailState::Undecodable;
         entry.problem = std::string("no decoder for ") + picture.undecodableKind + " pictures here";

@@ -5,47 +5,12 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "formats.h"
-#include "glim32.h"
+#include "grid_model.h"
 
 namespace glimview {
-
-enum class ThumbnailState {
-    Folder,        // a subfolder: DRIVETREE
-    Encrypted,     // ENCRYPTED, never decoded
-    OnFile,        // up to date in its file or the cache
-    Pending,       // NOTHUMBNAIL until a worker has made it
-    Undecodable,   // NOTHUMBNAIL for good, with the reason
-};
-
-struct Entry {
-    std::string name;
-    bool isFolder = false;
-    bool encrypted = false;
-    std::uint64_t size = 0;
-    std::uint64_t written = 0;        // last write time, in file time units
-    std::string thumbnailPath;        // empty for folders
-    ThumbnailState state = ThumbnailState::Pending;
-    std::string problem;              // why Undecodable
-    int width = 0, height = 0;        // the picture's, once known
-    // Its thumbnail file is not to be written: another picture of the same
-    // name has it, or the path is none the library may write.  Made
-    // thumbnails then stay in inMemory, as they do when the folder cannot be
-    // written.
-    bool memoryOnly = false;
-    std::shared_ptr<THUMBNAIL> inMemory;
-};
-
-struct Listing {
-    bool readable = false;
-    std::string problem;              // why not readable
-    std::vector<Entry> entries;       // subfolders first, then pictures, by name
-};
 
 // Lists folder (a full path) with the pictures that formats takes or names
 // and decides, from the dates, which thumbnails are up to date.  Calls the

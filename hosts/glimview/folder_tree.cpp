@@ -1,8 +1,11 @@
 #include "folder_tree.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "folder_watch.h"
 #include "glim32.h"
 #include "handles.h"
 #include "names.h"
@@ -18,6 +21,11 @@ enum Icon { kFloppyIcon, kDriveIcon, kFolderIcon, kIconCount };
 struct TreeState {
     HIMAGELIST icons = nullptr;
     bool revealing = false;   // selection changes made by revealFolder
+    // Each folder whose subfolders are in the tree is watched, so that
+    // subfolders made, removed or renamed come and go; the watches tell
+    // the tree's parent with this message.
+    UINT changedMessage = 0;
+    std::map<HTREEITEM, std::unique_ptr<FolderWatch>> watches;
 };
 
 TreeState* stateOf(HWND tree) { return static_cast<TreeState*>(GetPropA(tree, kStateProperty)); }
@@ -60,10 +68,10 @@ HIMAGELIST makeIcons(HWND tree) {
     return icons;
 }
 
-HTREEITEM insertItem(HWND tree, HTREEITEM parent, const std::string& text, int icon) {
+HTREEITEM insertItem(HWND tree, HTREEITEM parent, const std::string& text, int icon, HTREEITEM after = TVI_LAST) {
     TVINSERTSTRUCTA insert{};
     insert.hParent = parent;
-    insert.hInsertAfter = TVI_LAST;
+    insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_PARAM;
     insert.item.pszText = const_cast<char*>(text.c_str());
     insert.item.iImage = insert.item.iSelectedImage = icon;
@@ -91,15 +99,13 @@ std::string itemPath(HWND tree, HTREEITEM item) {
     return path;
 }
 
-void fillSubfolders(HWND tree, HTREEITEM item) {
-    TVITEMA query{};
-    query.mask = TVIF_PARAM;
-    query.hItem = item;
-    TreeView_GetItem(tree, &query);
-    if (query.lParam) return;
+bool before(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; }
+
+// The subfolders of folder, in the tree's order.
+std::vector<std::string> subfoldersOf(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(joinPath(itemPath(tree, item), "*").c_str(), &found);
+    HANDLE search = FindFirstFileA(joinPath(folder, "*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             const std::string name = found.cFileName;
@@ -107,15 +113,58 @@ void fillSubfolders(HWND tree, HTREEITEM item) {
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
-    for (const std::string& name : names) insertItem(tree, item, name, kFolderIcon);
+    std::sort(names.begin(), names.end(), before);
+    return names;
+}
+
+bool filled(HWND tree, HTREEITEM item) {
+    TVITEMA query{};
+    query.mask = TVIF_PARAM;
+    query.hItem = item;
+    return TreeView_GetItem(tree, &query) && query.lParam;
+}
+
+void setFilled(HWND tree, HTREEITEM item, bool hasChildren) {
     TVITEMA update{};
     update.mask = TVIF_PARAM | TVIF_CHILDREN;
     update.hItem = item;
     update.lParam = 1;
-    update.cChildren = names.empty() ? 0 : 1;
+    update.cChildren = hasChildren ? 1 : 0;
     TreeView_SetItem(tree, &update);
+}
+
+void fillSubfolders(HWND tree, HTREEITEM item) {
+    if (filled(tree, item)) return;
+    const std::string folder = itemPath(tree, item);
+    const std::vector<std::string> names = subfoldersOf(folder);
+    for (const std::string& name : names) insertItem(tree, item, name, kFolderIcon);
+    setFilled(tree, item, !names.empty());
+    TreeState* state = stateOf(tree);
+    if (state && state->changedMessage)
+        state->watches[item] = std::make_unique<FolderWatch>(GetParent(tree), state->changedMessage, folder);
+}
+
+// The subfolders of a filled item made the same as those on disk: the gone
+// ones removed (with their own subfolders), the new ones put in their place
+// in the order, the others left as they are, open or not.
+void refreshSubfolders(HWND tree, HTREEITEM item) {
+    const std::vector<std::string> names = subfoldersOf(itemPath(tree, item));
+    std::vector<HTREEITEM> gone;
+    for (HTREEITEM child = TreeView_GetChild(tree, item); child; child = TreeView_GetNextSibling(tree, child)) {
+        const std::string text = itemText(tree, child);
+        if (!std::binary_search(names.begin(), names.end(), text, before)) gone.push_back(child);
+    }
+    for (HTREEITEM child : gone) TreeView_DeleteItem(tree, child);
+    HTREEITEM after = TVI_FIRST, child = TreeView_GetChild(tree, item);
+    for (const std::string& name : names) {
+        if (child && lstrcmpiA(itemText(tree, child).c_str(), name.c_str()) == 0) {
+            after = child;
+            child = TreeView_GetNextSibling(tree, child);
+            continue;
+        }
+        after = insertItem(tree, item, name, kFolderIcon, after);
+    }
+    setFilled(tree, item, !names.empty());
 }
 
 HTREEITEM childNamed(HWND tree, HTREEITEM parent, const std::string& name) {
@@ -127,7 +176,7 @@ HTREEITEM childNamed(HWND tree, HTREEITEM parent, const std::string& name) {
 
 }  // namespace
 
-HWND createFolderTree(HWND parent, int id) {
+HWND createFolderTree(HWND parent, int id, UINT changedMessage) {
     HWND tree = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
                                     TVS_LINESATROOT | TVS_SHOWSELALWAYS,
@@ -135,6 +184,7 @@ HWND createFolderTree(HWND parent, int id) {
                                 reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
     if (!tree) return nullptr;
     auto* state = new TreeState;
+    state->changedMessage = changedMessage;
     SetPropA(tree, kStateProperty, state);
     state->icons = makeIcons(tree);
     if (state->icons) TreeView_SetImageList(tree, state->icons, TVSIL_NORMAL);
@@ -152,12 +202,13 @@ void destroyFolderTree(HWND tree) {
     TreeState* state = stateOf(tree);
     if (!state) return;
     RemovePropA(tree, kStateProperty);
+    state->watches.clear();
     TreeView_SetImageList(tree, nullptr, TVSIL_NORMAL);
     if (state->icons) ImageList_Destroy(state->icons);
     delete state;
 }
 
-void revealFolder(HWND tree, const std::string& folder) {
+void revealFolder(HWND tree, const std::string& folder, bool expand) {
     TreeState* state = stateOf(tree);
     std::vector<std::string> parts;
     for (std::string at = normalFolder(folder); !at.empty(); at = parentFolder(at)) parts.push_back(lastPart(at));
@@ -170,12 +221,40 @@ void revealFolder(HWND tree, const std::string& folder) {
         item = child;
     }
     if (!item) return;
+    if (expand) {
+        fillSubfolders(tree, item);
+        TreeView_Expand(tree, item, TVE_EXPAND);
+    }
     state->revealing = true;
     TreeView_SelectItem(tree, item);
     TreeView_EnsureVisible(tree, item);
     // Deep folders scroll the tree sideways; the drives stay in sight.
     SendMessageA(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
     state->revealing = false;
+}
+
+void folderTreeChanged(HWND tree) {
+    TreeState* state = stateOf(tree);
+    if (!state) return;
+    std::vector<HTREEITEM> changed;
+    for (auto& watched : state->watches) {
+        bool overflowed = false;
+        if (!watched.second->takeChanges(overflowed).empty() || overflowed) changed.push_back(watched.first);
+    }
+    // One refresh may remove items whose watches are later in the list.
+    for (HTREEITEM item : changed)
+        if (state->watches.count(item)) refreshSubfolders(tree, item);
+}
+
+TreeReport reportTree(HWND tree) {
+    TreeReport report;
+    const HTREEITEM selected = TreeView_GetSelection(tree);
+    if (!selected) return report;
+    report.selected = itemPath(tree, selected);
+    if (filled(tree, selected))
+        for (HTREEITEM child = TreeView_GetChild(tree, selected); child; child = TreeView_GetNextSibling(tree, child))
+            report.subfolders.push_back(itemText(tree, child));
+    return report;
 }
 
 bool folderTreeNotified(HWND tree, const NMHDR* header, std::string& folder) {
@@ -187,6 +266,9 @@ bool folderTreeNotified(HWND tree, const NMHDR* header, std::string& folder) {
         if (change->action & TVE_EXPAND) fillSubfolders(tree, change->itemNew.hItem);
         return false;
     }
+    case TVN_DELETEITEMA:
+        state->watches.erase(reinterpret_cast<const NMTREEVIEWA*>(header)->itemOld.hItem);
+        return false;
     case TVN_SELCHANGEDA: {
         if (state->revealing) return false;
         const auto* change = reinterpret_cast<const NMTREEVIEWA*>(header);

@@ -8,13 +8,26 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 namespace glimview {
 
-HWND createFolderTree(HWND parent, int id);
+// The folders whose subfolders are in the tree are watched; a change is told
+// to parent with changedMessage, and folderTreeChanged then takes it.
+HWND createFolderTree(HWND parent, int id, UINT changedMessage);
 void destroyFolderTree(HWND tree);
-// Opens the tree down to folder and selects it, without asking to go there.
-void revealFolder(HWND tree, const std::string& folder);
+// Opens the tree down to folder and selects it, without asking to go there;
+// with expand, opens folder itself too.
+void revealFolder(HWND tree, const std::string& folder, bool expand = false);
+// Brings the subfolders of every watched folder up to date.
+void folderTreeChanged(HWND tree);
+
+struct TreeReport {
+    std::string selected;                  // the folder selected
+    std::vector<std::string> subfolders;   // its subfolders in the tree, when they are in
+};
+TreeReport reportTree(HWND tree);
+
 // Handles a notification of the tree; true with folder set when the user
 // picked a folder to show.
 bool folderTreeNotified(HWND tree, const NMHDR* header, std::string& folder);

@@ -16,6 +16,7 @@
 #include "messages.h"
 #include "names.h"
 #include "picture_view.h"
+#include "settings.h"
 #include "png.h"
 #include "thumbnail_grid.h"
 
@@ -25,8 +26,13 @@ namespace {
 
 const char kClassName[] = "GlimviewFrame";
 enum ChildId { kTreeId = 1, kGridId, kPictureId, kStatusId };
+// The tree's width until the splitter is moved, and the least that the
+// splitter leaves the tree and the grid.
 constexpr int kTreeWidth = 200;
-constexpr int kSplitGap = 3;
+constexpr int kLeastTreeWidth = 60, kLeastGridWidth = 160;
+constexpr int kSplitGap = 5;
+constexpr UINT_PTR kTreeChangeTimer = 1;
+constexpr UINT kTreeChangeSettleMs = 150;
 
 struct FrameState {
     HWND window = nullptr;
@@ -37,6 +43,10 @@ struct FrameState {
     std::string title;
     bool screenshotTaken = false;
     std::string benchmarkResult;   // empty until the benchmark has run
+    std::string settingsPath;
+    Settings settings;             // as loaded; saved when the window goes
+    int treeWidth = kTreeWidth;    // as the splitter left it
+    bool splitting = false;        // the splitter is being dragged
 };
 
 FrameState* stateOf(HWND window) { return reinterpret_cast<FrameState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
@@ -88,21 +98,26 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     std::snprintf(text, sizeof text,
                   " |state=%s|painted=%d|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
                   "|inhand=%d|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d"
-                  "|focus=%s|",
+                  "|focus=%s|tree=%d|",
                   settled ? "idle" : "busy", painted ? 1 : 0,
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
                   report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, report.inHand, origin.x,
                   origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,
                   report.paletteChanged, report.paints,
-                  GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other");
+                  GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other",
+                  s.treeWidth);
     const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    const TreeReport tree = reportTree(s.tree);
+    std::string subfolders;
+    for (const std::string& name : tree.subfolders) subfolders += (subfolders.empty() ? "" : ",") + name;
+    const std::string treeText = "treeselected=" + tree.selected + "|treesubfolders=" + subfolders + "|";
     if (picture) {
         const PictureReport shown = reportPicture(s.picture);
         std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text),
                       "position=%d/%d|zoom=%s|shown=%dx%d|place=%d,%d|", shown.position + 1, shown.count,
                       shown.actualSize ? "actual" : "fit", shown.shownWidth, shown.shownHeight, shown.left, shown.top);
     }
-    return text + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
+    return text + treeText + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
 }
 
 void setPart(HWND status, int part, const std::string& text) {
@@ -142,7 +157,7 @@ void layout(FrameState& s) {
     GetWindowRect(s.status, &status);
     const int statusHeight = status.bottom - status.top;
     const int height = std::max(0L, client.bottom - statusHeight);
-    const int treeWidth = std::min<int>(kTreeWidth, client.right / 3);
+    const int treeWidth = std::max(0, std::min<int>(s.treeWidth, client.right - kSplitGap - kLeastGridWidth));
     MoveWindow(s.tree, 0, 0, treeWidth, height, TRUE);
     const int right = treeWidth + kSplitGap, width = std::max(0L, client.right - right);
     MoveWindow(s.grid, right, 0, width, height, TRUE);
@@ -155,7 +170,7 @@ void layout(FrameState& s) {
 
 void goTo(FrameState& s, const std::string& folder, const std::string& select = std::string()) {
     if (pictureShown(s.picture)) {
-        ShowWindow(s.picture, SW_HIDE);
+        hidePicture(s.picture);
         ShowWindow(s.grid, SW_SHOW);
     }
     showFolder(s.grid, folder, select);
@@ -205,7 +220,7 @@ void onPictureMoved(HWND window) {
 
 void onPictureClosed(HWND window) {
     FrameState& s = *stateOf(window);
-    ShowWindow(s.picture, SW_HIDE);
+    hidePicture(s.picture);
     ShowWindow(s.grid, SW_SHOW);
     SetFocus(s.grid);
     onGridChanged(window);
@@ -252,6 +267,8 @@ LRESULT onNotify(HWND window, int, NMHDR* header) {
         SetFocus(s.grid);
         return 0;
     }
+    // The state report says where the focus is.
+    if (header->hwndFrom == s.tree && header->code == NM_SETFOCUS) onGridChanged(window);
     if (header->hwndFrom == s.tree && folderTreeNotified(s.tree, header, folder) &&
         normalFolder(folder) != reportGrid(s.grid).folder) {
         if (pictureShown(s.picture)) onPictureClosed(window);
@@ -261,6 +278,13 @@ LRESULT onNotify(HWND window, int, NMHDR* header) {
 }
 
 void onSize(HWND window, UINT, int, int) { layout(*stateOf(window)); }
+
+void onTimer(HWND window, UINT id) {
+    KillTimer(window, id);
+    if (id != kTreeChangeTimer) return;
+    folderTreeChanged(stateOf(window)->tree);
+    onGridChanged(window);
+}
 
 void onSetFocus(HWND window, HWND) {
     FrameState& s = *stateOf(window);
@@ -291,8 +315,11 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     s->options = *parameters->options;
     s->threads = parameters->threads;
     s->commandLineProblem = s->options.problem;
+    s->settingsPath = s->options.settings.empty() ? defaultSettingsPath() : s->options.settings;
+    s->settings = loadSettings(s->settingsPath);
+    if (s->settings.treeWidth >= kLeastTreeWidth) s->treeWidth = s->settings.treeWidth;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
-    s->tree = createFolderTree(window, kTreeId);
+    s->tree = createFolderTree(window, kTreeId, kMessageTreeChanged);
     s->grid = createThumbnailGrid(window, kGridId, {s->threads, s->options.reportState});
     s->picture = createPictureView(window, kPictureId);
     s->status = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
@@ -300,9 +327,68 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     return s->tree && s->grid && s->picture && s->status;
 }
 
+// The window's place, the splitter and the folder, for the next start.
+void saveFrameSettings(FrameState& s) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (GetWindowPlacement(s.window, &placement)) {
+        s.settings.placed = true;
+        s.settings.normal = placement.rcNormalPosition;
+        s.settings.maximized = placement.showCmd == SW_SHOWMAXIMIZED;
+    }
+    s.settings.treeWidth = s.treeWidth;
+    s.settings.folder = reportGrid(s.grid).folder;
+    saveSettings(s.settingsPath, s.settings);
+}
+
+// The splitter: the gap between the tree and the views, dragged.
+bool overSplitter(const FrameState& s, int x) {
+    RECT tree;
+    GetWindowRect(s.tree, &tree);
+    MapWindowPoints(nullptr, s.window, reinterpret_cast<POINT*>(&tree), 2);
+    return x >= tree.right && x < tree.right + kSplitGap;
+}
+
+BOOL onSetCursor(HWND window, HWND over, UINT hit, UINT message) {
+    FrameState& s = *stateOf(window);
+    POINT at;
+    GetCursorPos(&at);
+    ScreenToClient(window, &at);
+    if (over == window && hit == HTCLIENT && (s.splitting || overSplitter(s, at.x))) {
+        SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_SIZEWE)));
+        return TRUE;
+    }
+    return FORWARD_WM_SETCURSOR(window, over, hit, message, DefWindowProcA);
+}
+
+void onLButtonDown(HWND window, BOOL, int x, int, UINT) {
+    FrameState& s = *stateOf(window);
+    if (!overSplitter(s, x)) return;
+    s.splitting = true;
+    SetCapture(window);
+}
+
+void onMouseMove(HWND window, int x, int, UINT) {
+    FrameState& s = *stateOf(window);
+    if (!s.splitting) return;
+    RECT client;
+    GetClientRect(window, &client);
+    s.treeWidth = std::max<int>(kLeastTreeWidth, std::min<int>(x - kSplitGap / 2, client.right - kSplitGap - kLeastGridWidth));
+    layout(s);
+    onGridChanged(window);
+}
+
+void onLButtonUp(HWND window, int, int, UINT) {
+    FrameState& s = *stateOf(window);
+    if (!s.splitting) return;
+    s.splitting = false;
+    ReleaseCapture();
+}
+
 void onDestroy(HWND window) {
     FrameState* s = stateOf(window);
     if (s) {
+        saveFrameSettings(*s);
         if (s->tree) destroyFolderTree(s->tree);
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         delete s;
@@ -317,6 +403,11 @@ LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         HANDLE_MSG(window, WM_CREATE, onCreate);
         HANDLE_MSG(window, WM_DESTROY, onDestroy);
         HANDLE_MSG(window, WM_SIZE, onSize);
+        HANDLE_MSG(window, WM_TIMER, onTimer);
+        HANDLE_MSG(window, WM_SETCURSOR, onSetCursor);
+        HANDLE_MSG(window, WM_LBUTTONDOWN, onLButtonDown);
+        HANDLE_MSG(window, WM_MOUSEMOVE, onMouseMove);
+        HANDLE_MSG(window, WM_LBUTTONUP, onLButtonUp);
         HANDLE_MSG(window, WM_NOTIFY, onNotify);
         HANDLE_MSG(window, WM_SETFOCUS, onSetFocus);
         HANDLE_MSG(window, WM_GETMINMAXINFO, onGetMinMaxInfo);
@@ -333,6 +424,10 @@ LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case kMessagePictureMoved:
         onPictureMoved(window);
+        return 0;
+    case kMessageTreeChanged:
+        // Changes come in bursts: they are taken once it has settled a little.
+        SetTimer(window, kTreeChangeTimer, kTreeChangeSettleMs, nullptr);
         return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -360,7 +455,20 @@ HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned thre
                                   CW_USEDEFAULT, width, height, nullptr, nullptr, instance, &parameters);
     if (!window) return nullptr;
     FrameState& s = *stateOf(window);
+    // Where the window was, unless the command line gave a size.
+    if (s.settings.placed && !options.width) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        placement.showCmd = SW_HIDE;
+        placement.rcNormalPosition = s.settings.normal;
+        SetWindowPlacement(window, &placement);
+    }
+    // The folder given, else the last one shown if it is still there.
     std::string folder = options.folder;
+    if (folder.empty() && !s.settings.folder.empty()) {
+        const DWORD attributes = GetFileAttributesW(hosts::wide(s.settings.folder).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) folder = s.settings.folder;
+    }
     if (folder.empty()) {
         char current[MAX_PATH] = "";
         GetCurrentDirectoryA(sizeof current, current);
@@ -372,7 +480,17 @@ HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned thre
     }
     layout(s);
     goTo(s, folder);
+    // On start, the folder's subfolders are in sight in the tree.
+    revealFolder(s.tree, folder, true);
     return window;
+}
+
+void showFrameWindow(HWND frame, int show) {
+    const FrameState& s = *stateOf(frame);
+    const bool restoreMaximized = s.settings.placed && s.settings.maximized && !s.options.width &&
+                                  (show == SW_SHOWNORMAL || show == SW_SHOWDEFAULT || show == SW_SHOW);
+    ShowWindow(frame, restoreMaximized ? SW_SHOWMAXIMIZED : show);
+    UpdateWindow(frame);
 }
 
 }  // namespace glimview

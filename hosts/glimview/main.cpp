@@ -13,6 +13,9 @@
 #include "options.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    // A drive without its disk, or one that fails, is a line in the status
+    // bar, never a system message box.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     // The manifest makes the ANSI code page UTF-8: these are UTF-8 too.
     const std::vector<std::string> arguments(__argv + 1, __argv + __argc);
     const glimview::Options options = glimview::parseOptions(arguments);
@@ -29,11 +32,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     if (!glimview::registerFrameWindow(instance)) return 1;
     HWND frame = glimview::createFrameWindow(instance, options, threads);
     if (!frame) return 1;
-    ShowWindow(frame, show);
-    UpdateWindow(frame);
+    glimview::showFrameWindow(frame, show);
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        // Alt+F4 closes the browser whichever of its windows has the focus:
+        // a control such as the tree keeps the keystroke to itself.
+        if (message.message == WM_SYSKEYDOWN && message.wParam == VK_F4) {
+            PostMessageA(frame, WM_CLOSE, 0, 0);
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

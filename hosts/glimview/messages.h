@@ -19,6 +19,8 @@ enum : UINT {
     kMessagePictureClosed,
     // To the frame: the picture view shows another picture.
     kMessagePictureMoved,
+    // To the frame: a folder whose subfolders the tree shows changed.
+    kMessageTreeChanged,
 };
 
 enum GridActivation : WPARAM { kEnterFolder, kShowPicture, kGoUp, kFocusTree };

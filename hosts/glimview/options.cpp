@@ -28,7 +28,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--slots" || argument == "--threads" || argument == "--size" || argument == "--screenshot" ||
-            argument == "--benchmark") {
+            argument == "--benchmark" || argument == "--settings") {
             if (!hasValue) {
                 fail(argument + " needs a value");
                 continue;
@@ -47,8 +47,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
                     options.width = options.height = 0;
                     fail("--size takes WIDTHxHEIGHT, at least 200x150");
                 }
-            } else if (argument == "--screenshot")
+            } else if (argument == "--screenshot") {
                 options.screenshot = value;
+            } else if (argument == "--settings") {
+                options.settings = value;
+            }
         } else if (argument == "--report-state") {
             options.reportState = true;
         } else if (argument.size() > 1 && argument[0] == '-' && argument[1] == '-') {

@@ -1,5 +1,6 @@
 // The command line: glimview [--slots N] [--threads N] [--size WxH]
-// [--report-state] [--screenshot FILE.png] [--benchmark N] [FOLDER].  No system call.
+// [--report-state] [--screenshot FILE.png] [--benchmark N] [--settings FILE.ini]
+// [FOLDER].  No system call.
 #ifndef GLIMVIEW_OPTIONS_H
 #define GLIMVIEW_OPTIONS_H
 
@@ -9,13 +10,14 @@
 namespace glimview {
 
 struct Options {
-    std::string folder;          // empty: the current folder
+    std::string folder;          // empty: the last folder shown, else the current folder
     int slots = 0;               // 0: fitted to the screen
     int threads = 0;             // 0: one per processor
     int width = 0, height = 0;   // 0: the system's default window size
     bool reportState = false;    // the title tells a test what the browser is doing
     std::string screenshot;      // saved once the grid is drawn and idle, then the browser closes
     int benchmark = 0;           // once idle, time this many repaints and scroll steps, into the title
+    std::string settings;        // the settings file; empty: glimview.ini in the user's application data
     std::string problem;         // what was wrong with the command line
 };
 

@@ -370,6 +370,14 @@ void showPictures(HWND view, const std::string& folder, std::vector<std::string>
     open(s, position);
 }
 
+void hidePicture(HWND view) {
+    PictureState& s = *stateOf(view);
+    if (s.waiting || s.refitting) s.decoder->cancelPicture();
+    s.waiting = false;
+    s.refitting = false;
+    ShowWindow(view, SW_HIDE);
+}
+
 std::string describePicture(HWND view) {
     const PictureState& s = *stateOf(view);
     const std::string place = std::to_string(s.position + 1) + " / " + std::to_string(s.names.size());

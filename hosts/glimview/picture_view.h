@@ -16,6 +16,8 @@ HWND createPictureView(HWND parent, int id);
 // worker, drawn once it is there.  The parent hears of each picture shown
 // (kMessagePictureMoved).
 void showPictures(HWND view, const std::string& folder, std::vector<std::string> names, int position);
+// Hides the view; a picture still being decoded is stopped.
+void hidePicture(HWND view);
 // What the view shows, for the status bar: the file's name, its position
 // ("12 / 30") and "decoding", its size and zoom, or why not.
 std::string describePicture(HWND view);

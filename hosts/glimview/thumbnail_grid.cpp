@@ -44,22 +44,29 @@ constexpr double kResultsSliceSeconds = 0.1;
 constexpr int kWheelStep = kCellHeight / 2;
 constexpr int kLineStep = kCellHeight / 4;
 
+int compareNames(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()); }
+
+}  // namespace
+
+// A thumbnail made and kept in memory: the folder cannot be written, or
+// its file is another picture's or none the library may write.
+struct KeptRecord {
+    THUMBNAIL record;
+};
+
+namespace {
+
 struct GridState {
     HWND window = nullptr;
     unsigned threads = 1;
     // What is taken as a picture: the formats that a decoder here reads, and
     // those named as pictures that none does.
     imaging::Formats formats{std::vector<std::string>()};
-    std::string folder;
-    Listing listing;
-    unsigned generation = 0;
-    int selected = -1;
+    GridModel model{compareNames};
     int scroll = 0;
     int width = 0, height = 0;
     bool focused = false;
     bool writable = true;
-    std::string problem;
-    int made = 0;
     int paletteRealised = 0, paletteChanged = 0, paints = 0;   // for the state report
     bool reportPaints = false;
     std::set<std::string> changedNames;
@@ -81,32 +88,17 @@ double secondsNow() {
 
 GridState* stateOf(HWND window) { return reinterpret_cast<GridState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
 
-GridLayout layoutOf(const GridState& s) {
-    return GridLayout(static_cast<int>(s.listing.entries.size()), s.width, s.height, s.scroll);
-}
+GridLayout layoutOf(const GridState& s) { return GridLayout(s.model.count(), s.width, s.height, s.scroll); }
 
 void notifyOwner(const GridState& s) { PostMessageA(GetParent(s.window), kMessageGridChanged, 0, 0); }
 
 RECT toRect(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-std::string picturePath(const GridState& s, const Entry& entry) { return joinPath(s.folder, entry.name); }
-
-int pendingCount(const GridState& s) {
-    return static_cast<int>(std::count_if(s.listing.entries.begin(), s.listing.entries.end(),
-                                          [](const Entry& e) { return e.state == ThumbnailState::Pending; }));
-}
+std::string picturePath(const GridState& s, const Entry& entry) { return joinPath(s.model.folder(), entry.name); }
 
 // The waiting thumbnails go to the workers with the cells on screen first.
 void queueMissing(GridState& s) {
-    if (!s.maker) return;
-    std::vector<int> pending;
-    for (std::size_t i = 0; i < s.listing.entries.size(); ++i)
-        if (s.listing.entries[i].state == ThumbnailState::Pending) pending.push_back(static_cast<int>(i));
-    std::vector<MakeJob> jobs;
-    jobs.reserve(pending.size());
-    for (int index : makingOrder(pending, layoutOf(s).visibleCells()))
-        jobs.push_back({s.generation, index, picturePath(s, s.listing.entries[static_cast<std::size_t>(index)])});
-    s.maker->replaceQueue(std::move(jobs));
+    if (s.maker) s.maker->replaceQueue(s.model.jobs(layoutOf(s).visibleCells()));
 }
 
 void updateScrollBar(GridState& s) {
@@ -131,7 +123,7 @@ void setTipCell(GridState& s, int index) {
     tool.cbSize = sizeof tool;
     tool.hwnd = s.window;
     tool.uId = 1;
-    if (index >= 0 && index < static_cast<int>(s.listing.entries.size())) tool.rect = toRect(layoutOf(s).cellRect(index));
+    if (index >= 0 && index < s.model.count()) tool.rect = toRect(layoutOf(s).cellRect(index));
     SendMessageW(s.tooltip, TTM_POP, 0, 0);
     SendMessageW(s.tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
@@ -153,8 +145,8 @@ LRESULT onNotify(HWND window, int, NMHDR* header) {
     auto* request = reinterpret_cast<NMTTDISPINFOW*>(header);
     s.tipText.clear();
     s.tipShown.clear();
-    if (s.tipCell >= 0 && s.tipCell < static_cast<int>(s.listing.entries.size())) {
-        s.tipShown = s.listing.entries[static_cast<std::size_t>(s.tipCell)].name;
+    if (s.tipCell >= 0 && s.tipCell < s.model.count()) {
+        s.tipShown = s.model.entry(s.tipCell).name;
         s.tipText = hosts::wide(s.tipShown);
     }
     request->lpszText = const_cast<wchar_t*>(s.tipText.c_str());
@@ -175,25 +167,19 @@ void scrollTo(GridState& s, int wanted) {
 }
 
 void invalidateCell(const GridState& s, int index) {
-    if (index < 0 || index >= static_cast<int>(s.listing.entries.size())) return;
+    if (index < 0 || index >= s.model.count()) return;
     const RECT cell = toRect(layoutOf(s).cellRect(index));
     InvalidateRect(s.window, &cell, FALSE);
 }
 
 void select(GridState& s, int index) {
-    if (index != s.selected) {
-        invalidateCell(s, s.selected);
-        s.selected = index;
-        invalidateCell(s, s.selected);
+    if (index != s.model.selected()) {
+        invalidateCell(s, s.model.selected());
+        s.model.select(index);
+        invalidateCell(s, s.model.selected());
         notifyOwner(s);
     }
     if (index >= 0) scrollTo(s, layoutOf(s).scrollToShow(index));
-}
-
-int findEntry(const GridState& s, const std::string& name) {
-    for (std::size_t i = 0; i < s.listing.entries.size(); ++i)
-        if (lstrcmpiA(s.listing.entries[i].name.c_str(), name.c_str()) == 0) return static_cast<int>(i);
-    return -1;
 }
 
 // The record a cell shows.  A thumbnail that cannot be read any more (its
@@ -206,7 +192,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
     case ThumbnailState::Undecodable: return s.stock[GLIM_NOTHUMBNAIL];
     case ThumbnailState::OnFile: break;
     }
-    if (entry.inMemory) return *entry.inMemory;
+    if (entry.inMemory) return entry.inMemory->record;
     if (!GLIMReadThumbnail(&s.scratch, entry.thumbnailPath.c_str())) {
         entry.state = ThumbnailState::Pending;
         lost = true;
@@ -260,7 +246,7 @@ void onPaint(HWND window) {
             if (!cell.intersects(updateArea)) continue;
             const RECT cellBox = toRect(cell);
             if (!RectVisible(paint.dc(), &cellBox)) continue;
-            Entry& entry = s.listing.entries[static_cast<std::size_t>(i)];
+            Entry& entry = s.model.entry(i);
             const Rect image = layout.imageRect(i);
             // The library takes unsigned coordinates: each cell is drawn with
             // the origin moved so that its frame starts at (0, 0).
@@ -272,7 +258,7 @@ void onPaint(HWND window) {
             const Rect name = layout.nameRect(i);
             const RECT nameBox = {name.left - area.left, name.top - area.top, name.right - area.left,
                                   name.bottom - area.top};
-            drawName(s, memory.get(), entry, nameBox, i == s.selected);
+            drawName(s, memory.get(), entry, nameBox, i == s.model.selected());
         }
         BitBlt(paint.dc(), area.left, area.top, width, height, memory.get(), 0, 0, SRCCOPY);
         if (lost) queueMissing(s);
@@ -294,25 +280,17 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     KillTimer(s.window, kChangeTimer);
     s.changedNames.clear();
     KillTimer(s.window, kResultsTimer);
-    s.folder = normalFolder(folder);
-    s.listing = listFolder(s.folder, s.formats);
-    ++s.generation;
+    const std::string normal = normalFolder(folder);
+    s.model.load(normal, listFolder(normal, s.formats), selectName);
     s.writable = true;
-    s.problem = s.listing.readable ? std::string() : s.folder + ": " + s.listing.problem;
-    s.made = 0;
     s.scroll = 0;
-    s.selected = -1;
     setTipCell(s, -1);
-    if (!s.listing.entries.empty()) {
-        const int named = selectName.empty() ? -1 : findEntry(s, selectName);
-        s.selected = named >= 0 ? named : 0;
-    }
     updateScrollBar(s);
-    if (s.selected >= 0) s.scroll = layoutOf(s).scrollToShow(s.selected);
+    if (s.model.selected() >= 0) s.scroll = layoutOf(s).scrollToShow(s.model.selected());
     updateScrollBar(s);
     startWorkers(s);
     queueMissing(s);
-    if (s.listing.readable) s.watch = std::make_unique<FolderWatch>(s.window, kMessageFolderChanged, s.folder);
+    if (s.model.readable()) s.watch = std::make_unique<FolderWatch>(s.window, kMessageFolderChanged, normal);
     InvalidateRect(s.window, nullptr, FALSE);
     notifyOwner(s);
 }
@@ -322,7 +300,7 @@ void onResultsReady(HWND window) { SetTimer(window, kResultsTimer, USER_TIMER_MI
 void takeResults(GridState& s) {
     if (!s.maker) return;
     const double end = secondsNow() + kResultsSliceSeconds;
-    bool more = true;
+    bool more = true, requeue = false;
     // One at least each turn, however busy the queue.
     for (bool first = true; first || (secondsNow() < end && HIWORD(GetQueueStatus(QS_INPUT)) == 0);
          first = false) {
@@ -331,52 +309,40 @@ void takeResults(GridState& s) {
             more = false;
             break;
         }
-        const MadeThumbnail& made = taken.front();
-        if (made.job.generation != s.generation) continue;
-        // The listing may have changed under the job: find its picture again.
-        int index = made.job.index;
-        const std::size_t count = s.listing.entries.size();
-        if (index < 0 || static_cast<std::size_t>(index) >= count ||
-            picturePath(s, s.listing.entries[static_cast<std::size_t>(index)]) != made.job.picture) {
-            const std::size_t cut = made.job.picture.rfind('\\');
-            const std::string name = made.job.picture.substr(cut + 1);
-            index = findEntry(s, name);
-            if (index < 0) {
-                // Gone from the listing while it was decoded: what became of it is still said.
-                if (!made.rendered.ok) s.problem = name + ": " + made.rendered.reason;
-                continue;
-            }
-        }
-        Entry& entry = s.listing.entries[static_cast<std::size_t>(index)];
-        if (entry.state != ThumbnailState::Pending) continue;
-        ++s.made;
-        if (!made.rendered.ok) {
-            entry.state = ThumbnailState::Undecodable;
-            entry.problem = made.rendered.reason;
-            s.problem = entry.name + ": " + made.rendered.reason;
-            continue;
-        }
-        auto record = std::make_shared<THUMBNAIL>(hosts::thumbnailRecord(entry.name, made.rendered));
-        entry.width = made.rendered.original.width;
-        entry.height = made.rendered.original.height;
-        entry.state = ThumbnailState::OnFile;
+        MadeThumbnail& made = taken.front();
+        JobResult result;
+        result.ok = made.rendered.ok;
+        result.reason = made.rendered.reason;
+        result.width = made.rendered.original.width;
+        result.height = made.rendered.original.height;
+        result.after = made.after;
+        result.job = made.job;
+        const GridModel::Outcome outcome = s.model.take(result);
+        if (outcome.taken == GridModel::Taken::Remade) requeue = true;
+        if (outcome.taken != GridModel::Taken::Made) continue;
+        const int index = outcome.index;
+        Entry& entry = s.model.entry(index);
+        auto kept = std::make_shared<KeptRecord>(KeptRecord{hosts::thumbnailRecord(entry.name, made.rendered)});
+        THUMBNAIL& record = kept->record;
         if (!entry.memoryOnly && s.writable) {
-            const hosts::Result<void> written = hosts::writeThumbnail(*record, entry.thumbnailPath, entry.written);
+            // Dated as the picture it was made from, which the job's stamp is.
+            const hosts::Result<void> written = hosts::writeThumbnail(record, entry.thumbnailPath, made.job.stamp.written);
             if (!written) {
                 s.writable = false;
-                s.problem =
-                    "thumbnails cannot be written in this folder (" + written.reason() + "): they are kept in memory only";
+                s.model.setProblem("thumbnails cannot be written in this folder (" + written.reason() +
+                                   "): they are kept in memory only");
             }
         }
         // The library stamps the record it writes; one kept here must read as one.
         if (entry.memoryOnly || !s.writable) {
-            std::memcpy(record->id, "GLIM", 4);
-            record->version = GLIM_VERSION;
-            entry.inMemory = record;
+            std::memcpy(record.id, "GLIM", 4);
+            record.version = GLIM_VERSION;
+            entry.inMemory = std::move(kept);
         }
         invalidateCell(s, index);
     }
     if (more) SetTimer(s.window, kResultsTimer, USER_TIMER_MINIMUM, nullptr);
+    if (requeue) queueMissing(s);
     notifyOwner(s);
 }
 
@@ -385,39 +351,29 @@ void forgetThumbnail(const GridState& s, const Entry& entry) {
     if (!entry.isFolder) GLIMDeleteCacheThumbnail(picturePath(s, entry).c_str());
 }
 
+// A picture gone from the folder (deleted, or renamed away) takes its
+// thumbnail file with it when the file is the browser's own: a record
+// written for that picture, which no picture still listed shares.
+void removeOwnThumbnail(GridState& s, const Entry& gone) {
+    if (gone.isFolder || gone.memoryOnly || gone.thumbnailPath.empty()) return;
+    for (const Entry& e : s.model.entries())
+        if (lstrcmpiA(e.thumbnailPath.c_str(), gone.thumbnailPath.c_str()) == 0) return;
+    if (!GLIMReadThumbnail(&s.scratch, gone.thumbnailPath.c_str())) return;
+    GLIMDeleteCacheThumbnail(gone.thumbnailPath.c_str());
+    if (commentsNamePicture(s.scratch.comments, sizeof s.scratch.comments, gone.name))
+        DeleteFileA(gone.thumbnailPath.c_str());
+}
+
 void applyChanges(GridState& s) {
     bool any = false;
     for (const std::string& name : s.changedNames) {
-        const int index = findEntry(s, name);
         Entry now;
-        const bool exists = describeEntry(s.folder, name, s.formats, now);
-        if (index >= 0) {
-            Entry& was = s.listing.entries[static_cast<std::size_t>(index)];
-            if (!exists) {
-                forgetThumbnail(s, was);
-                s.listing.entries.erase(s.listing.entries.begin() + index);
-                if (s.selected > index || s.selected >= static_cast<int>(s.listing.entries.size())) --s.selected;
-                any = true;
-            } else if (!was.isFolder && (was.size != now.size || was.written != now.written || was.encrypted != now.encrypted)) {
-                forgetThumbnail(s, was);
-                // Remade whatever the dates say: the picture is not what its thumbnail shows.
-                if (now.state == ThumbnailState::OnFile) now.state = ThumbnailState::Pending;
-                now.memoryOnly = now.memoryOnly || was.memoryOnly;
-                was = now;
-                any = true;
-            }
-        } else if (exists) {
-            // Kept in the listing's order: folders first, then by name.
-            auto at = std::find_if(s.listing.entries.begin(), s.listing.entries.end(), [&](const Entry& e) {
-                if (e.isFolder != now.isFolder) return now.isFolder;
-                return lstrcmpiA(now.name.c_str(), e.name.c_str()) < 0;
-            });
-            const int inserted = static_cast<int>(at - s.listing.entries.begin());
-            s.listing.entries.insert(at, now);
-            if (s.selected >= inserted) ++s.selected;
-            if (s.selected < 0) s.selected = 0;
-            any = true;
-        }
+        const bool exists = describeEntry(s.model.folder(), name, s.formats, now);
+        const GridModel::Changed changed = s.model.apply(name, exists ? std::optional<Entry>(now) : std::nullopt);
+        if (changed.change == GridModel::Change::None) continue;
+        if (changed.change != GridModel::Change::Added) forgetThumbnail(s, changed.was);
+        if (changed.change == GridModel::Change::Removed) removeOwnThumbnail(s, changed.was);
+        any = true;
     }
     s.changedNames.clear();
     if (!any) return;
@@ -440,8 +396,7 @@ void onFolderChanged(HWND window) {
         s.changedNames.insert(name);
     }
     if (overflowed) {
-        const std::string keep = s.selected >= 0 ? s.listing.entries[static_cast<std::size_t>(s.selected)].name : "";
-        load(s, s.folder, keep);
+        load(s, s.model.folder(), s.model.selectedName());
         return;
     }
     if (!s.changedNames.empty()) SetTimer(window, kChangeTimer, kChangeSettleMs, nullptr);
@@ -454,8 +409,8 @@ void onTimer(HWND window, UINT id) {
 }
 
 void activate(GridState& s) {
-    if (s.selected < 0) return;
-    const Entry& entry = s.listing.entries[static_cast<std::size_t>(s.selected)];
+    if (s.model.selected() < 0) return;
+    const Entry& entry = s.model.entry(s.model.selected());
     PostMessageA(GetParent(s.window), kMessageGridActivate, entry.isFolder ? kEnterFolder : kShowPicture, 0);
 }
 
@@ -463,7 +418,7 @@ void onKey(HWND window, UINT key, BOOL down, int, UINT) {
     if (!down) return;
     GridState& s = *stateOf(window);
     const GridLayout layout = layoutOf(s);
-    auto move = [&](Move m) { select(s, moveSelection(layout, s.selected, m)); };
+    auto move = [&](Move m) { select(s, moveSelection(layout, s.model.selected(), m)); };
     switch (key) {
     case VK_LEFT: move(Move::Left); break;
     case VK_RIGHT: move(Move::Right); break;
@@ -521,7 +476,7 @@ void onSize(HWND window, UINT, int width, int height) {
     s.width = width;
     s.height = height;
     updateScrollBar(s);
-    if (s.selected >= 0) s.scroll = layoutOf(s).scrollToShow(s.selected);
+    if (s.model.selected() >= 0) s.scroll = layoutOf(s).scrollToShow(s.model.selected());
     updateScrollBar(s);
     queueMissing(s);
     // Columns change with the width: every cell may have moved.
@@ -532,7 +487,8 @@ void onSize(HWND window, UINT, int width, int height) {
 void onFocus(HWND window, bool focused) {
     GridState& s = *stateOf(window);
     s.focused = focused;
-    invalidateCell(s, s.selected);
+    invalidateCell(s, s.model.selected());
+    notifyOwner(s);
 }
 
 void onSetFocus(HWND window, HWND) { onFocus(window, true); }
@@ -659,10 +615,9 @@ void showFolder(HWND grid, const std::string& folder, const std::string& select)
 
 void reloadFolder(HWND grid) {
     GridState& s = *stateOf(grid);
-    const std::string keep = s.selected >= 0 ? s.listing.entries[static_cast<std::size_t>(s.selected)].name : "";
     // F5 reads every thumbnail afresh, not from the cache.
     GLIMClearCache(0);
-    load(s, s.folder, keep);
+    load(s, s.model.folder(), s.model.selectedName());
 }
 
 GridTimings timeGrid(HWND grid, int repetitions) {
@@ -720,32 +675,33 @@ GridTimings timeGrid(HWND grid, int repetitions) {
 std::vector<std::string> pictureNames(HWND grid) {
     const GridState& s = *stateOf(grid);
     std::vector<std::string> names;
-    for (const Entry& entry : s.listing.entries)
+    for (const Entry& entry : s.model.entries())
         if (!entry.isFolder) names.push_back(entry.name);
     return names;
 }
 
 void selectName(HWND grid, const std::string& name) {
     GridState& s = *stateOf(grid);
-    const int index = findEntry(s, name);
+    const int index = s.model.find(name);
     if (index >= 0) select(s, index);
 }
 
 GridReport reportGrid(HWND grid) {
     const GridState& s = *stateOf(grid);
     GridReport report;
-    report.folder = s.folder;
-    report.problem = s.problem;
-    report.readable = s.listing.readable;
+    report.folder = s.model.folder();
+    report.problem = s.model.problem();
+    report.readable = s.model.readable();
     report.writable = s.writable;
-    for (const Entry& entry : s.listing.entries) (entry.isFolder ? report.folders : report.pictures) += 1;
-    const int pending = pendingCount(s);
-    report.made = s.made;
-    report.toMake = s.made + pending;
+    for (const Entry& entry : s.model.entries()) (entry.isFolder ? report.folders : report.pictures) += 1;
+    const int pending = s.model.pending();
+    report.made = s.model.made() + s.model.failed();
+    report.failed = s.model.failed();
+    report.toMake = report.made + pending;
     report.idle = pending == 0 && s.changedNames.empty() && (!s.maker || s.maker->outstanding() == 0);
     report.inHand = s.maker ? static_cast<int>(s.maker->inHand()) : 0;
-    report.selected = s.selected;
-    if (s.selected >= 0) report.selection = s.listing.entries[static_cast<std::size_t>(s.selected)];
+    report.selected = s.model.selected();
+    if (report.selected >= 0) report.selection = s.model.entry(report.selected);
     const GridLayout layout = layoutOf(s);
     report.columns = layout.columns();
     report.scroll = s.scroll;

@@ -18,7 +18,8 @@ struct GridReport {
     bool readable = false;
     bool writable = true;         // thumbnails go to files
     int folders = 0, pictures = 0;
-    int made = 0, toMake = 0;     // this folder's thumbnails made so far, and of how many
+    int made = 0, toMake = 0;     // this folder's thumbnails taken so far (made or failed), and of how many
+    int failed = 0;               // of those taken, the pictures that cannot be made
     bool idle = false;            // nothing waiting, nothing being made
     int inHand = 0;               // thumbnails that workers are making
     int selected = -1;

@@ -3,6 +3,14 @@
 #include "thumbnail_maker.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "folders.h"
 
 namespace glimview {
 
@@ -15,10 +23,10 @@ constexpr std::size_t kMostUntaken = 64;
 
 // The picture fitted into the box, in the rows a 32-bit DIB section takes.
 DecodedPicture decodePicture(imaging::Decoder& decoder, const std::string& path, imaging::Size box,
-                             imaging::Rgb background) {
+                             imaging::Rgb background, const imaging::StopFlag& stop) {
     DecodedPicture out;
     out.path = path;
-    const imaging::Fitted fitted = decoder.decodeFitted(path, box, background);
+    const imaging::Fitted fitted = decoder.decodeFitted(path, box, background, stop);
     if (!fitted.ok) {
         out.problem = fitted.reason;
         return out;
@@ -40,131 +48,211 @@ DecodedPicture decodePicture(imaging::Decoder& decoder, const std::string& path,
     return out;
 }
 
+bool sameJob(const MakeJob& a, const MakeJob& b) {
+    return a.generation == b.generation && a.picture == b.picture && a.stamp == b.stamp;
+}
+
+// The picture's size and last-write time as they are now, or none when it is gone.
+std::optional<Stamp> stampNow(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return Stamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                 hosts::ticks(data.ftLastWriteTime)};
+}
+
+struct PictureRequest {
+    unsigned request;
+    std::string path;
+    imaging::Size box;
+    imaging::Rgb background;
+    std::shared_ptr<imaging::StopFlag> stop;
+};
+
 }  // namespace
 
+struct ThumbnailMaker::Shared {
+    HWND window;
+    UINT message;
+    imaging::Palette palette;
+    std::mutex mutex;
+    std::condition_variable wake;
+    // Set once the maker is gone: every worker stops what it decodes.
+    imaging::StopFlag stopping;
+    bool announced = false;   // message posted, results not yet taken
+    std::deque<MakeJob> queue;
+    std::deque<PictureRequest> pictures;
+    // The whole picture a worker decodes, to stop it when it is not wanted.
+    std::shared_ptr<imaging::StopFlag> pictureInHand;
+    std::size_t decoding = 0;      // whole pictures in a worker's hands
+    std::vector<MakeJob> inHand;   // taken by a worker, its result not yet taken back
+    std::deque<MadeThumbnail> madeThumbnails;
+    std::vector<DecodedPicture> decodedPictures;
+
+    // Under the lock; nothing once the maker is gone, whose window may be too.
+    void announce() {
+        if (!announced && !stopping.requested()) announced = PostMessageA(window, message, 0, 0) != FALSE;
+    }
+};
+
 ThumbnailMaker::ThumbnailMaker(HWND window, UINT message, unsigned threads, const imaging::Palette& palette)
-    : window_(window), message_(message), palette_(palette) {
-    for (unsigned i = 0; i < std::max(1u, threads); ++i) threads_.emplace_back(&ThumbnailMaker::work, this);
+    : shared_(std::make_shared<Shared>()) {
+    shared_->window = window;
+    shared_->message = message;
+    shared_->palette = palette;
+    for (unsigned i = 0; i < std::max(1u, threads); ++i) std::thread(&ThumbnailMaker::work, shared_).detach();
 }
 
 ThumbnailMaker::~ThumbnailMaker() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->stopping.request();
+        if (shared_->pictureInHand) shared_->pictureInHand->request();
+        shared_->queue.clear();
+        shared_->pictures.clear();
     }
-    wake_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    shared_->wake.notify_all();
 }
 
 void ThumbnailMaker::replaceQueue(std::vector<MakeJob> jobs) {
+    Shared& s = *shared_;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto same = [](const MakeJob& a, const MakeJob& b) {
-            return a.generation == b.generation && a.index == b.index && a.picture == b.picture;
-        };
-        queue_.clear();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.queue.clear();
         for (MakeJob& job : jobs) {
-            const bool taken = std::any_of(inHand_.begin(), inHand_.end(), [&](const MakeJob& j) { return same(j, job); });
-            if (!taken) queue_.push_back(std::move(job));
+            const bool taken = std::any_of(s.inHand.begin(), s.inHand.end(), [&](const MakeJob& j) { return sameJob(j, job); });
+            if (!taken) s.queue.push_back(std::move(job));
         }
     }
-    wake_.notify_all();
+    s.wake.notify_all();
 }
 
 void ThumbnailMaker::requestPicture(unsigned request, const std::string& path, imaging::Size box,
                                     imaging::Rgb background) {
+    Shared& s = *shared_;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(s.mutex);
         // Only the latest picture asked for is still wanted.
-        pictures_.clear();
-        pictures_.push_back({request, path, box, background});
+        if (s.pictureInHand) s.pictureInHand->request();
+        s.pictures.clear();
+        s.pictures.push_back({request, path, box, background, std::make_shared<imaging::StopFlag>()});
     }
-    wake_.notify_one();
+    s.wake.notify_one();
+}
+
+void ThumbnailMaker::cancelPicture() {
+    Shared& s = *shared_;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.pictureInHand) s.pictureInHand->request();
+    s.pictures.clear();
 }
 
 std::vector<MadeThumbnail> ThumbnailMaker::takeThumbnails(std::size_t most) {
+    Shared& s = *shared_;
     std::vector<MadeThumbnail> taken;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        while (!madeThumbnails_.empty() && taken.size() < most) {
-            taken.push_back(std::move(madeThumbnails_.front()));
-            madeThumbnails_.pop_front();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        while (!s.madeThumbnails.empty() && taken.size() < most) {
+            taken.push_back(std::move(s.madeThumbnails.front()));
+            s.madeThumbnails.pop_front();
         }
         // Those left are the caller's to come back for.
-        if (madeThumbnails_.empty()) announced_ = false;
+        if (s.madeThumbnails.empty()) s.announced = false;
         for (const MadeThumbnail& made : taken) {
-            auto held = std::find_if(inHand_.begin(), inHand_.end(), [&](const MakeJob& j) {
-                return j.generation == made.job.generation && j.index == made.job.index && j.picture == made.job.picture;
-            });
-            if (held != inHand_.end()) inHand_.erase(held);
+            auto held = std::find_if(s.inHand.begin(), s.inHand.end(), [&](const MakeJob& j) { return sameJob(j, made.job); });
+            if (held != s.inHand.end()) s.inHand.erase(held);
         }
     }
-    if (!taken.empty()) wake_.notify_all();
+    if (!taken.empty()) s.wake.notify_all();
     return taken;
 }
 
 std::vector<DecodedPicture> ThumbnailMaker::takePictures() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Shared& s = *shared_;
+    std::lock_guard<std::mutex> lock(s.mutex);
     std::vector<DecodedPicture> taken;
-    taken.swap(decodedPictures_);
-    announced_ = false;
+    taken.swap(s.decodedPictures);
+    s.announced = false;
     return taken;
 }
 
 std::size_t ThumbnailMaker::outstanding() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size() + pictures_.size() + inHand_.size() + decoding_;
+    Shared& s = *shared_;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.queue.size() + s.pictures.size() + s.inHand.size() + s.decoding;
 }
 
 std::size_t ThumbnailMaker::inHand() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return inHand_.size();
+    Shared& s = *shared_;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.inHand.size();
 }
 
-void ThumbnailMaker::announce() {
-    if (!announced_) announced_ = PostMessageA(window_, message_, 0, 0) != FALSE;
-}
-
-void ThumbnailMaker::work() {
-    // Each worker has its own decoders and its own session with the imaging
-    // component.
-    imaging::Decoder decoder;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] {
-            return stopping_ || !pictures_.empty() || (!queue_.empty() && madeThumbnails_.size() < kMostUntaken);
-        });
-        if (stopping_) return;
-        if (!pictures_.empty()) {
-            PictureRequest request = pictures_.front();
-            pictures_.pop_front();
-            ++decoding_;
-            lock.unlock();
-            DecodedPicture decoded = decodePicture(decoder, request.path, request.box, request.background);
-            decoded.request = request.request;
-            lock.lock();
-            decodedPictures_.push_back(std::move(decoded));
-            --decoding_;
-        } else {
-            MakeJob job = std::move(queue_.front());
-            queue_.pop_front();
-            inHand_.push_back(job);
-            // Heard too: the window's progress counts the thumbnails in hand.
-            announce();
-            lock.unlock();
-            MadeThumbnail made;
-            made.rendered = decoder.render(job.picture, palette_);
-            // A picture deleted while it was decoded (its open file still
-            // reads) gets no thumbnail: it would be left without a picture.
-            if (made.rendered.ok && GetFileAttributesA(job.picture.c_str()) == INVALID_FILE_ATTRIBUTES) {
-                made.rendered.ok = false;
-                made.rendered.reason = "deleted while its thumbnail was being made";
+void ThumbnailMaker::work(std::shared_ptr<Shared> shared) {
+    Shared& s = *shared;
+    try {
+        // Each worker has its own decoders and its own session with the
+        // imaging component.
+        imaging::Decoder decoder;
+        std::unique_lock<std::mutex> lock(s.mutex);
+        for (;;) {
+            s.wake.wait(lock, [&] {
+                return s.stopping.requested() || !s.pictures.empty() ||
+                       (!s.queue.empty() && s.madeThumbnails.size() < kMostUntaken);
+            });
+            if (s.stopping.requested()) return;
+            if (!s.pictures.empty()) {
+                PictureRequest request = std::move(s.pictures.front());
+                s.pictures.pop_front();
+                s.pictureInHand = request.stop;
+                ++s.decoding;
+                lock.unlock();
+                DecodedPicture decoded;
+                try {
+                    decoded = decodePicture(decoder, request.path, request.box, request.background, *request.stop);
+                } catch (const std::bad_alloc&) {
+                    decoded = DecodedPicture();
+                    decoded.path = request.path;
+                    decoded.problem = "not enough memory";
+                }
+                decoded.request = request.request;
+                lock.lock();
+                if (s.pictureInHand == request.stop) s.pictureInHand.reset();
+                --s.decoding;
+                if (!request.stop->requested()) s.decodedPictures.push_back(std::move(decoded));
+            } else {
+                MakeJob job = std::move(s.queue.front());
+                s.queue.pop_front();
+                s.inHand.push_back(job);
+                // Heard too: the window's progress counts the thumbnails in hand.
+                s.announce();
+                lock.unlock();
+                MadeThumbnail made;
+                made.job = job;
+                try {
+                    made.rendered = decoder.render(job.picture, s.palette, s.stopping);
+                    // Looked at again once decoded: a picture replaced meanwhile
+                    // (as editors save, by a rename over it) may have been read
+                    // old, new or mixed, and is made again.  One deleted (its
+                    // open file still reads) gets no thumbnail: it would be left
+                    // without a picture.
+                    made.after = stampNow(job.picture);
+                    if (made.rendered.ok && !made.after) {
+                        made.rendered.ok = false;
+                        made.rendered.reason = "deleted while its thumbnail was being made";
+                    }
+                } catch (const std::bad_alloc&) {
+                    made.rendered = imaging::Rendered();
+                    made.rendered.reason = "not enough memory";
+                }
+                lock.lock();
+                if (s.stopping.requested()) return;
+                s.madeThumbnails.push_back(std::move(made));
             }
-            made.job = std::move(job);
-            lock.lock();
-            madeThumbnails_.push_back(std::move(made));
+            s.announce();
         }
-        announce();
+    } catch (const std::exception&) {
+        // Nothing may leave a worker.  Without memory even for its
+        // bookkeeping, this worker ends; the others go on.
     }
 }
 

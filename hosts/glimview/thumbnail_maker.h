@@ -6,27 +6,22 @@
 
 #include <windows.h>
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "decoder.h"
+#include "grid_model.h"
 
 namespace glimview {
-
-struct MakeJob {
-    unsigned generation;   // the folder listing it belongs to
-    int index;             // the entry in that listing
-    std::string picture;
-};
 
 struct MadeThumbnail {
     MakeJob job;
     imaging::Rendered rendered;
+    // The picture's stamp once it was decoded; none when it was gone by then.
+    std::optional<Stamp> after;
 };
 
 struct DecodedPicture {
@@ -39,6 +34,9 @@ struct DecodedPicture {
     std::vector<std::uint8_t> pixels;          // blue, green, red, unused; top row first
 };
 
+// The workers are never waited for: a maker destroyed, or a picture no
+// longer wanted, asks its decoding to stop (which it does within a strip
+// of rows) and returns at once; the workers end on their own.
 class ThumbnailMaker {
 public:
     // Results are announced by posting message to window, once until they
@@ -49,11 +47,14 @@ public:
     ThumbnailMaker& operator=(const ThumbnailMaker&) = delete;
 
     // The thumbnails to make, in this order, instead of those still waiting;
-    // those that a worker has already taken are not made again.
+    // those that a worker has already taken, with the same stamp, are not
+    // made again.
     void replaceQueue(std::vector<MakeJob> jobs);
     // A whole picture, upright and fitted into box over background, before
-    // any thumbnail.
+    // any thumbnail; the one asked for before is stopped.
     void requestPicture(unsigned request, const std::string& path, imaging::Size box, imaging::Rgb background);
+    // The picture asked for is no longer wanted: stopped where it is.
+    void cancelPicture();
 
     // The oldest made thumbnails, at most most of them; the rest wait for
     // the next call.
@@ -65,29 +66,11 @@ public:
     std::size_t inHand() const;
 
 private:
-    struct PictureRequest {
-        unsigned request;
-        std::string path;
-        imaging::Size box;
-        imaging::Rgb background;
-    };
-    void work();
-    void announce();
+    struct Shared;
+    static void work(std::shared_ptr<Shared> shared);
 
-    HWND window_;
-    UINT message_;
-    imaging::Palette palette_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    bool announced_ = false;   // message posted, results not yet taken
-    std::deque<MakeJob> queue_;
-    std::deque<PictureRequest> pictures_;
-    std::size_t decoding_ = 0;      // whole pictures in a worker's hands
-    std::vector<MakeJob> inHand_;   // taken by a worker, its result not yet taken back
-    std::deque<MadeThumbnail> madeThumbnails_;
-    std::vector<DecodedPicture> decodedPictures_;
-    std::vector<std::thread> threads_;
+    // What the workers use, kept alive by each of them until it ends.
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace glimview

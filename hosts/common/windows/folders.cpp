@@ -4,6 +4,7 @@
 #include <map>
 
 #include "glim32.h"
+#include "formats.h"
 #include "rules.h"
 #include "errors.h"
 #include "wide.h"
@@ -17,7 +18,13 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
-bool lessByName(const Entry& a, const Entry& b) { return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0; }
+// Regardless of case first; A.jpg and a.jpg (on a file system that keeps
+// both) by their bytes, so that which one owns their thumbnail file never
+// changes from run to run.
+bool lessByName(const Entry& a, const Entry& b) {
+    const int order = lstrcmpiA(a.name.c_str(), b.name.c_str());
+    return order != 0 ? order < 0 : a.name < b.name;
+}
 
 // The full path of the folder to list, or why it cannot be listed.  Paths
 // are counted in bytes, as the system's ANSI calls count them, and the
@@ -96,6 +103,9 @@ bool findEntry(const std::string& folder, const std::string& name, Entry& entry)
 }
 
 std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats) {
+    std::map<std::string, const Entry*> thumbnailFiles;
+    for (const Entry& e : entries)
+        if (imaging::isThumbnailName(e.name)) thumbnailFiles.emplace(upperCased(e.name), &e);
     std::vector<Picture> pictures;
     for (const Entry& e : entries) {
         if (e.folder()) continue;
@@ -107,16 +117,32 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging
         }
         p.thumbnail = GLIMGetThumbnailPath(e.path.c_str());
         p.problem = imaging::thumbnailPathProblem(e.path, p.thumbnail);
+        const std::size_t separator = p.thumbnail.find_last_of("\\/");
+        const auto listed = thumbnailFiles.find(upperCased(p.thumbnail.substr(separator + 1)));
+        if (listed != thumbnailFiles.end()) {
+            p.listedThumbnail = *listed->second;
+            p.thumbnail = p.thumbnail.substr(0, separator + 1) + listed->second->name;
+        }
         pictures.push_back(p);
     }
     // The decodable pictures claim their thumbnail files first: one that
-    // cannot be read here must not take the file from one that can.
+    // cannot be read here must not take the file from one that can; and
+    // among them camera raw files last, after the JPEGs written beside them.
+    enum Turn { Decodable, CameraRaw, Undecodable };
+    auto turnOf = [](const Picture& p) {
+        if (p.undecodableKind) return Undecodable;
+        return imaging::bundledDecoderOf(p.entry.name) == imaging::BundledDecoder::Raw ? CameraRaw : Decodable;
+    };
     std::map<std::string, std::string> owners;
-    for (bool decodable : {true, false})
+    for (Turn turn : {Decodable, CameraRaw, Undecodable})
         for (Picture& p : pictures) {
-            if ((p.undecodableKind == nullptr) != decodable || !p.problem.empty()) continue;
+            if (turnOf(p) != turn || !p.problem.empty()) continue;
             auto owner = owners.emplace(upperCased(p.thumbnail), p.entry.name);
-            if (!owner.second) p.problem = "shares its thumbnail file " + p.thumbnail + " with " + owner.first->second;
+            if (owner.second) continue;
+            if (imaging::rawBesideJpeg(p.entry.name, owner.first->second))
+                p.pairedWith = owner.first->second;
+            else
+                p.problem = "shares its thumbnail file " + p.thumbnail + " with " + owner.first->second;
         }
     return pictures;
 }

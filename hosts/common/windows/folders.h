@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ struct Entry {
 };
 
 // The entries of the folder at path (as the user gave it), folders first,
-// each group by name, or why not: no such folder, a file, a path too long
+// each group by name, regardless of case, and names that differ only in
+// case by their bytes, so that the order is the same on every run; or why
+// not: no such folder, a file, a path too long
 // to list, or one the system refuses to list.
 Result<std::vector<Entry>> listFolder(const std::string& path);
 
@@ -41,17 +44,27 @@ bool findEntry(const std::string& folder, const std::string& name, Entry& entry)
 // A picture of a folder and the thumbnail file that belongs to it; problem
 // says why that file must not be written or read for it.  undecodableKind
 // names the format of a picture that no decoder here reads, null otherwise.
+// pairedWith names the JPEG of a camera raw file written beside it, whose
+// thumbnail file this one shares: the JPEG makes it.
+// listedThumbnail is that file as the folder's listing found it, under any
+// case of its name, and then thumbnail is its path as it is on disk: no
+// other call need look for it (on a file system that keeps the case of
+// names, looking for a name that is not there reads the whole folder).
 struct Picture {
     Entry entry;
-    std::string thumbnail, problem;
+    std::string thumbnail, problem, pairedWith;
     const char* undecodableKind = nullptr;
+    std::optional<Entry> listedThumbnail;
 };
 
 // The folder's pictures with their thumbnail paths, from its entries: the
 // files that a decoder here reads, and those that name a picture format no
 // decoder here reads.  Two pictures with one base name (SUN.JPG, SUN.PNG)
-// would share one thumbnail file: the first decodable one by name keeps it,
-// the others are refused it.
+// would share one thumbnail file: the first decodable one in the listing's
+// order keeps it, always the same one, and the others are refused it, except
+// a camera raw file beside its JPEG (IMG_0001.CR2, IMG_0001.JPG), which is
+// paired with it.  Camera raw files claim after the other decodable
+// pictures, so that the JPEG keeps it.
 std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats);
 
 }  // namespace hosts

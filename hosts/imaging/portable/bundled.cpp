@@ -14,9 +14,11 @@ struct BundledExtension {
 // The formats the hosts decode themselves, whether or not the system has a
 // codec for them, besides JPEG (kJpegExtensions).
 constexpr BundledExtension kBundled[] = {
-    {".JPG", BundledDecoder::Jpeg},  {".JPEG", BundledDecoder::Jpeg}, {".JPE", BundledDecoder::Jpeg},
-    {".JFIF", BundledDecoder::Jpeg}, {".PNG", BundledDecoder::Png},   {".WEBP", BundledDecoder::Webp},
-    {".HEIC", BundledDecoder::Heif}, {".HEIF", BundledDecoder::Heif}, {".HIF", BundledDecoder::Heif},
+    {".PNG", BundledDecoder::Png},   {".WEBP", BundledDecoder::Webp}, {".HEIC", BundledDecoder::Heif},
+    {".HEIF", BundledDecoder::Heif}, {".HIF", BundledDecoder::Heif},  {".DNG", BundledDecoder::Raw},
+    {".CR2", BundledDecoder::Raw},   {".CR3", BundledDecoder::Raw},   {".NEF", BundledDecoder::Raw},
+    {".ARW", BundledDecoder::Raw},   {".ORF", BundledDecoder::Raw},   {".RW2", BundledDecoder::Raw},
+    {".RAF", BundledDecoder::Raw},   {".PEF", BundledDecoder::Raw},   {".SRW", BundledDecoder::Raw},
 };
 
 }  // namespace

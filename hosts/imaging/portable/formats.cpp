@@ -30,7 +30,7 @@ const KnownKind kKnownKinds[] = {
     {".PGM", "PNM"},         {".PPM", "PNM"},        {".XPM", "XPM"},        {".XBM", "XBM"},
     {".EMF", "EMF"},         {".WMF", "WMF"},        {".DNG", "camera raw"}, {".CR2", "camera raw"},
     {".CR3", "camera raw"},  {".NEF", "camera raw"}, {".ARW", "camera raw"}, {".ORF", "camera raw"},
-    {".RW2", "camera raw"},  {".RAF", "camera raw"},
+    {".RW2", "camera raw"},  {".RAF", "camera raw"}, {".PEF", "camera raw"}, {".SRW", "camera raw"},
 };
 
 }  // namespace

@@ -16,6 +16,11 @@ std::string thumbnailPathProblem(const std::string& picture, const std::string& 
     return std::string();
 }
 
+bool rawBesideJpeg(const std::string& raw, const std::string& jpeg) {
+    const char* kind = pictureKind(raw);
+    return kind && std::strcmp(kind, "camera raw") == 0 && namesJpeg(jpeg);
+}
+
 std::string thumbnailComments(const std::string& name, int width, int height) {
     char dimensions[48];
     std::snprintf(dimensions, sizeof dimensions, ", %d x %d", width, height);

@@ -17,6 +17,11 @@ bool isThumbnailName(const std::string& name);
 // the empty string when it may: it must be a .GLM path and not the picture.
 std::string thumbnailPathProblem(const std::string& picture, const std::string& thumbnail);
 
+// A camera's raw file and the JPEG it wrote beside it (IMG_0001.CR2,
+// IMG_0001.JPG), which share one thumbnail file by the library's naming:
+// one photograph, whose thumbnail the JPEG makes.
+bool rawBesideJpeg(const std::string& raw, const std::string& jpeg);
+
 // The picture's thumbnail is to be (re)made: forced, missing, or dated
 // otherwise than its picture.  A thumbnail takes its picture's last-write
 // time when it is made, so any change of the picture shows, even one to an

@@ -1,12 +1,15 @@
 #include "decoder.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "facts.h"
 #include "file.h"
 #include "formats.h"
 #include "heif.h"
+#include "raw.h"
 #include "jpeg.h"
 #include "pngread.h"
 #include "webp.h"
@@ -19,12 +22,19 @@ Rgb backgroundColour(const Palette& palette) {
     return {palette[3 * kBackgroundIndex], palette[3 * kBackgroundIndex + 1], palette[3 * kBackgroundIndex + 2]};
 }
 
-// What the component holds of a picture it decodes whole: every pixel, in
-// the stored samples or 32 bits, whichever is more.
-std::uint64_t componentMemory(const PictureFacts& facts) {
-    return static_cast<std::uint64_t>(facts.size.width) * static_cast<std::uint64_t>(facts.size.height) *
-           static_cast<std::uint64_t>(std::max(4, facts.bytesPerPixel));
+constexpr char kNotEnoughMemory[] = "not enough memory";
+
+std::uint64_t pixelsOf(Size size) {
+    return static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height);
 }
+
+// What the component holds of a picture it decodes whole: every pixel, in
+// the stored samples or 32 bits, whichever is more; at least the file,
+// which is all there is to go by where the header gives no size.
+std::uint64_t componentMemory(const PictureFacts& facts, std::uint64_t fileSize) {
+    return std::max(pixelsOf(facts.size) * static_cast<std::uint64_t>(std::max(4, facts.bytesPerPixel)), fileSize);
+}
+
 
 // The sizes of one picture decoded into a box: fitted upright, and the
 // same in the orientation the picture is stored in, which its decoder
@@ -49,6 +59,7 @@ Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jp
     case BundledDecoder::Png: return openPng(file);
     case BundledDecoder::Webp: return openWebp(file);
     case BundledDecoder::Heif: return openHeif(file);
+    case BundledDecoder::Raw: return openRaw(file);
     case BundledDecoder::None: break;
     }
     return Opened{};
@@ -62,7 +73,9 @@ std::uint64_t resultMemory(Size box) {
 }  // namespace
 
 MemoryBudget& processMemoryBudget() {
-    static MemoryBudget budget([] {
+    // Never destroyed: threads that were not waited for may still hold
+    // claims while the process ends.
+    static MemoryBudget& budget = *new MemoryBudget([] {
         MEMORYSTATUSEX status{};
         status.dwLength = sizeof status;
         if (!GlobalMemoryStatusEx(&status)) return static_cast<std::uint64_t>(512) << 20;
@@ -73,50 +86,71 @@ MemoryBudget& processMemoryBudget() {
     return budget;
 }
 
-Rendered Decoder::render(const std::string& path, const Palette& palette) {
+Rendered Decoder::render(const std::string& path, const Palette& palette, const StopFlag& stop) {
     Rendered out;
-    Fitted fitted = decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette));
-    out.reason = std::move(fitted.reason);
-    out.orientation = fitted.orientation;
-    if (!fitted.ok) return out;
-    out.original = fitted.original;
-    out.scaledDecoding = fitted.scaledDecoding;
-    out.decoded = fitted.decoded;
-    out.image = ditherIntoSquare(fitted.rgb, placeInSquare(fitted.size, kSide), palette);
-    out.ok = true;
+    try {
+        Fitted fitted = decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette), stop);
+        out.reason = std::move(fitted.reason);
+        out.stopped = fitted.stopped;
+        out.read = fitted.read;
+        out.orientation = fitted.orientation;
+        if (!fitted.ok) return out;
+        out.original = fitted.original;
+        out.scaledDecoding = fitted.scaledDecoding;
+        out.decoded = fitted.decoded;
+        out.image = ditherIntoSquare(fitted.rgb, placeInSquare(fitted.size, kSide), palette);
+        out.ok = true;
+    } catch (const std::bad_alloc&) {
+        out = Rendered();
+        out.reason = kNotEnoughMemory;
+    }
     return out;
 }
 
-Fitted Decoder::decodeFitted(const std::string& path, Size box, Rgb background) {
+Fitted Decoder::decodeFitted(const std::string& path, Size box, Rgb background, const StopFlag& stop) {
     if (box.width <= 0 || box.height <= 0) {
         Fitted out;
         out.reason = "no room to show the picture in";
         return out;
     }
-    return decode(path, box, 1, background);
+    try {
+        return decode(path, box, 1, background, stop);
+    } catch (const std::bad_alloc&) {
+        Fitted out;
+        out.reason = kNotEnoughMemory;
+        return out;
+    }
 }
 
-MemoryBudget::Claim Decoder::claimMemory(std::uint64_t bytes) {
+void Decoder::keepNoBuffersToWaitFor(std::uint64_t bytes) {
     // The buffers this thread keeps are no claim: a thread that is to wait
     // for the others' memory keeps none meanwhile.
     if (budget_.claimed() + bytes > budget_.total()) jpegBuffers_.release();
-    return MemoryBudget::Claim(budget_, bytes);
 }
 
-Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background) {
+Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop) {
     // Last out: the picture's sources are gone by then.
     struct PictureDone {
         BlockArena& buffers;
         ~PictureDone() { buffers.pictureDone(); }
     } done{jpegBuffers_};
     Fitted out;
+    auto stopped = [&out] {
+        out.reason = kStoppedReason;
+        out.stopped = true;
+        return out;
+    };
     InputFile file(path);
     if (!file.problem().empty()) {
         out.reason = file.problem();
         return out;
     }
+    out.read = {file.size(), file.written()};
     const PictureFacts facts = readPictureFacts(file.reader());
-    out.orientation = facts.orientation;
+    // How the stored image is turned upright: as the header says, unless
+    // the decoder knows better.
+    int orientation = facts.orientation;
+    out.orientation = orientation;
 
     Scaled scaled;
     Fitting fitting{};
@@ -125,25 +159,43 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     std::string bundledReason;
     const BundledDecoder bundled = bundledDecoderOf(path);
     if (bundled != BundledDecoder::None) {
+        // libjpeg and libpng read the header alone, into small buffers of
+        // their own; libwebp, libheif and LibRaw read the whole file first,
+        // which is claimed before they do.
+        const bool readsWholeFile =
+            bundled == BundledDecoder::Webp || bundled == BundledDecoder::Heif || bundled == BundledDecoder::Raw;
+        auto reading = readsWholeFile ? std::make_unique<MemoryBudget::Claim>(budget_, file.size(), stop) : nullptr;
+        if (reading && !reading->granted()) return stopped();
         Opened opened = openBundled(bundled, file, jpegBuffers_);
         if (opened.source) {
-            fitting = fittingFor(opened.source->size(), facts.orientation, box);
-            MemoryBudget::Claim claim = claimMemory(opened.source->memoryNeeded(fitting.fittedAsStored, samples) +
-                                                    resultMemory(fitting.fitted));
-            scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
-            if (scaled.rgb.empty() && scaled.conclusive) {
-                out.reason = scaled.reason;
-                return out;
-            }
-            bundledReason = scaled.reason;
+            if (opened.source->orientation() != 0) orientation = opened.source->orientation();
+            fitting = fittingFor(opened.source->size(), orientation, box);
+            const std::uint64_t needed =
+                opened.source->memoryNeeded(fitting.fittedAsStored, samples) + resultMemory(fitting.fitted);
+            // One claim at a time, or two decoders could each hold one and wait for the other.
+            reading.reset();
+            keepNoBuffersToWaitFor(needed);
+            MemoryBudget::Claim claim(budget_, needed, stop);
+            if (!claim.granted()) return stopped();
+            scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background, stop);
+            if (scaled.rgb.empty()) orientation = facts.orientation;
         } else if (!opened.otherFormat) {
             bundledReason = opened.reason;
         }
     }
+    if (scaled.rgb.empty() && scaled.conclusive) {
+        if (scaled.reason == kStoppedReason) return stopped();
+        out.reason = scaled.reason;
+        return out;
+    }
+    if (scaled.rgb.empty() && !scaled.reason.empty()) bundledReason = scaled.reason;
     if (scaled.rgb.empty()) {
         // The box bounds the result; the component's own share is the
-        // whole picture.
-        MemoryBudget::Claim claim = claimMemory(componentMemory(facts) + resultMemory(fitInto(facts.size, box)));
+        // whole picture, or the file where its header gives no size.
+        const std::uint64_t needed = componentMemory(facts, file.size()) + resultMemory(fitInto(facts.size, box));
+        keepNoBuffersToWaitFor(needed);
+        MemoryBudget::Claim claim(budget_, needed, stop);
+        if (!claim.granted()) return stopped();
         Opened opened = openThroughWic(wic_, path);
         if (!opened.source) {
             out.reason = bundledReason.empty() ? opened.reason : bundledReason;
@@ -154,9 +206,10 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
             out.reason = "the picture has no pixels";
             return out;
         }
-        fitting = fittingFor(stored, facts.orientation, box);
-        scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background);
+        fitting = fittingFor(stored, orientation, box);
+        scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background, stop);
         if (scaled.rgb.empty()) {
+            if (scaled.reason == kStoppedReason) return stopped();
             out.reason = bundledReason.empty() ? scaled.reason : bundledReason;
             return out;
         }
@@ -165,7 +218,8 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     out.size = fitting.fitted;
     out.scaledDecoding = scaled.reduced;
     out.decoded = scaled.decoded;
-    out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, facts.orientation);
+    out.orientation = orientation;
+    out.rgb = orientUpright(scaled.rgb, fitting.fittedAsStored, orientation);
     out.ok = true;
     return out;
 }

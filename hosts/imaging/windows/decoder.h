@@ -15,10 +15,20 @@
 
 namespace imaging {
 
+// A picture file as it was opened for decoding: its size and last-write
+// time.  The file is held open, sharing no deletion, for the whole of its
+// decoding, so no other file can be renamed over it meanwhile: what was
+// decoded is the file of this stamp.
+struct ReadStamp {
+    std::uint64_t size = 0, written = 0;
+};
+
 // What became of one picture.
 struct Rendered {
     bool ok = false;
     std::string reason;            // why not, when not ok
+    bool stopped = false;          // not ok because it was asked to stop
+    ReadStamp read;                // the file decoded
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
@@ -30,6 +40,8 @@ struct Rendered {
 struct Fitted {
     bool ok = false;
     std::string reason;            // why not, when not ok
+    bool stopped = false;          // not ok because it was asked to stop
+    ReadStamp read;                // the file decoded
     Size original{0, 0};           // upright, as the picture is shown
     int orientation = 1;           // the EXIF orientation that was applied
     bool scaledDecoding = false;   // the decoder handed over a reduced image
@@ -43,7 +55,10 @@ struct Fitted {
 MemoryBudget& processMemoryBudget();
 
 // One thread's decoding: it holds that thread's decoders, so threads that
-// each have their own share nothing but the memory budget.
+// each have their own share nothing but the memory budget.  Each call
+// stops early, with stopped set, once its stop flag is requested (while it
+// waits for memory, between strips of rows); one that runs out of memory
+// gives "not enough memory" as its reason and throws nothing.
 class Decoder {
 public:
     Decoder() : budget_(processMemoryBudget()) {}
@@ -53,19 +68,20 @@ public:
     // upright, fitted, centred on the background entry, diffused onto
     // palette.  A JPEG or WebP picture that its bundled decoder refuses is
     // handed to the Windows Imaging Component, like every other format.
-    Rendered render(const std::string& path, const Palette& palette);
+    Rendered render(const std::string& path, const Palette& palette, const StopFlag& stop = StopFlag::never());
 
     // Decodes the picture at path turned upright and fitted into box (never
     // enlarged), transparent pixels composed over background: at the
     // smallest reduced scale that still covers the box where the decoder
     // reduces, otherwise area-averaged from full size.
-    Fitted decodeFitted(const std::string& path, Size box, Rgb background);
+    Fitted decodeFitted(const std::string& path, Size box, Rgb background, const StopFlag& stop = StopFlag::never());
 
 private:
     // What render and decodeFitted share: the picture upright in box, with
     // at least samples decoded pixels per pixel where the decoder reduces.
-    Fitted decode(const std::string& path, Size box, int samples, Rgb background);
-    MemoryBudget::Claim claimMemory(std::uint64_t bytes);
+    Fitted decode(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop);
+    Fitted decodeOrFail(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop);
+    void keepNoBuffersToWaitFor(std::uint64_t bytes);
 
     MemoryBudget& budget_;
     Wic wic_;

@@ -18,6 +18,9 @@ InputFile::InputFile(const std::string& path) {
         return;
     }
     size_ = static_cast<std::uint64_t>(size.QuadPart);
+    FILETIME written;
+    if (GetFileTime(handle_.get(), nullptr, nullptr, &written))
+        written_ = static_cast<std::uint64_t>(written.dwHighDateTime) << 32 | written.dwLowDateTime;
 }
 
 std::size_t InputFile::readAt(std::uint64_t offset, void* into, std::size_t count) const {

@@ -24,6 +24,8 @@ public:
 
     const std::string& problem() const { return problem_; }
     std::uint64_t size() const { return size_; }
+    // The last-write time, in file time units, as the file was opened.
+    std::uint64_t written() const { return written_; }
 
     // Up to count bytes at offset; fewer at the end of the file or on a
     // read that fails.
@@ -37,7 +39,7 @@ public:
 
 private:
     hosts::KernelHandle handle_;
-    std::uint64_t size_ = 0;
+    std::uint64_t size_ = 0, written_ = 0;
     std::string problem_;
 };
 

@@ -74,11 +74,17 @@ struct Session {
     } errors;
     struct Input {
         jpeg_source_mgr manager;
-        const InputFile* file;
+        ReadAt read;
         std::uint64_t position;
         bool endReached;   // the file ended before libjpeg had all it wanted
         JOCTET buffer[64 * 1024];
     } input;
+    // Called by libjpeg as it works through the picture, also inside the
+    // calls that read a progressive file's every scan at once.
+    struct Progress {
+        jpeg_progress_mgr manager;
+        const StopFlag* stop;
+    } progress;
     bool created;
 };
 
@@ -100,7 +106,7 @@ void startInput(j_decompress_ptr) {}
 
 boolean fillInput(j_decompress_ptr info) {
     Session::Input* input = inputOf(info);
-    const std::size_t got = input->file->readAt(input->position, input->buffer, sizeof input->buffer);
+    const std::size_t got = input->read(input->position, input->buffer, sizeof input->buffer);
     if (got == 0) {
         // What libjpeg's own file source does: an end of image marker, so
         // that what was read is still shown.
@@ -133,10 +139,10 @@ void skipInput(j_decompress_ptr info, long count) {
 
 void endInput(j_decompress_ptr) {}
 
-// Creates the decompressor on file, its large objects from arena when
-// there is one, and reads the header; false with the session's message when
-// libjpeg refuses it.
-bool readHeader(Session* session, const InputFile* file, BlockArena* arena) {
+// Creates the decompressor on what read gives, its large objects from arena
+// when there is one, and reads the header; false with the session's message
+// when libjpeg refuses it.
+bool readHeader(Session* session, const ReadAt& read, BlockArena* arena) {
     session->created = false;
     session->info.client_data = arena;
     session->info.err = jpeg_std_error(&session->errors.manager);
@@ -147,7 +153,7 @@ bool readHeader(Session* session, const InputFile* file, BlockArena* arena) {
     jpeg_create_decompress(&session->info);
     session->created = true;
     Session::Input* input = &session->input;
-    input->file = file;
+    input->read = read;
     input->position = 0;
     input->endReached = false;
     input->manager.init_source = startInput;
@@ -184,15 +190,24 @@ void cmykToBgra(std::uint8_t* pixel, JDIMENSION count, bool inverted) {
     }
 }
 
+// A stop asked for ends libjpeg's work as a failure does.
+void stopWhenAsked(j_common_ptr info) {
+    const Session::Progress* progress = reinterpret_cast<const Session::Progress*>(info->progress);
+    if (progress->stop->requested()) (*info->err->error_exit)(info);
+}
+
 // Decodes at 1/denominator, strip (stripRows rows of the scaled width)
 // at a time into sink.  With firstScansOnly (a progressive file), only as
 // far as every component's DC coefficients: at 1/8 each output pixel is
 // one block's average, which those scans already hold.  False with the
-// session's message when libjpeg fails.
+// session's message when libjpeg fails, and as soon as stop is requested.
 bool decodeRows(Session* session, unsigned denominator, bool firstScansOnly, JDIMENSION stripWidth,
-                std::uint8_t* strip, int stripRows, RowSink sink, void* context) {
+                std::uint8_t* strip, int stripRows, RowSink sink, void* context, const StopFlag& stop) {
     jpeg_decompress_struct* info = &session->info;
     if (setjmp(session->errors.resume)) return false;
+    session->progress.manager.progress_monitor = stopWhenAsked;
+    session->progress.stop = &stop;
+    info->progress = &session->progress.manager;
     info->scale_num = 1;
     info->scale_denom = denominator;
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
@@ -209,6 +224,7 @@ bool decodeRows(Session* session, unsigned denominator, bool firstScansOnly, JDI
     }
     if (firstScansOnly) {
         for (;;) {
+            if (stop.requested()) return false;
             const int event = jpeg_consume_input(info);
             if (event == JPEG_REACHED_EOI) break;
             if (event != JPEG_SCAN_COMPLETED) continue;
@@ -221,6 +237,7 @@ bool decodeRows(Session* session, unsigned denominator, bool firstScansOnly, JDI
     const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(info->output_width) * 4;
     JSAMPROW rows[64];
     while (info->output_scanline < info->output_height) {
+        if (stop.requested()) return false;
         const JDIMENSION first = info->output_scanline;
         JDIMENSION wanted = info->output_height - first;
         if (wanted > static_cast<JDIMENSION>(stripRows)) wanted = static_cast<JDIMENSION>(stripRows);
@@ -270,7 +287,7 @@ public:
         return bytes;
     }
 
-    Scaled scaleTo(Size fitted, int samples, Rgb background) override {
+    Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
         const Size stored = size();
         const int denominator = reducedScaleDenominator(stored, fitted, samples);
@@ -281,7 +298,12 @@ public:
         BoxScaler scaler(decoded, fitted, background);
         std::vector<std::uint8_t> strip(static_cast<std::size_t>(decoded.width) * 4 * kStripRows);
         if (!decodeRows(session_.get(), static_cast<unsigned>(denominator), firstScansOnly,
-                        static_cast<JDIMENSION>(decoded.width), strip.data(), kStripRows, intoScaler, &scaler)) {
+                        static_cast<JDIMENSION>(decoded.width), strip.data(), kStripRows, intoScaler, &scaler, stop)) {
+            if (stop.requested()) {
+                scaled.reason = kStoppedReason;
+                scaled.conclusive = true;
+                return scaled;
+            }
             scaled.reason = std::string("damaged JPEG data: ") + session_->errors.message;
             scaled.conclusive = session_->input.endReached;
             if (scaled.conclusive) scaled.reason = "the file is damaged or incomplete (it ends before its picture does)";
@@ -307,9 +329,13 @@ private:
 }  // namespace
 
 Opened openJpeg(const InputFile& file, ProgressiveScans scans, BlockArena* arena) {
+    return openJpeg(file.reader(), scans, arena);
+}
+
+Opened openJpeg(const ReadAt& reader, ProgressiveScans scans, BlockArena* arena) {
     Opened opened;
     std::unique_ptr<Session> session(new Session);
-    const bool read = readHeader(session.get(), &file, arena);
+    const bool read = readHeader(session.get(), reader, arena);
     if (read && !session->input.endReached && session->info.image_width > 0 && session->info.image_height > 0 &&
         session->info.image_width <= 0x7FFFFFFFu && session->info.image_height <= 0x7FFFFFFFu) {
         opened.source.reset(new JpegSource(std::move(session), scans));

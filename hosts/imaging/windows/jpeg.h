@@ -22,6 +22,10 @@ enum class ProgressiveScans { FirstWhereEnough, All };
 // outlive the source too and be used by this thread alone.
 Opened openJpeg(const InputFile& file, ProgressiveScans scans = ProgressiveScans::FirstWhereEnough,
                 BlockArena* arena = nullptr);
+// The same of a JPEG that read gives (one held in memory, a camera raw
+// file's preview), which must outlive the source.
+Opened openJpeg(const ReadAt& read, ProgressiveScans scans = ProgressiveScans::FirstWhereEnough,
+                BlockArena* arena = nullptr);
 
 }  // namespace imaging
 

@@ -94,15 +94,16 @@ bool setBgra(Session* session) {
 
 // Reads the image's rows, or the first pass's alone, strip rows at a time
 // into scaler; the whole interlaced picture into the rows that wholeRows
-// points to (height of them, where the passes go over each in turn), then
-// scaler.  False with the session's message when libpng fails.
+// points to (made before, as no C++ object may lie between libpng's jump
+// and its setjmp here), then scaler.  False with the session's message when
+// libpng fails, and once stop is requested.
 bool decodeRows(Session* session, bool firstPassOnly, std::uint8_t* strip, int stripRows, png_bytep* wholeRows,
-                BoxScaler* scaler) {
+                BoxScaler* scaler, const StopFlag& stop) {
     png_structp png = session->png;
     png_infop info = session->info;
     if (setjmp(png_jmpbuf(png))) return false;
     const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
-    if (interlaced && !firstPassOnly) png_set_interlace_handling(png);
+    const int passes = interlaced && !firstPassOnly ? png_set_interlace_handling(png) : 1;
     png_read_update_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const png_uint_32 rowWidth = firstPassOnly ? PNG_PASS_COLS(width, 0) : width;
@@ -110,11 +111,17 @@ bool decodeRows(Session* session, bool firstPassOnly, std::uint8_t* strip, int s
     if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) png_error(png, "rows of another form than asked for");
     const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(rowWidth) * 4;
     if (wholeRows) {
-        png_read_image(png, wholeRows);
+        // Pass by pass, row by row, as png_read_image goes, so that a stop is seen per strip.
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y) {
+                if (y % static_cast<png_uint_32>(stripRows) == 0 && stop.requested()) return false;
+                png_read_row(png, wholeRows[y], nullptr);
+            }
         scaler->addRows(wholeRows[0], static_cast<int>(height), stride);
         return true;
     }
     for (png_uint_32 y = 0; y < rows;) {
+        if (stop.requested()) return false;
         const png_uint_32 count = std::min<png_uint_32>(rows - y, static_cast<png_uint_32>(stripRows));
         for (png_uint_32 r = 0; r < count; ++r) png_read_row(png, strip + r * stride, nullptr);
         scaler->addRows(strip, static_cast<int>(count), stride);
@@ -145,7 +152,7 @@ public:
         return bytes;
     }
 
-    Scaled scaleTo(Size fitted, int samples, Rgb background) override {
+    Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
         const Size stored = size();
         const bool firstPassOnly = interlaced() && firstPassEnough(fitted, samples);
@@ -163,7 +170,12 @@ public:
             strip.resize(static_cast<std::size_t>(decoded.width) * 4 * kStripRows);
         }
         if (!setBgra(session_.get()) || !decodeRows(session_.get(), firstPassOnly, strip.data(), kStripRows,
-                                                    wholeRows.empty() ? nullptr : wholeRows.data(), &scaler)) {
+                                                    wholeRows.empty() ? nullptr : wholeRows.data(), &scaler, stop)) {
+            if (stop.requested()) {
+                scaled.reason = kStoppedReason;
+                scaled.conclusive = true;
+                return scaled;
+            }
             scaled.reason = failureReason();
             // A cut, a checksum that does not match, data that does not
             // inflate: the file is at fault, and another decoder would

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imaging.h"
+#include "stop.h"
 
 namespace imaging {
 
@@ -37,6 +38,11 @@ public:
     // The size of the picture as it is stored.
     virtual Size size() const = 0;
 
+    // The EXIF orientation (1 to 8) that turns the stored picture upright,
+    // where the decoder knows it better than the file's header facts (a
+    // camera raw file's own); 0 to go by those.
+    virtual int orientation() const { return 0; }
+
     // The bytes that decoding to fitted will hold at its peak, besides a
     // few rows of pixels and the result.
     virtual std::uint64_t memoryNeeded(Size fitted, int samples) const = 0;
@@ -45,8 +51,9 @@ public:
     // axis, in the stored orientation), transparent pixels composed over
     // background.  A decoder that reduces while decoding keeps at least
     // samples source pixels for each fitted one on each axis (see
-    // reducedScaleDenominator).
-    virtual Scaled scaleTo(Size fitted, int samples, Rgb background) = 0;
+    // reducedScaleDenominator).  Stops between strips of rows once stop is
+    // requested: no pixels then, kStoppedReason as the reason, conclusive.
+    virtual Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) = 0;
 };
 
 // A picture opened by a decoder, or why it could not be.

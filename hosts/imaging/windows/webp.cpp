@@ -30,8 +30,14 @@ public:
         return file_.size() + work + static_cast<std::uint64_t>(fitted.width) * fitted.height * 4;
     }
 
-    Scaled scaleTo(Size fitted, int, Rgb background) override {
+    // libwebp decodes in one call: a stop is seen before it starts.
+    Scaled scaleTo(Size fitted, int, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
+        if (stop.requested()) {
+            scaled.reason = kStoppedReason;
+            scaled.conclusive = true;
+            return scaled;
+        }
         WebPDecoderConfig config;
         if (!WebPInitDecoderConfig(&config)) {
             scaled.reason = "the WebP decoder cannot be set up";
@@ -97,8 +103,14 @@ public:
         return file_.size() + static_cast<std::uint64_t>(canvas_.width) * static_cast<std::uint64_t>(canvas_.height) * 4 * 3;
     }
 
-    Scaled scaleTo(Size fitted, int, Rgb background) override {
+    // libwebp composes the frame in one call: a stop is seen before it starts.
+    Scaled scaleTo(Size fitted, int, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
+        if (stop.requested()) {
+            scaled.reason = kStoppedReason;
+            scaled.conclusive = true;
+            return scaled;
+        }
         const WebPData data{file_.data(), file_.size()};
         // The demultiplexer checks the whole file's structure first, so that
         // a refusal of the animation decoder below can only be for memory.

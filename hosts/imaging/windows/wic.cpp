@@ -113,7 +113,7 @@ public:
     // a picture as it opens it, before its size is known here.
     std::uint64_t memoryNeeded(Size, int) const override { return 0; }
 
-    Scaled scaleTo(Size fitted, int samples, Rgb background) override {
+    Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
         std::vector<std::uint8_t> reducedPixels;
         Size reduced{};
@@ -126,16 +126,18 @@ public:
             return scaled;
         }
         BoxScaler scaler(original_, fitted, background);
-        scaled.reason = decodeInto(scaler);
+        scaled.reason = decodeInto(scaler, stop);
         if (scaled.reason.empty()) scaled.rgb = scaler.result();
+        scaled.conclusive = scaled.reason == kStoppedReason;
         scaled.decoded = original_;
         return scaled;
     }
 
 private:
     // Every row at full size, top first, handed to scaler a strip at a
-    // time.  Empty when all were decoded, otherwise why not.
-    std::string decodeInto(BoxScaler& scaler) {
+    // time until stop is requested.  Empty when all were decoded, otherwise
+    // why not.
+    std::string decodeInto(BoxScaler& scaler, const StopFlag& stop) {
         hosts::Com<IWICFormatConverter> converter;
         HRESULT hr = factory_->CreateFormatConverter(converter.put());
         if (SUCCEEDED(hr))
@@ -148,6 +150,7 @@ private:
         const UINT stride = width * 4;
         std::vector<BYTE> strip(static_cast<std::size_t>(stride) * kStripRows);
         for (UINT y = 0; y < height; y += kStripRows) {
+            if (stop.requested()) return kStoppedReason;
             const UINT rows = height - y < kStripRows ? height - y : kStripRows;
             WICRect rect{0, static_cast<INT>(y), static_cast<INT>(width), static_cast<INT>(rows)};
             hr = converter->CopyPixels(&rect, stride, stride * rows, strip.data());

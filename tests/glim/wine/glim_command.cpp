@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "host.h"
+#include "wide.h"
 #include "png.h"
 
 using namespace glimcommand;
@@ -171,6 +172,18 @@ int inkUnderCell(const Picture& sheet, int index, int columns) {
             inked += c.red != plain.red || c.green != plain.green || c.blue != plain.blue;
         }
     return inked;
+}
+
+std::wstring unixPathOf(const std::string& path) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return std::wstring();
+    char* unix = unixName(hosts::wide(fullPathOf(path)).c_str());
+    if (!unix) return std::wstring();
+    const std::wstring result = L"\\\\?\\unix" + hosts::wide(unix);
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
 }
 
 void GlimCommand::SetUp() {

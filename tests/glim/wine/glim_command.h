@@ -66,6 +66,11 @@ void expectCellImage(const Picture& sheet, int index, int columns, const std::ve
 // of the strip's first pixel: more than none where a name is written.
 int inkUnderCell(const Picture& sheet, int index, int columns);
 
+// The path in Wine's \\?\unix\ form, in which Wine takes a name as it is,
+// case and all, where a Windows path finds the file under any case; empty
+// outside Wine.  For files that a Unix file system keeps apart by case alone.
+std::wstring unixPathOf(const std::string& path);
+
 // Each end-to-end test works in a folder of its own, removed afterwards;
 // every test program of the command runs in the same working folder.
 class GlimCommand : public ::testing::Test {

@@ -5,13 +5,16 @@
 #include <wincodec.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "handles.h"
+#include "wide.h"
 
 using namespace glimcommand;
 using namespace imaging;
@@ -162,7 +165,7 @@ TEST_F(GlimMake, ThumbnailsAreRemadeWhenThePictureIsDatedOtherwiseOrForced) {
         setWriteTime(in("a.bmp"), date);
         GlimRun run = runGlim(std::string("make ") + (c.force ? "--force " : "") + folder_);
         EXPECT_EQ(run.status, 0u) << run.output;
-        EXPECT_NE(run.output.find("made 1 thumbnails"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("made 1 thumbnail ("), std::string::npos) << run.output;
         EXPECT_EQ(writeTime(in("a.GLM")), date);
         expectSquare(record("a.GLM"), {0, 0, 96, 96}, c.colour, c.what);
     }
@@ -175,7 +178,7 @@ TEST_F(GlimMake, UndecodablePictureIsNamedWithItsReasonAndSkipped) {
     GlimRun run = runGlim("make " + folder_);
     EXPECT_EQ(run.status, 1u) << run.output;
     EXPECT_NE(run.output.find("broken.jpg: skipped, cannot be decoded: "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("empty.png: skipped, cannot be decoded: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("empty.png: skipped, the file is empty"), std::string::npos) << run.output;
     EXPECT_FALSE(fileExists(in("broken.GLM")));
     EXPECT_FALSE(fileExists(in("empty.GLM")));
     expectSquare(record("good.GLM"), {0, 0, 96, 96}, 224, "the good picture");
@@ -211,7 +214,7 @@ TEST_F(GlimMake, GlmFileThatIsNoThumbnailIsNeverWrittenOver) {
     solidPicture("Y.GLM", 100, 100, 224);
     const auto xBefore = record("X.GLM"), yBefore = record("Y.GLM");
     GlimRun run = runGlim("make --force " + folder_);
-    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_EQ(run.status, 2u) << run.output;
     EXPECT_NE(run.output.find("X.GLM is not a thumbnail file"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Y.GLM is not a thumbnail file"), std::string::npos) << run.output;
     EXPECT_TRUE(record("X.GLM") == xBefore);
@@ -227,6 +230,35 @@ TEST_F(GlimMake, PicturesSharingOneThumbnailFileGiveItToTheFirstByName) {
     expectSquare(record("SUN.GLM"), {0, 0, 96, 96}, 224, "SUN.BMP's thumbnail");
 }
 
+// A camera writes IMG_0001.CR2 beside IMG_0001.JPG, which share one
+// thumbnail file: one photograph, whose JPEG makes the thumbnail, with no
+// clash reported by make or the sheet, on every run.  A raw file beside a
+// picture of another format still clashes.
+TEST_F(GlimMake, ACameraRawFileBesideItsJpegIsOnePhotographWhoseJpegMakesTheThumbnail) {
+    writeText(in("IMG_0001.CR2"), "the camera's raw data");
+    solidPicture("IMG_0001.JPG", 100, 100, 224);
+    writeText(in("IMG_0002.dng"), "the camera's raw data");
+    solidPicture("img_0002.jpeg", 100, 100, 3);
+    for (int run = 0; run < 2; ++run) {
+        GlimRun made = runGlim("make " + folder_);
+        EXPECT_EQ(made.status, 0u) << made.output;
+        EXPECT_EQ(made.output.find("shares"), std::string::npos) << made.output;
+        EXPECT_NE(made.output.find(run == 0 ? "made 2 thumbnails" : "made 0 thumbnails"), std::string::npos)
+            << made.output;
+        expectSquare(record("IMG_0001.GLM"), {0, 0, 96, 96}, 224, "IMG_0001.JPG's thumbnail");
+        expectSquare(record("IMG_0002.GLM"), {0, 0, 96, 96}, 3, "img_0002.jpeg's thumbnail");
+    }
+    GlimRun sheet = runGlim("sheet " + folder_ + " -o " + output());
+    EXPECT_EQ(sheet.status, 0u) << sheet.output;
+    EXPECT_EQ(sheet.output.find("shares"), std::string::npos) << sheet.output;
+
+    solidPicture("IMG_0003.PNG", 100, 100, 3);
+    writeText(in("IMG_0003.NEF"), "the camera's raw data");
+    GlimRun clash = runGlim("make " + folder_);
+    EXPECT_EQ(clash.status, 1u) << clash.output;
+    EXPECT_NE(clash.output.find("IMG_0003.NEF: skipped, shares its thumbnail file"), std::string::npos) << clash.output;
+}
+
 // Which files are pictures comes from the codecs installed: a file of each
 // extension that a decoder lists goes to the decoders (which find no
 // picture in it), and none is said to have no decoder.
@@ -239,7 +271,7 @@ TEST_F(GlimMake, EveryExtensionThatAnInstalledCodecListsIsTaken) {
         writeText(in(names.back()), "no picture inside");
     }
     GlimRun run = runGlim("make " + folder_);
-    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_EQ(run.status, 2u) << "none of them is a picture\n" << run.output;
     for (const std::string& name : names)
         EXPECT_NE(run.output.find(fullPathOf(in(name)) + ": skipped, cannot be decoded: "), std::string::npos)
             << name << "\n" << run.output;
@@ -286,6 +318,155 @@ TEST_F(GlimMake, PhotographsOfTheDesktopBackgrounds) {
     Picture contact = decodePicture(output());
     EXPECT_EQ(contact.width, sheetGeometry(3).width);
     expectCellImage(contact, 1, 3, record("Dune.GLM"), palette_, "Dune");
+}
+
+// Without --recursive, make does the folder named; with it, every folder
+// below, in one run with one summary; hidden and system folders only with
+// --all.
+TEST_F(GlimMake, RecursiveMakeTakesEveryFolderBelowHiddenAndSystemOnesOnlyWithAll) {
+    for (const char* f : {"a", "b", "b\\c", "hidden", "hidden\\deeper", "system"})
+        ASSERT_TRUE(CreateDirectoryA(in(f).c_str(), nullptr)) << f;
+    solidPicture("a\\p.bmp", 40, 40, 28);
+    solidPicture("b\\c\\q.bmp", 40, 40, 224);
+    solidPicture("hidden\\deeper\\h.bmp", 40, 40, 3);
+    solidPicture("system\\s.bmp", 40, 40, 3);
+    ASSERT_TRUE(SetFileAttributesA(in("hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(SetFileAttributesA(in("system").c_str(), FILE_ATTRIBUTE_SYSTEM));
+    if (!(GetFileAttributesA(in("hidden").c_str()) & FILE_ATTRIBUTE_HIDDEN))
+        GTEST_SKIP() << "this file system keeps no hidden attribute";
+
+    GlimRun one = runGlim("make " + folder_);
+    EXPECT_EQ(one.status, 0u) << one.output;
+    EXPECT_NE(one.output.find(folder_ + ": no pictures here; 2 folders below: use --recursive\r\n"), std::string::npos)
+        << one.output;
+    EXPECT_EQ(one.output.find("made "), std::string::npos) << one.output;
+
+    GlimRun all = runGlim("make -r " + folder_);
+    EXPECT_EQ(all.status, 0u) << all.output;
+    EXPECT_NE(all.output.find("made 2 thumbnails in 4 folders ("), std::string::npos) << all.output;
+    expectSquare(record("a\\p.GLM"), {28, 28, 40, 40}, 28, "a\\p");
+    expectSquare(record("b\\c\\q.GLM"), {28, 28, 40, 40}, 224, "b\\c\\q");
+    EXPECT_FALSE(fileExists(in("hidden\\deeper\\h.GLM")));
+    EXPECT_FALSE(fileExists(in("system\\s.GLM")));
+
+    GlimRun everything = runGlim("make --recursive --all " + folder_);
+    EXPECT_EQ(everything.status, 0u) << everything.output;
+    EXPECT_NE(everything.output.find("made 2 thumbnails in 7 folders ("), std::string::npos) << everything.output;
+    EXPECT_NE(everything.output.find(", 2 up to date, 0 skipped"), std::string::npos) << everything.output;
+    EXPECT_TRUE(fileExists(in("hidden\\deeper\\h.GLM")));
+    EXPECT_TRUE(fileExists(in("system\\s.GLM")));
+}
+
+// The glim_links fixture leaves Unix links in linked/inner that lead back
+// into the tree, to its top and to inner itself: each folder is entered once.
+TEST_F(GlimMake, LinksThatLeadBackIntoTheTreeAreFollowedOnce) {
+    if (!fileExists("linked\\inner\\back\\inner\\self\\back"))
+        GTEST_SKIP() << "no links in linked\\inner (the glim_links fixture makes them)";
+    solidPicture("..\\linked\\inner\\p.bmp", 40, 40, 28);
+    struct Removed {
+        ~Removed() {
+            DeleteFileA("linked\\inner\\p.bmp");
+            DeleteFileA("linked\\inner\\p.GLM");
+        }
+    } removed;
+    GlimRun run = runGlim("make -r linked");
+    EXPECT_EQ(run.status, 0u) << run.output;
+    EXPECT_NE(run.output.find("made 1 thumbnail in 2 folders ("), std::string::npos) << run.output;
+}
+
+// A folder below that cannot be opened (the glim_links fixture's
+// unlisted/dots., whose name Windows would cut) is one line; the rest is
+// done, so the status is 1.
+TEST_F(GlimMake, AFolderBelowThatCannotBeOpenedIsOneLineAndTheRestIsDone) {
+    if (!fileExists("unlisted")) GTEST_SKIP() << "no unlisted folder (the glim_links fixture makes it)";
+    solidPicture("..\\unlisted\\p.bmp", 40, 40, 28);
+    struct Removed {
+        ~Removed() {
+            DeleteFileA("unlisted\\p.bmp");
+            DeleteFileA("unlisted\\p.GLM");
+        }
+    } removed;
+    GlimRun run = runGlim("make -r unlisted");
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("glim: unlisted\\dots.: its name ends in a dot, which Windows drops from names"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("made 1 thumbnail in 1 folder ("), std::string::npos) << run.output;
+    EXPECT_TRUE(fileExists("unlisted\\p.GLM"));
+}
+
+// Two versions of one picture, each with a date of its own, put over each
+// other all the while glim makes its thumbnail (as an editor saves, by a
+// rename): whatever glim writes carries the date of the picture it was
+// made from, never the other's.
+TEST_F(GlimMake, APictureThatChangesWhileItIsReadIsNeverDatedAsTheOther) {
+    ASSERT_TRUE(CreateDirectoryA(in("versions").c_str(), nullptr));
+    const std::uint64_t redDate = writeTime(folder_) - 3 * kTicksPerDay, blueDate = redDate + kTicksPerDay;
+    solidPicture("versions\\red.bmp", 1600, 1600, 224);
+    solidPicture("versions\\blue.bmp", 1600, 1600, 3);
+    setWriteTime(in("versions\\red.bmp"), redDate);
+    setWriteTime(in("versions\\blue.bmp"), blueDate);
+    ASSERT_TRUE(CopyFileA(in("versions\\red.bmp").c_str(), in("p.bmp").c_str(), FALSE));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread editor([&] {
+        for (bool red = false; !stop; red = !red) {
+            const std::string next = in("versions\\next.bmp");
+            if (CopyFileA(in(red ? "versions\\red.bmp" : "versions\\blue.bmp").c_str(), next.c_str(), FALSE) &&
+                MoveFileExA(next.c_str(), in("p.bmp").c_str(), MOVEFILE_REPLACE_EXISTING))
+                ++swaps;
+        }
+    });
+    int checked = 0;
+    for (int round = 0; round < 12; ++round) {
+        GlimRun run = runGlim("make --force " + folder_);
+        // 2 when the editor held the picture each time glim read it.
+        EXPECT_LE(run.status, 2u) << run.output;
+        const std::vector<std::uint8_t> made = record("p.GLM");
+        if (made.size() != 9480) continue;
+        const std::uint64_t date = writeTime(in("p.GLM"));
+        ASSERT_TRUE(date == redDate || date == blueDate) << "a date of neither version: " << date;
+        expectSquare(made, {0, 0, 96, 96}, date == redDate ? 224 : 3, date == redDate ? "dated red" : "dated blue");
+        ++checked;
+    }
+    stop = true;
+    editor.join();
+    EXPECT_GT(swaps.load(), 12) << "the picture hardly changed while glim ran";
+    EXPECT_GT(checked, 0) << "no run wrote a thumbnail";
+}
+
+// A.bmp and a.bmp, which a Unix file system keeps apart, would share
+// A.GLM: A.bmp, first by its bytes, owns it on every run, and the sheet
+// shows it under A.bmp alone.
+TEST_F(GlimMake, OfTwoPicturesThatShareAThumbnailTheSameOneOwnsItOnEveryRun) {
+    solidPicture("A.bmp", 40, 40, 224);
+    solidPicture("other.bmp", 40, 40, 3);
+    const std::wstring unixFolder = unixPathOf(folder_);
+    if (unixFolder.empty()) GTEST_SKIP() << "not under Wine: this file system keeps no two names that differ in case";
+    ASSERT_TRUE(MoveFileW(hosts::wide(in("other.bmp")).c_str(), (unixFolder + L"/a.bmp").c_str()));
+    std::vector<std::uint8_t> first;
+    std::uint64_t firstDate = 0;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        GlimRun made = runGlim("make " + folder_);
+        EXPECT_EQ(made.status, 1u) << made.output;
+        EXPECT_NE(made.output.find("a.bmp: skipped, shares its thumbnail file"), std::string::npos) << made.output;
+        EXPECT_NE(made.output.find(run == 0 ? "made 1 thumbnail (" : "made 0 thumbnails (0 decoded at reduced scale), 1 up to date"),
+                  std::string::npos)
+            << made.output;
+        expectSquare(record("A.GLM"), {28, 28, 40, 40}, 224, "A.bmp's thumbnail");
+        if (run == 0) {
+            first = record("A.GLM");
+            firstDate = writeTime(in("A.GLM"));
+        }
+        EXPECT_TRUE(record("A.GLM") == first) << "rewritten";
+        EXPECT_EQ(writeTime(in("A.GLM")), firstDate);
+    }
+    ASSERT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 0u);
+    const Picture sheet = decodePicture(output());
+    expectCellImage(sheet, 0, 2, record("A.GLM"), palette_, "A.bmp");
+    expectCellImage(sheet, 1, 2, stockRecord(GLIM_NOTHUMBNAIL), palette_, "a.bmp");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "handles.h"
+#include "wide.h"
 
 using namespace glimcommand;
 using namespace imaging;
@@ -57,8 +58,25 @@ TEST_F(GlimCommand, MessagesSayWhatIsWrongAndStatusesSayHowMuchWasDone) {
     ASSERT_TRUE(CreateDirectoryA(in("damaged").c_str(), nullptr));
     solidPicture("good\\p.bmp", 100, 100, 28);
     writeCutJpeg(in("damaged\\cut.jpg"));
+    // A PNG cut short, and one whose image data no longer matches its checksum.
+    writePng(in("damaged\\whole.png"), 64, 64, [](int x, int y) { return Rgb{std::uint8_t(x * 4), std::uint8_t(y * 4), 99}; });
+    std::vector<std::uint8_t> png = readFile(in("damaged\\whole.png"));
+    ASSERT_TRUE(DeleteFileA(in("damaged\\whole.png").c_str()));
+    writeFile(in("damaged\\short.png"), png.data(), png.size() / 2);
+    const std::string bytes(png.begin(), png.end());
+    const std::size_t data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    png[data + 12] ^= 0x55;
+    writeFile(in("damaged\\checksum.png"), png.data(), png.size());
     writeText(in("file.txt"), "a file");
     writeText(in("old.GLM"), std::string(9480, 'x'));
+    for (const char* f : {"folders", "folders\\x", "folders\\y", "emptyfile"})
+        ASSERT_TRUE(CreateDirectoryA(in(f).c_str(), nullptr)) << f;
+    writeText(in("emptyfile\\empty.jpg"), "");
+    solidPicture("emptyfile\\p.bmp", 10, 10, 28);
+    // Names that Windows refuses, as a Unix file system keeps them: the
+    // glim_links fixture makes them in refused/.
+    const bool underWine = fileExists("refused");
     const std::string tooLong = folder_ + "\\" + std::string(250, 'd');
     const std::string none = "(none)";
     struct Case {
@@ -66,7 +84,28 @@ TEST_F(GlimCommand, MessagesSayWhatIsWrongAndStatusesSayHowMuchWasDone) {
         DWORD status;
         std::string said, notSaid;
     } cases[] = {
-        {"make " + in("damaged"), 1, "cut.jpg: skipped, cannot be decoded: the file is damaged or incomplete", none},
+        // Counts in words, a noun that agrees.
+        {"make " + in("good"), 0, "made 1 thumbnail (0 decoded at reduced scale), 0 up to date, 0 skipped", none},
+        {"sheet " + in("good") + " -o " + in("one.png"), 0, "contact sheet of 1 entry: ", none},
+        {"make " + in("emptyfile"), 1, "empty.jpg: skipped, the file is empty", "cannot be decoded"},
+        {"make " + in("folders"), 0, "folders: no pictures here; 2 folders below: use --recursive\r\n", "made "},
+        {"make --all " + in("good"), 2, "make: --all goes with --recursive", "made "},
+        // Numbers in full or not at all.
+        {"show " + in("old.GLM") + " -o " + output() + " --scale 2.5", 2,
+         "show: --scale takes a whole number from 1 to 16, not 2.5", none},
+        {"stock -o " + output() + " --scale 3x", 2, "stock: --scale takes a whole number from 1 to 16, not 3x", none},
+        {"make --threads 4x " + in("good"), 2, "make: --threads takes a whole number from 1 to 64, not 4x", "made "},
+        // What glim is, and what each command takes.
+        {"--version", 0, "with glim32.dll of thumbnail version 0x0101", none},
+        {"make --help", 0, "glim make [--recursive [--all]] [--force] [--threads N] DIR...", "glim sheet"},
+        {"sheet -h", 0, "glim sheet DIR -o FILE.png [--replace]", "glim make ["},
+        {"info " + in("old.GLM") + " --bogus", 2, "info: unknown option --bogus", none},
+        {"upgrade --bogus " + in("good"), 2, "upgrade: unknown option --bogus", "upgraded"},
+        // Nothing done, each reason named: no summary.
+        {"make " + in("damaged"), 2, "cut.jpg: skipped, cannot be decoded: the file is damaged or incomplete", "made "},
+        {"make " + in("damaged"), 2, "short.png: skipped, cannot be decoded: the file is damaged or incomplete", "made "},
+        {"make " + in("damaged"), 2, "checksum.png: skipped, cannot be decoded: the file is damaged or incomplete", "made "},
+        {"info " + in("old.GLM") + " " + in("good\\p.GLM"), 1, "old.GLM: not a thumbnail file", none},
         {"sheet " + in("good") + " -o " + in("missing\\deeper\\out.png"), 2,
          "out.png: cannot be written, there is no folder " + fullPathOf(in("missing")) + "\r\n", none},
         {"make " + tooLong, 2, "the path is too long", "no such folder"},
@@ -76,7 +115,7 @@ TEST_F(GlimCommand, MessagesSayWhatIsWrongAndStatusesSayHowMuchWasDone) {
         {"upgrade " + in("file.txt"), 2, "file.txt: is a file, not a folder", none},
         {"make --threads", 2, "make: --threads needs a value", "unknown option"},
         {"make " + in("good") + " --threads", 2, "make: --threads needs a value", "made "},
-        {"make --threads 0 " + in("good"), 2, "make: --threads takes 1 to 64", "made "},
+        {"make --threads 0 " + in("good"), 2, "make: --threads takes a whole number from 1 to 64, not 0", "made "},
         {"sheet " + in("good") + " -o", 2, "sheet: -o needs a value", "unknown option"},
         {"show " + in("old.GLM") + " -o " + output() + " --scale", 2, "show: --scale needs a value", none},
         {"sheet " + in("good"), 2, "sheet: no output file; give it with -o FILE.png", none},
@@ -87,11 +126,27 @@ TEST_F(GlimCommand, MessagesSayWhatIsWrongAndStatusesSayHowMuchWasDone) {
         {"upgrade " + in("good") + " " + in("nosuch"), 1, "nosuch: no such folder", none},
         {"upgrade " + in("nosuch"), 2, "nosuch: no such folder", "upgraded "},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    if (underWine) {
+        const std::string names = "refused";
+        all.push_back({"make " + names, 2, "CON.jpg: skipped, Windows keeps the name CON for a device", "system error"});
+        all.push_back({"make " + names, 2, "a<b.jpg: skipped, its name holds the character <", "system error"});
+        all.push_back({"make " + names, 2, "name.jpg: skipped, its name holds a control character", "system error"});
+        // A folder whose name ends in a dot: the same answer whichever
+        // command lists it, named or found below.
+        const std::string dots = "dots.: its name ends in a dot, which Windows drops";
+        all.push_back({"make " + names + "\\dots.", 2, dots, "no such folder"});
+        all.push_back({"sheet " + names + "\\dots. -o " + output(), 2, dots, "no such folder"});
+        all.push_back({"make -r " + names, 2, dots, "no such folder"});
+    }
+    for (const Case& c : all) {
         GlimRun run = runGlim(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.said), std::string::npos) << c.arguments << "\n" << run.output;
         EXPECT_EQ(run.output.find(c.notSaid), std::string::npos) << c.arguments << "\n" << run.output;
+        // Into a pipe, no progress line: every line ends as lines do.
+        for (std::size_t at = run.output.find('\r'); at != std::string::npos; at = run.output.find('\r', at + 1))
+            EXPECT_EQ(run.output.compare(at, 2, "\r\n"), 0) << c.arguments << ": a line rewritten in place\n" << run.output;
     }
     // Where something was done, the summary says what.
     EXPECT_NE(runGlim("make " + in("good") + " " + in("nosuch")).output.find("made 0 thumbnails"), std::string::npos);
@@ -113,11 +168,11 @@ TEST_F(GlimCommand, InfoAndShowNameAFileThatIsNoThumbnail) {
     writeText(in("fake.GLM"), std::string(9480, 'x'));
     for (const std::string& arguments : {"info " + in("fake.GLM"), "show " + in("fake.GLM") + " -o " + output()}) {
         GlimRun run = runGlim(arguments);
-        EXPECT_EQ(run.status, 1u) << arguments;
+        EXPECT_EQ(run.status, 2u) << arguments;
         EXPECT_NE(run.output.find("fake.GLM: not a thumbnail file"), std::string::npos) << run.output;
     }
     GlimRun missing = runGlim("info " + in("none.GLM"));
-    EXPECT_EQ(missing.status, 1u);
+    EXPECT_EQ(missing.status, 2u);
     EXPECT_NE(missing.output.find("no such file"), std::string::npos) << missing.output;
     EXPECT_FALSE(fileExists(output()));
 }
@@ -132,7 +187,7 @@ TEST_F(GlimCommand, PicturesWithNoDecoderHereAreNamedByKindAndShownWithoutThumbn
     GlimRun made = runGlim("make " + folder_);
     EXPECT_EQ(made.status, 1u) << made.output;
     const std::string lines[] = {
-        "made 1 thumbnails (0 decoded at reduced scale), 0 up to date, 4 skipped",
+        "made 1 thumbnail (0 decoded at reduced scale), 0 up to date, 4 skipped",
         "2 SVG pictures: no decoder for them here, no thumbnail made: " + fullPathOf(in("a.svg")) + ", " +
             fullPathOf(in("b.SVG")) + "\r\n",
         "1 JPEG 2000 picture: no decoder for it here, no thumbnail made: " + fullPathOf(in("c.jp2")) + "\r\n",
@@ -250,6 +305,7 @@ TEST_F(GlimCommand, OutputIsWrittenOnlyAsANewPngOrWhenReplacing) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(readFile(output()).data()), readFile(output()).size()), "keep me");
     EXPECT_EQ(snapshot(folder_).size(), 1u);
     ASSERT_TRUE(DeleteFileA(output().c_str()));
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
     EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 0u);
     EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 2u);
     EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output() + " --replace").status, 0u);
@@ -311,15 +367,23 @@ TEST_F(GlimCommand, WritesThatTheDiskRefusesSayWhy) {
             DeleteFileA("writable\\tiny.bmp");
         }
     } removed;
+    // A sheet to write there, and a picture still to make elsewhere.
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    ASSERT_TRUE(CreateDirectoryA(in("fresh").c_str(), nullptr));
+    solidPicture("fresh\\tiny.bmp", 2, 2, 28);
     struct Case {
         std::string arguments;
         DWORD status;
         std::string said;
     } cases[] = {
-        {"make full", 1, "tiny.GLM: cannot be written: the disk is full"},
-        {"sheet full -o full\\sheet.png", 2, "sheet.png: cannot be written: the disk is full"},
-        {"make readonly", 1, "tiny.GLM: cannot be written: access denied"},
-        {"sheet readonly -o readonly\\sheet.png", 2, "sheet.png: cannot be created: access denied"},
+        // Nothing written, for the one reason that is given.
+        {"make full", 2, "tiny.GLM: cannot be written: the disk is full"},
+        {"make full", 2, "no thumbnail could be written: the disk is full"},
+        {"sheet " + folder_ + " -o full\\sheet.png", 2, "sheet.png: cannot be written: the disk is full"},
+        {"make readonly", 2, "tiny.GLM: cannot be written: access denied"},
+        {"sheet " + folder_ + " -o readonly\\sheet.png", 2, "sheet.png: cannot be created: access denied"},
+        // Something written, something refused.
+        {"make readonly " + in("fresh"), 1, "tiny.GLM: cannot be written: access denied"},
     };
     for (const Case& c : cases) {
         GlimRun run = runGlim(c.arguments);

@@ -54,11 +54,14 @@ TEST_F(GlimSheet, BigFolderSheetsAreCutIntoPagesThatViewersOpen) {
     const int perPage = kMostColumns * kMostRowsPerPage, cells = perPage + 3;
     // Files that name a decodable format but hold no picture: cheap cells
     // that show NOTHUMBNAIL, and whose names sort in their number's order.
-    for (int i = 0; i < cells; ++i) {
+    // The first is a picture, with the one thumbnail of the sheet.
+    for (int i = 1; i < cells; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "p%04d.bmp", i);
         writeText(in(name), "no picture");
     }
+    solidPicture("p0000.bmp", 20, 20, 28);
+    ASSERT_EQ(runGlim("make " + folder_).status, 1u);
     const std::string first = pagePath(output(), 1, 2), second = pagePath(output(), 2, 2);
     struct Removed {
         std::string a, b;
@@ -94,6 +97,86 @@ TEST_F(GlimSheet, BigFolderSheetsAreCutIntoPagesThatViewersOpen) {
 
     EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output()).status, 2u) << "the pages exist";
     EXPECT_EQ(runGlim("sheet " + folder_ + " -o " + output() + " --replace").status, 0u);
+}
+
+// A picture changed since its thumbnail was made: its cell is drawn marked
+// OLD, and the summary counts it and says what to run.
+TEST_F(GlimSheet, ThumbnailsOlderThanTheirPicturesAreDrawnMarkedAndCounted) {
+    solidPicture("a.bmp", 100, 100, 28);
+    solidPicture("b.bmp", 100, 100, 224);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    setWriteTime(in("b.bmp"), writeTime(in("b.bmp")) + kTicksPerDay);
+    GlimRun run = runGlim("sheet " + folder_ + " -o " + output());
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("1 thumbnail is older than its picture, drawn marked OLD: run glim make " + folder_),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("1 sheet of 2 entries; "), std::string::npos) << run.output;
+    const Picture sheet = decodePicture(output());
+    const SheetGeometry geometry = sheetGeometry(2);
+    expectCellImage(sheet, 0, geometry.columns, record("a.GLM"), palette_, "a.bmp, up to date");
+    const CellOrigin b = cellOrigin(1, geometry.columns);
+    const Rgb mark = sheet.at(b.x + kImageInCellX + 1, b.y + kImageInCellY + 1);
+    EXPECT_TRUE(mark.red == 192 && mark.green == 0 && mark.blue == 0)
+        << "b.bmp's cell is not marked: " << int(mark.red) << "," << int(mark.green) << "," << int(mark.blue);
+    const Rgb inside = sheet.at(b.x + kImageInCellX + 60, b.y + kImageInCellY + 60);
+    const Rgb red = entryColour(palette_, 224);
+    EXPECT_TRUE(inside.red == red.red && inside.green == red.green && inside.blue == red.blue)
+        << "the stale thumbnail itself is still shown";
+}
+
+// Before any glim make, a sheet would be NOTHUMBNAIL cells alone: it is not
+// made, and the message says what to run.
+TEST_F(GlimSheet, ASheetBeforeAnyMakeSaysSoAndIsNotMade) {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) solidPicture(name, 20, 20, 28);
+    GlimRun run = runGlim("sheet " + folder_ + " -o " + output());
+    EXPECT_EQ(run.status, 2u) << run.output;
+    EXPECT_NE(run.output.find(folder_ + ": none of its 3 pictures has a thumbnail yet: run glim make " + folder_),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(fileExists(output()));
+}
+
+// With --recursive, a sheet for each folder below that holds pictures, in
+// the output folder, named after the folder's path from the named one.
+TEST_F(GlimSheet, RecursiveSheetsAreOnePerFolderThatHoldsPictures) {
+    for (const char* f : {"2024", "2024\\Summer", "empty", "only", "only\\inner"})
+        ASSERT_TRUE(CreateDirectoryA(in(f).c_str(), nullptr)) << f;
+    solidPicture("x.bmp", 30, 30, 28);
+    solidPicture("2024\\y.bmp", 30, 30, 224);
+    solidPicture("2024\\Summer\\z.bmp", 30, 30, 3);
+    solidPicture("only\\inner\\w.bmp", 30, 30, 255);
+    ASSERT_EQ(runGlim("make -r " + folder_).status, 0u);
+    const std::string sheets = folder_ + "_sheets";
+    struct Removed {
+        std::string folder;
+        ~Removed() { removeTree(folder); }
+    } removed{sheets};
+    GlimRun run = runGlim("sheet --recursive " + folder_ + " -o " + sheets);
+    ASSERT_EQ(run.status, 0u) << run.output;
+    EXPECT_NE(run.output.find("4 sheets of "), std::string::npos) << run.output;
+    const std::string named = sheets + "\\" + folder_;
+    // Each sheet's cells: its folders first, its picture last.
+    struct Expected {
+        std::string file, picture;
+        int cells;
+    } expected[] = {
+        {named + ".png", "x.GLM", 4},
+        {named + " - 2024.png", "2024\\y.GLM", 2},
+        {named + " - 2024 - Summer.png", "2024\\Summer\\z.GLM", 1},
+        {named + " - only - inner.png", "only\\inner\\w.GLM", 1},
+    };
+    for (const Expected& e : expected) {
+        ASSERT_TRUE(fileExists(e.file)) << e.file << "\n" << run.output;
+        const Picture sheet = decodePicture(e.file);
+        const SheetGeometry geometry = sheetGeometry(e.cells);
+        ASSERT_EQ(sheet.width, geometry.width) << e.file;
+        expectCellImage(sheet, e.cells - 1, geometry.columns, record(e.picture), palette_, e.file.c_str());
+    }
+    EXPECT_FALSE(fileExists(named + " - empty.png"));
+    EXPECT_FALSE(fileExists(named + " - only.png")) << "a folder of folders alone gets no sheet";
+    EXPECT_EQ(runGlim("sheet -r " + folder_ + " -o " + sheets).status, 2u) << "the sheets exist";
+    EXPECT_EQ(runGlim("sheet -r " + folder_ + " -o " + sheets + " --replace").status, 0u);
 }
 
 }  // namespace

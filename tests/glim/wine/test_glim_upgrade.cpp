@@ -29,7 +29,7 @@ TEST_F(GlimUpgrade, UpgradeRewritesOldFilesAndLeavesCurrentOnesAlone) {
     GlimRun run = runGlim("upgrade " + folder_);
     EXPECT_EQ(run.status, 1u) << run.output;
     EXPECT_NE(run.output.find("junk.GLM: not a thumbnail file; left alone"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("upgraded 1 thumbnail files, 1 already current"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("upgraded 1 thumbnail file, 1 already current"), std::string::npos) << run.output;
 
     const std::vector<std::uint8_t> upgraded = record("old.GLM");
     ASSERT_EQ(upgraded.size(), 9480u);

@@ -44,7 +44,7 @@ TEST(FileSizes, InTheirUnit) {
 
 TEST(CommandLine, OptionsValuesAndMistakes) {
     const Options all = parseOptions({"--slots", "300", "--threads", "4", "--size", "800x600", "--report-state",
-                                      "--screenshot", "out.png", "--benchmark", "50", "C:\\PICS"});
+                                      "--screenshot", "out.png", "--benchmark", "50", "--settings", "D:\\v.ini", "C:\\PICS"});
     EXPECT_EQ(all.problem, "");
     EXPECT_EQ(all.slots, 300);
     EXPECT_EQ(all.threads, 4);
@@ -53,6 +53,7 @@ TEST(CommandLine, OptionsValuesAndMistakes) {
     EXPECT_TRUE(all.reportState);
     EXPECT_EQ(all.screenshot, "out.png");
     EXPECT_EQ(all.benchmark, 50);
+    EXPECT_EQ(all.settings, "D:\\v.ini");
     EXPECT_EQ(all.folder, "C:\\PICS");
 
     const Options none = parseOptions({});
@@ -65,6 +66,7 @@ TEST(CommandLine, OptionsValuesAndMistakes) {
         const char* problem;
     } cases[] = {
         {{"--slots"}, "--slots needs a value"},
+        {{"--settings"}, "--settings needs a value"},
         {{"--slots", "0"}, "--slots takes 1 to 65535"},
         {{"--slots", "65536"}, "--slots takes 1 to 65535"},
         {{"--slots", "-5"}, "--slots takes 1 to 65535"},

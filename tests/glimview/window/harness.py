@@ -257,26 +257,94 @@ def shift(mask):
 class Browser:
     """glimview running on the session's screen, found by its title."""
 
-    def __init__(self, folder, size=(900, 600), extra=()):
+    def __init__(self, folder, size=(900, 600), extra=(), settings=None, pass_folder=True):
+        """The browser on folder (given on the command line unless
+        pass_folder is false: then it is the one expected); size None
+        starts without --size; the settings file is a fresh one beside the
+        folder unless given."""
         self.env = session_env()
-        # The pointer where an earlier test left it would bring up a cell's
-        # tooltip over the cells this one looks at.
-        subprocess.run(["xdotool", "mousemove", "0", "0"], env=self.env, check=True, timeout=30)
+        self.folder = folder
         self.folder_name = os.path.basename(os.path.abspath(folder))
+        if settings is None:
+            settings = os.path.join(os.path.dirname(os.path.abspath(folder)), "glimview-test.ini")
+            if os.path.exists(settings):
+                os.remove(settings)
+        self.settings = settings
         log = open(os.path.join(SESSION, "glimview-%s.log" % self.folder_name), "w")
         self.process = subprocess.Popen(
             [GUI_SESSION, "run", SESSION, os.path.join(BIN, "glimview.exe"), "--report-state",
-             "--size", "%dx%d" % size, *extra, unix_to_windows(folder)],
+             *(("--size", "%dx%d" % size) if size else ()), "--settings", unix_to_windows(settings), *extra,
+             *((unix_to_windows(folder),) if pass_folder else ())],
             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         log.close()
         found = self.xdotool("search", "--sync", "--name", "^%s - glimview " % re.escape(self.folder_name),
                              timeout=WAIT_SECONDS)
         self.window = found.split()[0]
+        # An earlier browser closed by Alt+F4 never saw Alt released: Wine's
+        # key state would keep it down for this one.
+        self.xdotool("keyup", "--window", self.window, "Alt_L")
+        # Where Wine last saw the pointer (where an earlier test left it, or
+        # the middle of the screen when Wine has just started), a resize or a
+        # scroll brings up the tooltip of the cell under it, over the cells a
+        # test looks at: the pointer goes to the folder tree, which stays at
+        # the left.
+        gx, gy, _gw, _gh = self.state()["grid"]
+        self.xdotool("mousemove", str(max(0, gx - 60)), str(gy + 60))
+
+    def close_by_keys(self, *keys):
+        """Closes it as a user does; its exit status, once it has ended."""
+        self.key(*keys)
+        return self.process.wait(timeout=WAIT_SECONDS)
 
     def close(self):
-        if self.process.poll() is None:
+        """Closes the window as a user does (WM_CLOSE) and waits until the
+        process has ended; one that does not end is killed, and that fails."""
+        if self.process.poll() is not None:
+            return
+        try:
+            self.close_as_user("WM_CLOSE")
+        except AssertionError:
             self.process.kill()
             self.process.wait()
+            raise
+
+    def close_as_user(self, how):
+        """Closes the window by how, "WM_CLOSE" (what the close box sends)
+        or "Alt+F4", waits until the process has ended and returns the
+        seconds from the asking until then.  Wine keeps a windowed
+        process's windows until it ends, about two seconds after it was
+        asked to (see windowed_exit_seconds)."""
+        if how == "WM_CLOSE":
+            # The title as it is now: it names the folder shown.
+            title = self.title().split(" |")[0]
+            posted = subprocess.run([GUI_SESSION, "run", SESSION, os.path.join(BIN, "close_window.exe"), title],
+                                    timeout=WAIT_SECONDS, stdin=subprocess.DEVNULL, capture_output=True)
+            if posted.returncode != 0:
+                raise AssertionError("no window titled %r to close" % title)
+        else:
+            self.key("alt+F4")
+        asked = time.monotonic()
+        try:
+            self.process.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("glimview did not end after %s" % how)
+        return time.monotonic() - asked
+
+    def left_running(self):
+        """Processes still running glimview.exe on this browser's folder."""
+        folder = unix_to_windows(self.folder)
+        found = []
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    arguments = f.read().decode(errors="replace").split("\0")
+            except OSError:
+                continue
+            if any(a.lower().endswith("glimview.exe") for a in arguments) and folder in arguments:
+                found.append(int(pid))
+        return found
 
     def __enter__(self):
         return self
@@ -301,7 +369,7 @@ class Browser:
             if sep:
                 state[key] = value
         for key in ("selected", "entries", "columns", "scroll", "gdi", "user", "realised", "palettechanged", "paints",
-                    "painted", "inhand"):
+                    "painted", "inhand", "tree"):
             if key in state:
                 state[key] = int(state[key])
         if "grid" in state:
@@ -368,7 +436,9 @@ class PaletteWindow:
         raise AssertionError("the palette window never reached %s; last state %s" % (what, state))
 
     def close(self):
-        """Escape closes it; waits until its process has ended."""
+        """Escape closes it; waits until its process has ended and returns
+        the seconds that took."""
+        asked = time.monotonic()
         if self.process.poll() is None:
             subprocess.run(["xdotool", "key", "--window", self.window, "Escape"], env=self.env, check=False,
                            capture_output=True, timeout=30)
@@ -377,6 +447,16 @@ class PaletteWindow:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        return time.monotonic() - asked
+
+
+def windowed_exit_seconds():
+    """How long Wine takes to end a windowed process that has nothing to do
+    at its end, the palette window: the time any window's closing takes
+    here before its own work is counted (about two seconds under Wine 8.0)."""
+    window = PaletteWindow(session_env())
+    window.wait_for(lambda s: s["paints"] > 0, "the palette window painted")
+    return window.close()
 
 
 def cell_image_origin(state, index):

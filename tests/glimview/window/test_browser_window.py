@@ -4,7 +4,9 @@ pixel, and how it answers keys, folder changes, resizing and scrolling."""
 import errno
 import os
 import shutil
+import struct
 import subprocess
+import time
 import unittest
 
 import harness
@@ -24,6 +26,22 @@ def assert_cells_drawn(test, browser, folder, state=None, thumbnails=None):
                                         harness.expected_image(folder, names[index], thumbnails))
         test.assertEqual(wrong[:5], [], "cell %d (%s): %d pixels differ" % (index, names[index], len(wrong)))
     return capture
+
+
+def slow_folder(root, name, small, first):
+    """A folder whose first picture, a-slow.tif, is first in the one
+    worker's queue and large enough (144 megapixels, read a strip at a time)
+    that its decoding lasts well past the moment a test sees it taken; then
+    small pictures b-N.bmp, distinct from number first on.  The folder and
+    the slow picture's path."""
+    folder = os.path.join(root, name)
+    os.makedirs(folder)
+    slow = os.path.join(folder, "a-slow.tif")
+    subprocess.run([os.environ.get("GLIM_VIPS", "vips"), "black", slow + "[compression=deflate]", "12000", "12000",
+                    "--bands", "3"], check=True)
+    for n in range(small):
+        harness.distinct_picture(os.path.join(folder, "b-%d.bmp" % n), first + n)
+    return folder, slow
 
 
 class BrowserWindow(unittest.TestCase):
@@ -211,6 +229,31 @@ class BrowserWindow(unittest.TestCase):
         browser.wait_idle(lambda s: harness.finished_record_image(remade) not in (None, old), "picture-03 remade")
         assert_cells_drawn(self, browser, folder, browser.wait_idle())
 
+    def test_a_picture_deleted_or_renamed_while_open_takes_only_its_own_thumbnail_file(self):
+        folder = harness.make_fixture(self.root, "leaving", pictures=5)
+        # picture-04's thumbnail file is another program's: a record whose
+        # comments are its own, dated as the picture so that it is shown.
+        picture = os.path.join(folder, "picture-04.bmp")
+        foreign = os.path.join(folder, "picture-04.GLM")
+        with open(foreign, "wb") as f:
+            f.write(b"GLIM" + struct.pack("<H", 0x0101) + b"my holiday".ljust(129, b"\0") + bytes(129) +
+                    bytes([182]) * (96 * 96))
+        os.utime(foreign, ns=(os.stat(picture).st_atime_ns, os.stat(picture).st_mtime_ns))
+        browser = self.start(folder)
+        state = browser.wait_idle()
+        count = state["entries"]
+        self.assertEqual(state["made"], "5/5", "picture-04's thumbnail file was not taken as up to date")
+
+        os.remove(os.path.join(folder, "picture-01.png"))
+        os.rename(os.path.join(folder, "picture-02.bmp"), os.path.join(folder, "renamed.bmp"))
+        os.remove(picture)
+        state = browser.wait_idle(lambda s: s["entries"] == count - 2 and
+                                  os.path.exists(os.path.join(folder, "renamed.GLM")), "the changes seen")
+        self.assertFalse(os.path.exists(os.path.join(folder, "picture-01.GLM")), "a deleted picture's thumbnail left")
+        self.assertFalse(os.path.exists(os.path.join(folder, "picture-02.GLM")), "a renamed picture's thumbnail left")
+        self.assertTrue(os.path.exists(foreign), "another program's thumbnail file removed")
+        assert_cells_drawn(self, browser, folder, state)
+
     def test_ten_thousand_pictures_open_and_scroll_while_their_thumbnails_are_made(self):
         # Hard links of one tiny JPEG: a large folder made in a moment.
         count = 10000
@@ -256,16 +299,7 @@ class BrowserWindow(unittest.TestCase):
         self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
 
     def test_a_picture_deleted_while_it_is_decoded_is_a_line_in_the_status_bar(self):
-        folder = os.path.join(self.root, "deleting")
-        os.makedirs(folder)
-        # First in the one worker's queue, and large enough (144 megapixels,
-        # read a strip at a time) that its decoding lasts well past the moment
-        # the test sees it taken.
-        slow = os.path.join(folder, "a-slow.tif")
-        subprocess.run([os.environ.get("GLIM_VIPS", "vips"), "black", slow + "[compression=deflate]", "12000", "12000",
-                        "--bands", "3"], check=True)
-        for n in range(3):
-            harness.distinct_picture(os.path.join(folder, "b-%d.bmp" % n), 80 + n)
+        folder, slow = slow_folder(self.root, "deleting", 3, 80)
         unchanged = harness.picture_snapshot(folder)
         del unchanged["a-slow.tif"]
         browser = self.start(folder, extra=("--threads", "1"))
@@ -280,6 +314,73 @@ class BrowserWindow(unittest.TestCase):
         browser.key("Right")
         browser.wait_idle(lambda s: s["selected"] == 1, "Right")
         browser.close()
+        self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
+
+    def test_a_picture_replaced_while_it_is_decoded_gets_the_new_pictures_thumbnail(self):
+        folder, slow = slow_folder(self.root, "replacing", 2, 90)
+        red = os.path.join(self.root, "red.tif")
+        subprocess.run([os.environ.get("GLIM_CONVERT", "convert"), "-size", "64x48", "xc:#ff0000", red], check=True)
+        browser = self.start(folder, extra=("--threads", "1"))
+        browser.wait_for(lambda s: s.get("inhand") == 1 and s["made_count"] == 0, "a-slow.tif being decoded")
+        # As editors save: a new file renamed over the old one.
+        os.replace(red, slow)
+        thumbnail = os.path.join(folder, "a-slow.GLM")
+        state = browser.wait_idle(lambda s: os.path.exists(thumbnail), "a-slow.tif's thumbnail")
+        image = harness.read_record_image(thumbnail)
+        red_index = 7 << 5
+        self.assertEqual(image.count(red_index), 64 * 48, "not the new, red picture's thumbnail")
+        self.assertEqual(image.count(0), 0, "black of the old picture left in the thumbnail")
+        # Dates in file time units, 100 ns.
+        self.assertLess(abs(os.stat(thumbnail).st_mtime_ns - os.stat(slow).st_mtime_ns), 100,
+                        "the thumbnail is not dated as the picture it shows")
+        assert_cells_drawn(self, browser, folder, state)
+        browser.close()
+        # Started again, nothing is made: every thumbnail is up to date.
+        again = self.start(folder)
+        state = again.wait_idle()
+        self.assertEqual(state["to_make"], 0, state)
+        assert_cells_drawn(self, again, folder, state)
+
+    def test_leaving_a_folder_closing_the_picture_and_the_window_answer_at_once_while_a_large_picture_is_decoded(self):
+        folder, _ = slow_folder(self.root, "decoding", 2, 70)
+        unchanged = harness.picture_snapshot(folder)
+        decoding = lambda s: s.get("inhand") == 1 and s["made_count"] == 0
+
+        def answered(browser, key, predicate, what):
+            browser.key(key)
+            asked = time.monotonic()
+            state = browser.wait_for(predicate, what)
+            self.assertLess(time.monotonic() - asked, 1.0, "%s answered late" % key)
+            return state
+
+        # Closing ends the browser within a second of what Wine takes to end
+        # a window that has nothing to do.
+        wine_takes = harness.windowed_exit_seconds()
+        browser = self.start(folder, extra=("--threads", "1"))
+        browser.wait_for(decoding, "a-slow.tif being decoded")
+        # Up to the folder above, and back in, while the worker still decodes.
+        parent = os.path.basename(self.root)
+        answered(browser, "BackSpace", lambda s: s["folder"] == parent, "the folder above")
+        answered(browser, "Return", lambda s: s["folder"] == "decoding", "the folder again")
+        browser.wait_for(decoding, "a-slow.tif being decoded again")
+        # Shown whole, and closed again before it is decoded.
+        answered(browser, "Return", lambda s: s.get("view") == "picture", "the picture view")
+        answered(browser, "Escape", lambda s: s.get("view") == "grid", "the grid back")
+        # Closed as the close box closes it.
+        self.assertLess(browser.close_as_user("WM_CLOSE"), wine_takes + 1.0, "WM_CLOSE answered late")
+        self.assertEqual(browser.left_running(), [])
+
+        again = self.start(folder, extra=("--threads", "1"))
+        again.wait_for(decoding, "a-slow.tif being decoded")
+        answered(again, "Return", lambda s: s.get("view") == "picture", "the picture view")
+        self.assertLess(again.close_as_user("Alt+F4"), wine_takes + 1.0, "Alt+F4 answered late")
+        self.assertEqual(again.left_running(), [])
+        # Nothing written for the picture never finished, nothing but thumbnails written at all.
+        self.assertFalse(os.path.exists(os.path.join(folder, "a-slow.GLM")))
+        written = set(os.listdir(folder)) - set(unchanged)
+        self.assertTrue(all(name.endswith(".GLM") for name in written), written)
+        for name in written:
+            self.assertIsNotNone(harness.finished_record_image(os.path.join(folder, name)), name)
         self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
 
     def test_a_full_disk_is_a_line_in_the_status_bar_and_thumbnails_stay_in_memory(self):

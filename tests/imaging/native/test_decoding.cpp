@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -359,6 +360,77 @@ TEST(MemoryBudget, AClaimBeyondTheWholeBudgetIsGrantedAloneAndHoldsOffTheRest) {
     }
     other.join();
     EXPECT_TRUE(granted);
+}
+
+// Claims waiting are granted oldest first: one that fits waits behind an
+// older one that does not, so a large picture is never overtaken for good.
+TEST(MemoryBudget, ClaimsAreGrantedInTheOrderTheyWereMade) {
+    MemoryBudget budget(100);
+    std::mutex mutex;
+    std::vector<int> order;
+    auto claimAndRecord = [&](std::uint64_t bytes, int who) {
+        MemoryBudget::Claim claim(budget, bytes);
+        EXPECT_TRUE(claim.granted());
+        std::lock_guard<std::mutex> lock(mutex);
+        order.push_back(who);
+    };
+    std::vector<std::thread> threads;
+    std::atomic<bool> smallGranted{false};
+    {
+        MemoryBudget::Claim held(budget, 30);
+        threads.emplace_back(claimAndRecord, 80, 1);   // does not fit beside the 30
+        while (budget.waiting() < 1) std::this_thread::yield();
+        // Fits beside the 30, yet waits for its turn behind the 80.
+        threads.emplace_back([&] {
+            claimAndRecord(10, 2);
+            smallGranted = true;
+        });
+        while (budget.waiting() < 2 && !smallGranted) std::this_thread::yield();
+        EXPECT_FALSE(smallGranted) << "a later small claim overtook a large one";
+        EXPECT_EQ(budget.claimed(), 30u);
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(budget.claimed(), 0u);
+    EXPECT_EQ(budget.waiting(), 0);
+}
+
+TEST(MemoryBudget, AStoppedClaimGivesUpItsTurnAndHoldsNothing) {
+    MemoryBudget budget(100);
+    // Stopped before it is made: not granted, and nothing is waited for.
+    {
+        StopFlag stop;
+        stop.request();
+        MemoryBudget::Claim claim(budget, 10, stop);
+        EXPECT_FALSE(claim.granted());
+        EXPECT_EQ(budget.claimed(), 0u);
+    }
+    StopFlag stop;
+    std::atomic<int> largeGranted{-1};
+    std::atomic<bool> smallGranted{false};
+    std::thread large, small;
+    {
+        MemoryBudget::Claim held(budget, 60);
+        large = std::thread([&] {
+            MemoryBudget::Claim claim(budget, 80, stop);
+            largeGranted = claim.granted() ? 1 : 0;
+        });
+        while (budget.waiting() < 1) std::this_thread::yield();
+        small = std::thread([&] {
+            MemoryBudget::Claim claim(budget, 30);
+            smallGranted = claim.granted();
+        });
+        while (budget.waiting() < 2) std::this_thread::yield();
+        // The claim in front gives up; the one behind it fits beside the 60.
+        stop.request();
+        large.join();
+        EXPECT_EQ(largeGranted, 0);
+        small.join();
+        EXPECT_TRUE(smallGranted);
+        EXPECT_EQ(budget.claimed(), 60u);
+    }
+    EXPECT_EQ(budget.claimed(), 0u);
+    EXPECT_EQ(budget.waiting(), 0);
 }
 
 }  // namespace

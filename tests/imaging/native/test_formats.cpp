@@ -80,7 +80,10 @@ TEST(Formats, TheBundledDecodersTakeTheirFormatsByTheirExtensions) {
         {"g.webp", BundledDecoder::Webp},  {"h.png", BundledDecoder::Png},     {"i.tif", BundledDecoder::None},
         {"jpg", BundledDecoder::None},     {"k.jpgx", BundledDecoder::None},   {"dir.jpg\\x", BundledDecoder::None},
         {"l.heic", BundledDecoder::Heif},  {"M.HEIF", BundledDecoder::Heif},   {"n.hif", BundledDecoder::Heif},
-        {"o.heics", BundledDecoder::None},
+        {"o.heics", BundledDecoder::None}, {"p.dng", BundledDecoder::Raw},    {"Q.CR2", BundledDecoder::Raw},
+        {"r.cr3", BundledDecoder::Raw},    {"s.NEF", BundledDecoder::Raw},    {"t.arw", BundledDecoder::Raw},
+        {"u.orf", BundledDecoder::Raw},    {"v.rw2", BundledDecoder::Raw},    {"w.raf", BundledDecoder::Raw},
+        {"x.pef", BundledDecoder::Raw},    {"y.srw", BundledDecoder::Raw},    {"z.raw", BundledDecoder::None},
     };
     const Formats bundled(bundledExtensions());
     for (const Case& c : cases) {

@@ -59,4 +59,17 @@ TEST(Rules, ThumbnailIsMadeWhenForcedMissingOrDatedOtherwiseThanItsPicture) {
             << c.force << c.exists << " " << c.thumbnail << " " << c.picture;
 }
 
+TEST(Rules, ACameraRawFileBesideAJpegIsOnePhotograph) {
+    struct Case {
+        const char* raw;
+        const char* other;
+        bool paired;
+    } cases[] = {
+        {"IMG_0001.CR2", "IMG_0001.JPG", true},  {"dsc1.nef", "DSC1.jpeg", true},  {"a.DNG", "a.jpe", true},
+        {"a.arw", "a.JFIF", true},               {"a.CR3", "a.png", false},       {"a.jpg", "a.cr2", false},
+        {"a.tif", "a.jpg", false},               {"a.raf", "a.heic", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rawBesideJpeg(c.raw, c.other), c.paired) << c.raw << " " << c.other;
+}
+
 }  // namespace

@@ -1,0 +1,47 @@
+"""glimview's folder tree in a real window: it follows the file system
+without F5, opens the folder shown on start and selects the folder entered
+from the grid."""
+
+import os
+import unittest
+
+import harness
+
+
+class FolderTree(unittest.TestCase):
+    def setUp(self):
+        self.root = harness.temporary_root(self.id().rsplit(".", 1)[-1])
+
+    def test_subfolders_made_removed_and_renamed_come_and_go_in_the_tree(self):
+        folder = harness.make_fixture(self.root, "Tree", pictures=2, folders=("alpha", "beta"), undecodable=())
+        browser = harness.started(self, folder)
+        state = browser.wait_idle()
+        # On start the folder shown is selected and open.
+        self.assertEqual(state["treeselected"].lower(), harness.unix_to_windows(folder).lower())
+        self.assertEqual(state["treesubfolders"], "alpha,beta")
+
+        def subfolders(wanted, what):
+            browser.wait_for(lambda s: s.get("treesubfolders") == wanted, what)
+
+        os.mkdir(os.path.join(folder, "gamma"))
+        subfolders("alpha,beta,gamma", "gamma made")
+        os.rmdir(os.path.join(folder, "alpha"))
+        subfolders("beta,gamma", "alpha removed")
+        os.rename(os.path.join(folder, "beta"), os.path.join(folder, "delta"))
+        subfolders("delta,gamma", "beta renamed delta")
+        os.mkdir(os.path.join(folder, "Aardvark"))
+        subfolders("Aardvark,delta,gamma", "Aardvark made, in its place")
+
+        # Entered from the grid, a folder is selected in the tree too; and
+        # back up with Backspace.
+        browser.wait_idle(lambda s: s["entries"] == 5, "the grid has the three subfolders and two pictures")
+        browser.key("Home", "Right", "Return")
+        state = browser.wait_idle(lambda s: s["folder"] == "delta", "inside delta")
+        self.assertEqual(state["treeselected"].lower(), harness.unix_to_windows(os.path.join(folder, "delta")).lower())
+        browser.key("BackSpace")
+        state = browser.wait_idle(lambda s: s["folder"] == "Tree", "back in Tree")
+        self.assertEqual(state["treeselected"].lower(), harness.unix_to_windows(folder).lower())
+
+
+if __name__ == "__main__":
+    unittest.main()
