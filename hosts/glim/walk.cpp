@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <set>
 
 #include "status.h"

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "errors.h"
+
 #include "wide.h"
 
 namespace glimview {
@@ -30,6 +32,20 @@ FolderWatch::~FolderWatch() {
     }
 }
 
+std::string FolderWatch::failure() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failure_;
+}
+
+void FolderWatch::fail(DWORD error) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failure_ = error == ERROR_SUCCESS ? std::string("the system stopped reporting its changes")
+                                          : hosts::errorText(HRESULT_FROM_WIN32(error));
+    }
+    PostMessageA(window_, message_, 0, 0);
+}
+
 std::vector<std::string> FolderWatch::takeChanges(bool& overflowed) {
     std::lock_guard<std::mutex> lock(mutex_);
     overflowed = overflowed_;
@@ -48,7 +64,7 @@ void FolderWatch::watch() {
         overlapped.hEvent = arrived_.get();
         ResetEvent(arrived_.get());
         if (!ReadDirectoryChangesW(folder_.get(), buffer.data(), bytes, FALSE, kWatched, nullptr, &overlapped, nullptr))
-            return;
+            return fail(GetLastError());
         HANDLE events[] = {stop_.get(), arrived_.get()};
         const DWORD woke = WaitForMultipleObjects(2, events, FALSE, INFINITE);
         if (woke != WAIT_OBJECT_0 + 1) {
@@ -58,7 +74,7 @@ void FolderWatch::watch() {
             return;
         }
         DWORD filled = 0;
-        if (!GetOverlappedResult(folder_.get(), &overlapped, &filled, FALSE)) return;
+        if (!GetOverlappedResult(folder_.get(), &overlapped, &filled, FALSE)) return fail(GetLastError());
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (filled == 0) {

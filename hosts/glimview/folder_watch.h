@@ -26,9 +26,13 @@ public:
     // The names changed since the last call; overflowed is set when the
     // system lost count and the whole folder must be looked at again.
     std::vector<std::string> takeChanges(bool& overflowed);
+    // Why the watch stopped (the folder went, the system refused), or
+    // empty while it watches; the window is told once it has stopped.
+    std::string failure();
 
 private:
     void watch();
+    void fail(DWORD error);
 
     HWND window_;
     UINT message_;
@@ -38,6 +42,7 @@ private:
     std::mutex mutex_;
     std::vector<std::string> changes_;
     bool overflowed_ = false;
+    std::string failure_;
     std::thread thread_;
 };
 

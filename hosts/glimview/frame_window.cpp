@@ -56,11 +56,15 @@ struct CreateParameters {
     unsigned threads;
 };
 
+// Made, failed and waiting apart: "making thumbnails 12 / 30, 1 failed",
+// then "28 thumbnails made, 2 failed".
 std::string progressText(const GridReport& report) {
     if (report.toMake == 0) return std::string();
+    const std::string failed = report.failed ? ", " + std::to_string(report.failed) + " failed" : std::string();
     if (report.made < report.toMake)
-        return "making thumbnails " + std::to_string(report.made) + " / " + std::to_string(report.toMake);
-    return std::to_string(report.made) + " thumbnails made";
+        return "making thumbnails " + std::to_string(report.made) + " / " + std::to_string(report.toMake) + failed;
+    const int made = report.made - report.failed;
+    return std::to_string(made) + (made == 1 ? " thumbnail made" : " thumbnails made") + failed;
 }
 
 std::string countText(const GridReport& report) {
@@ -117,7 +121,7 @@ std::string stateText(const FrameState& s, const GridReport& report) {
                       "position=%d/%d|zoom=%s|shown=%dx%d|place=%d,%d|", shown.position + 1, shown.count,
                       shown.actualSize ? "actual" : "fit", shown.shownWidth, shown.shownHeight, shown.left, shown.top);
     }
-    return text + treeText + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
+    return text + treeText + "progress=" + progressText(report) + "|" + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
 }
 
 void setPart(HWND status, int part, const std::string& text) {
@@ -149,6 +153,17 @@ void onGridChanged(HWND window) {
     if (s.options.benchmark && s.benchmarkResult.empty() && report.idle) runBenchmark(s);
 }
 
+// The width text takes in the status bar's font, with the part's margins.
+int statusTextWidth(HWND status, const char* text) {
+    hosts::WindowContext dc(status);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(status, WM_GETFONT, 0, 0));
+    hosts::Selection selected(dc.dc(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    const std::wstring wide = hosts::wide(text);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc.dc(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+    return extent.cx + 12;
+}
+
 void layout(FrameState& s) {
     RECT client;
     GetClientRect(s.window, &client);
@@ -162,9 +177,14 @@ void layout(FrameState& s) {
     const int right = treeWidth + kSplitGap, width = std::max(0L, client.right - right);
     MoveWindow(s.grid, right, 0, width, height, TRUE);
     MoveWindow(s.picture, right, 0, width, height, TRUE);
-    // Selection and dimensions get the room they need; the folder the rest.
-    const int widths[] = {std::max(100L, client.right - 560), std::max(200L, client.right - 440),
-                          std::max(300L, client.right - 260), -1};
+    // The counts and the progress get the room their longest text takes in
+    // the status bar's font, the selection a good part; the folder the rest.
+    const int counts = statusTextWidth(s.status, "88888 pictures, 8888 folders");
+    const int progress = statusTextWidth(s.status, "making thumbnails 88888 / 88888, 88888 failed");
+    const int selection = std::max(260, static_cast<int>(client.right / 4));
+    const int widths[] = {std::max<int>(100, client.right - selection - progress - counts),
+                          std::max<int>(200, client.right - selection - progress),
+                          std::max<int>(300, client.right - selection), -1};
     SendMessageA(s.status, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(widths));
 }
 
@@ -199,6 +219,15 @@ void onActivate(HWND window, GridActivation what) {
     }
     case kFocusTree:
         SetFocus(s.tree);
+        break;
+    case kFolderReplaced:
+        // A picture of the folder that went is not shown either.
+        if (pictureShown(s.picture)) {
+            hidePicture(s.picture);
+            ShowWindow(s.grid, SW_SHOW);
+            SetFocus(s.grid);
+        }
+        revealFolder(s.tree, report.folder);
         break;
     case kGoUp: {
         const std::string up = parentFolder(report.folder);

@@ -23,7 +23,9 @@ enum : UINT {
     kMessageTreeChanged,
 };
 
-enum GridActivation : WPARAM { kEnterFolder, kShowPicture, kGoUp, kFocusTree };
+// kFolderReplaced: the grid shows another folder of its own accord (the one
+// shown was deleted).
+enum GridActivation : WPARAM { kEnterFolder, kShowPicture, kGoUp, kFocusTree, kFolderReplaced };
 
 }  // namespace glimview
 

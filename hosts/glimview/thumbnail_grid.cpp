@@ -74,6 +74,9 @@ struct GridState {
     std::unique_ptr<FolderWatch> watch;
     THUMBNAIL stock[GLIM_ENCRYPTED + 1];
     THUMBNAIL scratch;
+    // A thumbnail still to be made: an empty frame, the stock background
+    // alone, unlike NOTHUMBNAIL, which says that none can be made.
+    THUMBNAIL waiting;
     HFONT font = nullptr;
     // The tooltip that shows the whole name of the cell under the mouse.
     HWND tooltip = nullptr;
@@ -188,7 +191,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
     switch (entry.state) {
     case ThumbnailState::Folder: return s.stock[GLIM_DRIVETREE];
     case ThumbnailState::Encrypted: return s.stock[GLIM_ENCRYPTED];
-    case ThumbnailState::Pending:
+    case ThumbnailState::Pending: return s.waiting;
     case ThumbnailState::Undecodable: return s.stock[GLIM_NOTHUMBNAIL];
     case ThumbnailState::OnFile: break;
     }
@@ -196,7 +199,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
     if (!GLIMReadThumbnail(&s.scratch, entry.thumbnailPath.c_str())) {
         entry.state = ThumbnailState::Pending;
         lost = true;
-        return s.stock[GLIM_NOTHUMBNAIL];
+        return s.waiting;
     }
     if (entry.width == 0) imaging::dimensionsInComments(s.scratch.comments, sizeof s.scratch.comments, entry.width, entry.height);
     return s.scratch;
@@ -273,6 +276,11 @@ void startWorkers(GridState& s) {
     s.maker = std::make_unique<ThumbnailMaker>(s.window, kMessageResultsReady, s.threads, palette);
 }
 
+bool isFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(hosts::wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void load(GridState& s, const std::string& folder, const std::string& selectName) {
     // The old folder's workers and watch stop before its listing goes.
     s.maker.reset();
@@ -281,7 +289,14 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     s.changedNames.clear();
     KillTimer(s.window, kResultsTimer);
     const std::string normal = normalFolder(folder);
+    // The folder shown before, when it was there to be shown.
+    const std::string previous = s.model.readable() ? s.model.folder() : std::string();
     s.model.load(normal, listFolder(normal, s.formats), selectName);
+    // Left for a folder above because it was deleted (by the grid itself, or
+    // by the tree, which saw it go first): the status bar says so.
+    const std::string above = normal.back() == '\\' ? normal : normal + "\\";
+    if (previous.size() > above.size() && previous.compare(0, above.size(), above) == 0 && !isFolder(previous))
+        s.model.setProblem(previous + ": this folder was deleted");
     s.writable = true;
     s.scroll = 0;
     setTipCell(s, -1);
@@ -319,6 +334,8 @@ void takeResults(GridState& s) {
         result.job = made.job;
         const GridModel::Outcome outcome = s.model.take(result);
         if (outcome.taken == GridModel::Taken::Remade) requeue = true;
+        // A picture that cannot be made goes from the empty frame to NOTHUMBNAIL.
+        if (outcome.taken == GridModel::Taken::Failed) invalidateCell(s, outcome.index);
         if (outcome.taken != GridModel::Taken::Made) continue;
         const int index = outcome.index;
         Entry& entry = s.model.entry(index);
@@ -383,9 +400,35 @@ void applyChanges(GridState& s) {
     notifyOwner(s);
 }
 
+// The folder shown was deleted (or renamed away): its nearest parent that
+// is still there is shown instead, with the folder left selected if it
+// came back meanwhile, and the status bar says what happened.
+void showNearestParent(GridState& s) {
+    const std::string gone = s.model.folder();
+    std::string parent = parentFolder(gone), left = lastPart(gone);
+    while (!parent.empty() && !isFolder(parent)) {
+        left = lastPart(parent);
+        parent = parentFolder(parent);
+    }
+    if (parent.empty()) parent = gone;   // a drive that went: its listing says why
+    load(s, parent, left);
+    PostMessageA(GetParent(s.window), kMessageGridActivate, kFolderReplaced, 0);
+}
+
+// The watch stopped on an error with the folder still there: it is
+// started again, and the folder listed again for what it missed.
+void restartWatch(GridState& s, const std::string& reason) {
+    load(s, s.model.folder(), s.model.selectedName());
+    s.model.setProblem("the folder watch stopped (" + reason + ") and was started again");
+    notifyOwner(s);
+}
+
 void onFolderChanged(HWND window) {
     GridState& s = *stateOf(window);
     if (!s.watch) return;
+    if (!isFolder(s.model.folder())) return showNearestParent(s);
+    const std::string failure = s.watch->failure();
+    if (!failure.empty()) return restartWatch(s, failure);
     bool overflowed = false;
     for (const std::string& name : s.watch->takeChanges(overflowed)) {
         // The thumbnails' own files, ours among them, change no cell; names
@@ -522,6 +565,8 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     s->threads = settings->threads;
     s->reportPaints = settings->reportPaints;
     for (WORD type = GLIM_FLOPPYDRIVE; type <= GLIM_ENCRYPTED; ++type) GLIMGetStockThumbnail(&s->stock[type], type);
+    s->waiting = s->stock[GLIM_NOTHUMBNAIL];
+    std::memset(s->waiting.bitmap, imaging::kBackgroundIndex, sizeof s->waiting.bitmap);
     s->formats = imaging::readableFormats(imaging::Wic());
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;

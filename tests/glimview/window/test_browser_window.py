@@ -254,6 +254,23 @@ class BrowserWindow(unittest.TestCase):
         self.assertTrue(os.path.exists(foreign), "another program's thumbnail file removed")
         assert_cells_drawn(self, browser, folder, state)
 
+    def test_a_folder_deleted_while_shown_says_so_and_shows_its_nearest_parent(self):
+        outer = os.path.join(self.root, "outer")
+        os.makedirs(os.path.join(outer, "keep"))
+        middle = os.path.join(outer, "middle")
+        folder = harness.make_fixture(middle, "shown", pictures=3)
+        browser = self.start(folder)
+        browser.wait_idle()
+        # The folder and the one above it go at once, as a removed tree does.
+        shutil.rmtree(middle)
+        state = browser.wait_idle(lambda s: s["folder"] == "outer", "the nearest parent shown")
+        self.assertIn("this folder was deleted", state["problem"])
+        self.assertIn("shown", state["problem"])
+        self.assertEqual(state["entries"], 1)
+        # The window still answers, in the folder it shows now.
+        browser.key("Return")
+        browser.wait_idle(lambda s: s["folder"] == "keep", "the folder that is left entered")
+
     def test_ten_thousand_pictures_open_and_scroll_while_their_thumbnails_are_made(self):
         # Hard links of one tiny JPEG: a large folder made in a moment.
         count = 10000
@@ -284,11 +301,11 @@ class BrowserWindow(unittest.TestCase):
         self.assertLess(at_end["made_count"], count, "every thumbnail was made before the window scrolled")
         end_capture = browser.capture()
 
-        # Each cell painted then showed NOTHUMBNAIL, pending, or the thumbnail,
+        # Each cell painted then showed the empty frame, pending, or the thumbnail,
         # the same for every picture.  The last cell's is made first once shown.
         last = os.path.join(folder, "shot-%05d.GLM" % (count - 1))
         browser.wait_for(lambda s: harness.finished_record_image(last) is not None, "the last cell's thumbnail")
-        images = (harness.stock_image("NOTHUMBNAIL"), harness.finished_record_image(last))
+        images = (harness.WAITING_IMAGE, harness.finished_record_image(last))
         for state, capture in ((ready, first_capture), (at_end, end_capture)):
             for index in range(*state["visible"]):
                 wrong = [harness.cell_mismatches(capture, state, index, image) for image in images]

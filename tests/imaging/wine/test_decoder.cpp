@@ -234,19 +234,23 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Orientation, ::testing::Values(
 class HeifOrientation : public DecoderTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HeifOrientation, TheThumbnailIsUprightByTheFilesOwnTransformsAlone) {
-    const std::string path = "oriented-" + std::to_string(GetParam()) + ".heic";
-    const Rendered r = render(path);
-    ASSERT_TRUE(r.ok) << path << ": " << r.reason;
-    EXPECT_EQ(r.orientation, 1) << path;
-    expectUprightQuarters(r, 160, 120);
+    for (const char* extension : {".heic", ".avif"}) {
+        const std::string path = "oriented-" + std::to_string(GetParam()) + extension;
+        const Rendered r = render(path);
+        ASSERT_TRUE(r.ok) << path << ": " << r.reason;
+        EXPECT_EQ(r.orientation, 1) << path;
+        expectUprightQuarters(r, 160, 120);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, HeifOrientation, ::testing::Range(1, 9));
 
-TEST_F(DecoderTest, TenBitHeifPicturesAreInTheirColours) {
-    const Rendered r = render("ten-bits.heic");
-    ASSERT_TRUE(r.ok) << r.reason;
-    expectUprightQuarters(r, 160, 120);
+TEST_F(DecoderTest, TenBitAndImageMagicksHeifAndAvifPicturesAreInTheirColours) {
+    for (const char* path : {"ten-bits.heic", "ten-bits.avif", "imagemagick.avif"}) {
+        const Rendered r = render(path);
+        ASSERT_TRUE(r.ok) << path << ": " << r.reason;
+        expectUprightQuarters(r, 160, 120);
+    }
 }
 
 // A portrait photograph from a phone: stored on its side, orientation 6.
@@ -439,6 +443,18 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
              return h;
          }(), "damaged HEIF data"},
         {"text.heic", Bytes(40, 'x'), "not in a picture format"},
+        {"cut.avif", [] {
+             Bytes a = readFile("ten-bits.avif");
+             a.resize(a.size() * 2 / 3);
+             return a;
+         }(), "damaged or incomplete (it ends before its picture does)"},
+        // The AV1 data overwritten.
+        {"damaged.avif", [] {
+             Bytes a = readFile("imagemagick.avif");
+             const std::size_t mdat = std::search(a.begin(), a.end(), std::begin("mdat"), std::end("mdat") - 1) - a.begin();
+             for (std::size_t i = mdat + 4; i < a.size(); ++i) a[i] = static_cast<std::uint8_t>(i * 37);
+             return a;
+         }(), "damaged AVIF data"},
         // The first frame's image data overwritten, its chunk headers kept.
         {"damaged-animated.webp", [] {
              Bytes w = readFile("animated.webp");
