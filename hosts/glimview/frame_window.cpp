@@ -27,6 +27,8 @@ namespace {
 
 const char kClassName[] = "GlimviewFrame";
 enum ChildId { kTreeId = 1, kGridId, kPictureId, kStatusId };
+// The View menu's sort orders, in SortKey's order; Ctrl+1 to Ctrl+4.
+enum CommandId { kSortByName = 100, kSortByDate, kSortBySize, kSortByType };
 // The tree's width until the splitter is moved, and the least that the
 // splitter leaves the tree and the grid.
 constexpr int kTreeWidth = 200;
@@ -48,6 +50,7 @@ struct FrameState {
     Settings settings;             // as loaded; saved when the window goes
     int treeWidth = kTreeWidth;    // as the splitter left it
     bool splitting = false;        // the splitter is being dragged
+    HACCEL accelerators = nullptr;
 };
 
 FrameState* stateOf(HWND window) { return reinterpret_cast<FrameState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
@@ -103,14 +106,14 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     std::snprintf(text, sizeof text,
                   " |state=%s|painted=%d|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
                   "|inhand=%d|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d"
-                  "|focus=%s|tree=%d|",
+                  "|focus=%s|tree=%d|sort=%s|",
                   settled ? "idle" : "busy", painted ? 1 : 0,
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
                   report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, report.inHand, origin.x,
                   origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,
                   report.paletteChanged, report.paints,
                   GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other",
-                  s.treeWidth);
+                  s.treeWidth, sortKeyName(report.sortKey));
     const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
     const TreeReport tree = reportTree(s.tree);
     std::string subfolders;
@@ -288,6 +291,35 @@ void runBenchmark(FrameState& s) {
     PostMessageA(s.window, kMessageGridChanged, 0, 0);
 }
 
+void sortBy(FrameState& s, SortKey key) {
+    sortGrid(s.grid, key);
+    const UINT first = kSortByName, chosen = kSortByName + static_cast<UINT>(key);
+    CheckMenuRadioItem(GetMenu(s.window), first, kSortByType, chosen, MF_BYCOMMAND);
+}
+
+void onCommand(HWND window, int id, HWND, UINT) {
+    FrameState& s = *stateOf(window);
+    if (id >= kSortByName && id <= kSortByType) sortBy(s, static_cast<SortKey>(id - kSortByName));
+}
+
+HMENU makeMenu() {
+    HMENU bar = CreateMenu(), view = CreatePopupMenu();
+    AppendMenuW(view, MF_STRING, kSortByName, L"Sort by &name\tCtrl+1");
+    AppendMenuW(view, MF_STRING, kSortByDate, L"Sort by &date\tCtrl+2");
+    AppendMenuW(view, MF_STRING, kSortBySize, L"Sort by &size\tCtrl+3");
+    AppendMenuW(view, MF_STRING, kSortByType, L"Sort by &type\tCtrl+4");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+    return bar;
+}
+
+HACCEL makeAccelerators() {
+    ACCEL keys[] = {{FVIRTKEY | FCONTROL, '1', kSortByName},
+                    {FVIRTKEY | FCONTROL, '2', kSortByDate},
+                    {FVIRTKEY | FCONTROL, '3', kSortBySize},
+                    {FVIRTKEY | FCONTROL, '4', kSortByType}};
+    return CreateAcceleratorTableW(keys, static_cast<int>(sizeof keys / sizeof keys[0]));
+}
+
 LRESULT onNotify(HWND window, int, NMHDR* header) {
     FrameState& s = *stateOf(window);
     std::string folder;
@@ -367,7 +399,9 @@ void saveFrameSettings(FrameState& s) {
         s.settings.maximized = placement.showCmd == SW_SHOWMAXIMIZED;
     }
     s.settings.treeWidth = s.treeWidth;
-    s.settings.folder = reportGrid(s.grid).folder;
+    const GridReport report = reportGrid(s.grid);
+    s.settings.folder = report.folder;
+    s.settings.sort = sortKeyName(report.sortKey);
     saveSettings(s.settingsPath, s.settings);
 }
 
@@ -419,6 +453,7 @@ void onDestroy(HWND window) {
     FrameState* s = stateOf(window);
     if (s) {
         saveFrameSettings(*s);
+        if (s->accelerators) DestroyAcceleratorTable(s->accelerators);
         if (s->tree) destroyFolderTree(s->tree);
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         delete s;
@@ -439,6 +474,7 @@ LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         HANDLE_MSG(window, WM_MOUSEMOVE, onMouseMove);
         HANDLE_MSG(window, WM_LBUTTONUP, onLButtonUp);
         HANDLE_MSG(window, WM_NOTIFY, onNotify);
+        HANDLE_MSG(window, WM_COMMAND, onCommand);
         HANDLE_MSG(window, WM_SETFOCUS, onSetFocus);
         HANDLE_MSG(window, WM_GETMINMAXINFO, onGetMinMaxInfo);
         HANDLE_MSG(window, WM_QUERYNEWPALETTE, onQueryNewPalette);
@@ -482,9 +518,11 @@ HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned thre
     const int width = options.width ? options.width : CW_USEDEFAULT;
     const int height = options.height ? options.height : CW_USEDEFAULT;
     HWND window = CreateWindowExA(0, kClassName, "glimview", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, width, height, nullptr, nullptr, instance, &parameters);
+                                  CW_USEDEFAULT, width, height, nullptr, makeMenu(), instance, &parameters);
     if (!window) return nullptr;
     FrameState& s = *stateOf(window);
+    s.accelerators = makeAccelerators();
+    sortBy(s, sortKeyNamed(s.settings.sort));
     // Where the window was, unless the command line gave a size.
     if (s.settings.placed && !options.width) {
         WINDOWPLACEMENT placement{};
@@ -513,6 +551,11 @@ HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned thre
     // On start, the folder's subfolders are in sight in the tree.
     revealFolder(s.tree, folder, true);
     return window;
+}
+
+bool frameTranslated(HWND frame, MSG& message) {
+    const FrameState* s = stateOf(frame);
+    return s && s->accelerators && TranslateAcceleratorW(frame, s->accelerators, &message);
 }
 
 void showFrameWindow(HWND frame, int show) {

@@ -15,6 +15,7 @@
 #include "grid_layout.h"
 #include "handles.h"
 #include "labels.h"
+#include "sorting.h"
 #include "wide.h"
 #include "library.h"
 #include "messages.h"
@@ -78,6 +79,10 @@ struct GridState {
     // A thumbnail still to be made: an empty frame, the stock background
     // alone, unlike NOTHUMBNAIL, which says that none can be made.
     THUMBNAIL waiting;
+    SortKey sortKey = SortKey::Name;
+    // Letters typed in a row find the name that starts with them.
+    std::string typed;
+    LONG typedAt = 0;
     HFONT font = nullptr;
     // The tooltip that shows the whole name of the cell under the mouse.
     HWND tooltip = nullptr;
@@ -384,6 +389,13 @@ void removeOwnThumbnail(GridState& s, const Entry& gone) {
 
 void applyChanges(GridState& s) {
     bool any = false;
+    // A rename is the selected entry gone and one of the same stamp come
+    // in the same burst: the selection follows it.
+    const int selected = s.model.selected();
+    const std::string selectedName = s.model.selectedName();
+    const Stamp selectedStamp = selected >= 0 ? s.model.entry(selected).stamp() : Stamp();
+    bool selectedGone = false;
+    std::string renamedTo;
     for (const std::string& name : s.changedNames) {
         Entry now;
         const bool exists = describeEntry(s.model.folder(), name, s.formats, now);
@@ -391,10 +403,13 @@ void applyChanges(GridState& s) {
         if (changed.change == GridModel::Change::None) continue;
         if (changed.change != GridModel::Change::Added) forgetThumbnail(s, changed.was);
         if (changed.change == GridModel::Change::Removed) removeOwnThumbnail(s, changed.was);
+        if (changed.change == GridModel::Change::Removed && changed.was.name == selectedName) selectedGone = true;
+        if (changed.change == GridModel::Change::Added && now.stamp() == selectedStamp) renamedTo = now.name;
         any = true;
     }
     s.changedNames.clear();
     if (!any) return;
+    if (selectedGone && !renamedTo.empty()) select(s, s.model.find(renamedTo));
     updateScrollBar(s);
     queueMissing(s);
     InvalidateRect(s.window, nullptr, FALSE);
@@ -481,6 +496,28 @@ void onKey(HWND window, UINT key, BOOL down, int, UINT) {
 }
 
 UINT onGetDlgCode(HWND, LPMSG) { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+// Type-ahead: the letters typed within a second of each other select the
+// next entry whose name starts with them.
+constexpr LONG kTypingPauseMs = 1000;
+
+void onChar(HWND window, TCHAR character, int) {
+    GridState& s = *stateOf(window);
+    const unsigned char c = static_cast<unsigned char>(character);
+    if (c < 0x20 || c == 0x7F) return;   // Enter, Backspace, Tab and Escape are keys of their own
+    const LONG now = GetMessageTime();
+    const bool fresh = s.typed.empty() || now - s.typedAt > kTypingPauseMs;
+    s.typedAt = now;
+    if (fresh) s.typed.clear();
+    s.typed += static_cast<char>(c);
+    std::vector<std::string> names;
+    for (const Entry& entry : s.model.entries()) names.push_back(entry.name);
+    // A new word starts after the selection, so that one letter typed again
+    // goes on to the next name with it; more letters stay on it if it fits.
+    const int from = s.model.selected() + (fresh ? 1 : 0);
+    const int found = findTyped(names, from, s.typed);
+    if (found >= 0) select(s, found);
+}
 
 void onLButtonDown(HWND window, BOOL doubleClick, int x, int y, UINT) {
     GridState& s = *stateOf(window);
@@ -610,6 +647,7 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         HANDLE_MSG(window, WM_SIZE, onSize);
         HANDLE_MSG(window, WM_KEYDOWN, onKey);
         HANDLE_MSG(window, WM_GETDLGCODE, onGetDlgCode);
+        HANDLE_MSG(window, WM_CHAR, onChar);
         HANDLE_MSG(window, WM_LBUTTONDOWN, onLButtonDown);
         HANDLE_MSG(window, WM_LBUTTONDBLCLK, onLButtonDown);
         HANDLE_MSG(window, WM_MOUSEMOVE, onMouseMove);
@@ -726,6 +764,19 @@ std::vector<std::string> pictureNames(HWND grid) {
     return names;
 }
 
+void sortGrid(HWND grid, SortKey key) {
+    GridState& s = *stateOf(grid);
+    s.sortKey = key;
+    s.model.setOrder([key](const Entry& a, const Entry& b) {
+        return sortsBefore(key, {a.name, a.isFolder, a.size, a.written}, {b.name, b.isFolder, b.size, b.written});
+    });
+    if (s.model.selected() >= 0) s.scroll = layoutOf(s).scrollToShow(s.model.selected());
+    updateScrollBar(s);
+    queueMissing(s);
+    InvalidateRect(grid, nullptr, FALSE);
+    notifyOwner(s);
+}
+
 void selectName(HWND grid, const std::string& name) {
     GridState& s = *stateOf(grid);
     const int index = s.model.find(name);
@@ -746,6 +797,7 @@ GridReport reportGrid(HWND grid) {
     report.toMake = report.made + pending;
     report.idle = pending == 0 && s.changedNames.empty() && (!s.maker || s.maker->outstanding() == 0);
     report.inHand = s.maker ? static_cast<int>(s.maker->inHand()) : 0;
+    report.sortKey = s.sortKey;
     report.selected = s.model.selected();
     if (report.selected >= 0) report.selection = s.model.entry(report.selected);
     const GridLayout layout = layoutOf(s);

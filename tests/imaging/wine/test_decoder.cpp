@@ -328,34 +328,47 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Forms, ::testing::Values(
 
 // A decoding thread's JPEG buffers stay in its arena between pictures: a
 // progressive picture's coefficients, decoded again, come from the blocks
-// the first decoding gave back, and whatever the blocks held before (a
-// picture of another size in between, every scan or the first ones) leaves
-// no trace in the next picture.
+// the first decoding gave back; whatever the blocks held before (a picture
+// of another size, every scan or the first ones) leaves no trace in the next
+// picture; and a smaller picture done lets go of what it did not take.
 TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
     auto scaled = [](const char* name, ProgressiveScans scans, BlockArena* arena) {
-        InputFile file(name);
-        Opened opened = openJpeg(file, scans, arena);
-        if (!opened.source) return Scaled{};
-        const Size stored = opened.source->size();
-        return opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0},
-                                      StopFlag::never());
+        Scaled result;
+        {
+            InputFile file(name);
+            Opened opened = openJpeg(file, scans, arena);
+            if (!opened.source) return result;
+            const Size stored = opened.source->size();
+            result = opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0},
+                                            StopFlag::never());
+        }
+        if (arena) arena->pictureDone();
+        return result;
     };
-    const char* names[] = {"clouds-large-progressive.jpg", "clouds-progressive.jpg", "clouds-baseline.jpg"};
-    BlockArena arena;
-    std::size_t madeAfterFirstRound = 0;
-    for (int round = 0; round < 3; ++round) {
-        for (const char* name : names)
-            for (ProgressiveScans scans : {ProgressiveScans::FirstWhereEnough, ProgressiveScans::All}) {
-                const Scaled fresh = scaled(name, scans, nullptr);
-                const Scaled kept = scaled(name, scans, &arena);
-                ASSERT_FALSE(fresh.rgb.empty()) << name << ": " << fresh.reason;
-                EXPECT_EQ(kept.rgb, fresh.rgb) << name << ", round " << round;
-            }
-        if (round == 0) madeAfterFirstRound = arena.blocksMade();
-    }
     // 2560 x 1920 in 4:2:0: 320 x 240 luminance blocks of 128 bytes.
-    EXPECT_GE(arena.heldBytes(), 320u * 240u * 128u);
-    EXPECT_EQ(arena.blocksMade(), madeAfterFirstRound) << "later rounds asked the system for more";
+    const std::size_t largeLuminance = 320u * 240u * 128u;
+    BlockArena arena;
+    for (ProgressiveScans scans : {ProgressiveScans::FirstWhereEnough, ProgressiveScans::All}) {
+        std::size_t madeByTheFirst = 0;
+        for (int round = 0; round < 3; ++round) {
+            const Scaled fresh = scaled("clouds-large-progressive.jpg", scans, nullptr);
+            const Scaled kept = scaled("clouds-large-progressive.jpg", scans, &arena);
+            ASSERT_FALSE(fresh.rgb.empty()) << fresh.reason;
+            EXPECT_EQ(kept.rgb, fresh.rgb) << "round " << round;
+            if (round == 0) madeByTheFirst = arena.blocksMade();
+        }
+        EXPECT_GE(arena.heldBytes(), largeLuminance);
+        EXPECT_EQ(arena.blocksMade(), madeByTheFirst) << "the same picture again asked the system for more";
+        for (const char* name : {"clouds-progressive.jpg", "clouds-baseline.jpg", "clouds-large-progressive.jpg"}) {
+            const Scaled fresh = scaled(name, scans, nullptr);
+            const Scaled kept = scaled(name, scans, &arena);
+            ASSERT_FALSE(fresh.rgb.empty()) << name << ": " << fresh.reason;
+            EXPECT_EQ(kept.rgb, fresh.rgb) << name;
+            if (std::string(name) == "clouds-progressive.jpg") {
+                EXPECT_LT(arena.heldBytes(), largeLuminance) << name;
+            }
+        }
+    }
 }
 
 TEST_F(DecoderTest, TransparentPixelsShowTheBackground) {
