@@ -26,6 +26,8 @@ namespace {
 
 const char kClassName[] = "GlimviewFrame";
 enum ChildId { kTreeId = 1, kGridId, kPictureId, kStatusId };
+// The View menu's sort orders, in SortKey's order; Ctrl+1 to Ctrl+4.
+enum CommandId { kSortByName = 100, kSortByDate, kSortBySize, kSortByType };
 // The tree's width until the splitter is moved, and the least that the
 // splitter leaves the tree and the grid.
 constexpr int kTreeWidth = 200;
@@ -47,6 +49,7 @@ struct FrameState {
     Settings settings;             // as loaded; saved when the window goes
     int treeWidth = kTreeWidth;    // as the splitter left it
     bool splitting = false;        // the splitter is being dragged
+    HACCEL accelerators = nullptr;
 };
 
 FrameState* stateOf(HWND window) { return reinterpret_cast<FrameState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
@@ -56,11 +59,15 @@ struct CreateParameters {
     unsigned threads;
 };
 
+// Made, failed and waiting apart: "making thumbnails 12 / 30, 1 failed",
+// then "28 thumbnails made, 2 failed".
 std::string progressText(const GridReport& report) {
     if (report.toMake == 0) return std::string();
+    const std::string failed = report.failed ? ", " + std::to_string(report.failed) + " failed" : std::string();
     if (report.made < report.toMake)
-        return "making thumbnails " + std::to_string(report.made) + " / " + std::to_string(report.toMake);
-    return std::to_string(report.made) + " thumbnails made";
+        return "making thumbnails " + std::to_string(report.made) + " / " + std::to_string(report.toMake) + failed;
+    const int made = report.made - report.failed;
+    return std::to_string(made) + (made == 1 ? " thumbnail made" : " thumbnails made") + failed;
 }
 
 std::string countText(const GridReport& report) {
@@ -98,14 +105,14 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     std::snprintf(text, sizeof text,
                   " |state=%s|painted=%d|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
                   "|inhand=%d|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d"
-                  "|focus=%s|tree=%d|",
+                  "|focus=%s|tree=%d|sort=%s|",
                   settled ? "idle" : "busy", painted ? 1 : 0,
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
                   report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, report.inHand, origin.x,
                   origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,
                   report.paletteChanged, report.paints,
                   GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other",
-                  s.treeWidth);
+                  s.treeWidth, sortKeyName(report.sortKey));
     const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
     const TreeReport tree = reportTree(s.tree);
     std::string subfolders;
@@ -117,7 +124,7 @@ std::string stateText(const FrameState& s, const GridReport& report) {
                       "position=%d/%d|zoom=%s|shown=%dx%d|place=%d,%d|", shown.position + 1, shown.count,
                       shown.actualSize ? "actual" : "fit", shown.shownWidth, shown.shownHeight, shown.left, shown.top);
     }
-    return text + treeText + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
+    return text + treeText + "progress=" + progressText(report) + "|" + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
 }
 
 void setPart(HWND status, int part, const std::string& text) {
@@ -149,6 +156,17 @@ void onGridChanged(HWND window) {
     if (s.options.benchmark && s.benchmarkResult.empty() && report.idle) runBenchmark(s);
 }
 
+// The width text takes in the status bar's font, with the part's margins.
+int statusTextWidth(HWND status, const char* text) {
+    hosts::WindowContext dc(status);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(status, WM_GETFONT, 0, 0));
+    hosts::Selection selected(dc.dc(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    const std::wstring wide = hosts::wide(text);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc.dc(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+    return extent.cx + 12;
+}
+
 void layout(FrameState& s) {
     RECT client;
     GetClientRect(s.window, &client);
@@ -162,9 +180,14 @@ void layout(FrameState& s) {
     const int right = treeWidth + kSplitGap, width = std::max(0L, client.right - right);
     MoveWindow(s.grid, right, 0, width, height, TRUE);
     MoveWindow(s.picture, right, 0, width, height, TRUE);
-    // Selection and dimensions get the room they need; the folder the rest.
-    const int widths[] = {std::max(100L, client.right - 560), std::max(200L, client.right - 440),
-                          std::max(300L, client.right - 260), -1};
+    // The counts and the progress get the room their longest text takes in
+    // the status bar's font, the selection a good part; the folder the rest.
+    const int counts = statusTextWidth(s.status, "88888 pictures, 8888 folders");
+    const int progress = statusTextWidth(s.status, "making thumbnails 88888 / 88888, 88888 failed");
+    const int selection = std::max(260, static_cast<int>(client.right / 4));
+    const int widths[] = {std::max<int>(100, client.right - selection - progress - counts),
+                          std::max<int>(200, client.right - selection - progress),
+                          std::max<int>(300, client.right - selection), -1};
     SendMessageA(s.status, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(widths));
 }
 
@@ -267,6 +290,35 @@ void runBenchmark(FrameState& s) {
     PostMessageA(s.window, kMessageGridChanged, 0, 0);
 }
 
+void sortBy(FrameState& s, SortKey key) {
+    sortGrid(s.grid, key);
+    const UINT first = kSortByName, chosen = kSortByName + static_cast<UINT>(key);
+    CheckMenuRadioItem(GetMenu(s.window), first, kSortByType, chosen, MF_BYCOMMAND);
+}
+
+void onCommand(HWND window, int id, HWND, UINT) {
+    FrameState& s = *stateOf(window);
+    if (id >= kSortByName && id <= kSortByType) sortBy(s, static_cast<SortKey>(id - kSortByName));
+}
+
+HMENU makeMenu() {
+    HMENU bar = CreateMenu(), view = CreatePopupMenu();
+    AppendMenuW(view, MF_STRING, kSortByName, L"Sort by &name\tCtrl+1");
+    AppendMenuW(view, MF_STRING, kSortByDate, L"Sort by &date\tCtrl+2");
+    AppendMenuW(view, MF_STRING, kSortBySize, L"Sort by &size\tCtrl+3");
+    AppendMenuW(view, MF_STRING, kSortByType, L"Sort by &type\tCtrl+4");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+    return bar;
+}
+
+HACCEL makeAccelerators() {
+    ACCEL keys[] = {{FVIRTKEY | FCONTROL, '1', kSortByName},
+                    {FVIRTKEY | FCONTROL, '2', kSortByDate},
+                    {FVIRTKEY | FCONTROL, '3', kSortBySize},
+                    {FVIRTKEY | FCONTROL, '4', kSortByType}};
+    return CreateAcceleratorTableW(keys, static_cast<int>(sizeof keys / sizeof keys[0]));
+}
+
 LRESULT onNotify(HWND window, int, NMHDR* header) {
     FrameState& s = *stateOf(window);
     std::string folder;
@@ -346,7 +398,9 @@ void saveFrameSettings(FrameState& s) {
         s.settings.maximized = placement.showCmd == SW_SHOWMAXIMIZED;
     }
     s.settings.treeWidth = s.treeWidth;
-    s.settings.folder = reportGrid(s.grid).folder;
+    const GridReport report = reportGrid(s.grid);
+    s.settings.folder = report.folder;
+    s.settings.sort = sortKeyName(report.sortKey);
     saveSettings(s.settingsPath, s.settings);
 }
 
@@ -398,6 +452,7 @@ void onDestroy(HWND window) {
     FrameState* s = stateOf(window);
     if (s) {
         saveFrameSettings(*s);
+        if (s->accelerators) DestroyAcceleratorTable(s->accelerators);
         if (s->tree) destroyFolderTree(s->tree);
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         delete s;
@@ -418,6 +473,7 @@ LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         HANDLE_MSG(window, WM_MOUSEMOVE, onMouseMove);
         HANDLE_MSG(window, WM_LBUTTONUP, onLButtonUp);
         HANDLE_MSG(window, WM_NOTIFY, onNotify);
+        HANDLE_MSG(window, WM_COMMAND, onCommand);
         HANDLE_MSG(window, WM_SETFOCUS, onSetFocus);
         HANDLE_MSG(window, WM_GETMINMAXINFO, onGetMinMaxInfo);
         HANDLE_MSG(window, WM_QUERYNEWPALETTE, onQueryNewPalette);
@@ -461,9 +517,11 @@ HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned thre
     const int width = options.width ? options.width : CW_USEDEFAULT;
     const int height = options.height ? options.height : CW_USEDEFAULT;
     HWND window = CreateWindowExA(0, kClassName, "glimview", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, width, height, nullptr, nullptr, instance, &parameters);
+                                  CW_USEDEFAULT, width, height, nullptr, makeMenu(), instance, &parameters);
     if (!window) return nullptr;
     FrameState& s = *stateOf(window);
+    s.accelerators = makeAccelerators();
+    sortBy(s, sortKeyNamed(s.settings.sort));
     // Where the window was, unless the command line gave a size.
     if (s.settings.placed && !options.width) {
         WINDOWPLACEMENT placement{};
@@ -492,6 +550,11 @@ HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned thre
     // On start, the folder's subfolders are in sight in the tree.
     revealFolder(s.tree, folder, true);
     return window;
+}
+
+bool frameTranslated(HWND frame, MSG& message) {
+    const FrameState* s = stateOf(frame);
+    return s && s->accelerators && TranslateAcceleratorW(frame, s->accelerators, &message);
 }
 
 void showFrameWindow(HWND frame, int show) {

@@ -42,6 +42,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
             PostMessageA(frame, WM_CLOSE, 0, 0);
             continue;
         }
+        if (glimview::frameTranslated(frame, message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -45,6 +45,9 @@ Settings loadSettings(const std::string& path) {
     wchar_t folder[32768] = L"";
     GetPrivateProfileStringW(kBrowser, L"folder", L"", folder, sizeof folder / sizeof folder[0], file.c_str());
     settings.folder = hosts::utf8(folder, std::wcslen(folder));
+    wchar_t sort[16] = L"";
+    GetPrivateProfileStringW(kBrowser, L"sort", L"name", sort, sizeof sort / sizeof sort[0], file.c_str());
+    settings.sort = hosts::utf8(sort, std::wcslen(sort));
     return settings;
 }
 
@@ -62,6 +65,8 @@ bool saveSettings(const std::string& path, const Settings& settings) {
         written &= writeNumber(file, kWindow, L"maximized", settings.maximized ? 1 : 0);
     }
     if (settings.treeWidth > 0) written &= writeNumber(file, kBrowser, L"tree", settings.treeWidth);
+    if (!settings.sort.empty())
+        written &= WritePrivateProfileStringW(kBrowser, L"sort", hosts::wide(settings.sort).c_str(), file.c_str()) != FALSE;
     written &= WritePrivateProfileStringW(kBrowser, L"folder", hosts::wide(settings.folder).c_str(), file.c_str()) != FALSE;
     return written;
 }

@@ -1,6 +1,6 @@
 // What the browser remembers between runs, in an INI file under the
 // user's application data (%APPDATA%\glimview\glimview.ini): the window's
-// place, the splitter, the last folder shown.
+// place, the splitter, the last folder shown, the grid's order.
 #ifndef GLIMVIEW_SETTINGS_H
 #define GLIMVIEW_SETTINGS_H
 
@@ -16,6 +16,7 @@ struct Settings {
     bool maximized = false;
     int treeWidth = 0;          // 0: the default
     std::string folder;         // empty: none yet
+    std::string sort;           // the grid's order, by sortKeyName
 };
 
 // The settings file of this user, or the empty string when the system

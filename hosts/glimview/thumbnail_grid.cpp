@@ -15,6 +15,7 @@
 #include "grid_layout.h"
 #include "handles.h"
 #include "labels.h"
+#include "sorting.h"
 #include "wide.h"
 #include "library.h"
 #include "messages.h"
@@ -74,6 +75,13 @@ struct GridState {
     std::unique_ptr<FolderWatch> watch;
     THUMBNAIL stock[GLIM_ENCRYPTED + 1];
     THUMBNAIL scratch;
+    // A thumbnail still to be made: an empty frame, the stock background
+    // alone, unlike NOTHUMBNAIL, which says that none can be made.
+    THUMBNAIL waiting;
+    SortKey sortKey = SortKey::Name;
+    // Letters typed in a row find the name that starts with them.
+    std::string typed;
+    LONG typedAt = 0;
     HFONT font = nullptr;
     // The tooltip that shows the whole name of the cell under the mouse.
     HWND tooltip = nullptr;
@@ -188,7 +196,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
     switch (entry.state) {
     case ThumbnailState::Folder: return s.stock[GLIM_DRIVETREE];
     case ThumbnailState::Encrypted: return s.stock[GLIM_ENCRYPTED];
-    case ThumbnailState::Pending:
+    case ThumbnailState::Pending: return s.waiting;
     case ThumbnailState::Undecodable: return s.stock[GLIM_NOTHUMBNAIL];
     case ThumbnailState::OnFile: break;
     }
@@ -196,7 +204,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
     if (!GLIMReadThumbnail(&s.scratch, entry.thumbnailPath.c_str())) {
         entry.state = ThumbnailState::Pending;
         lost = true;
-        return s.stock[GLIM_NOTHUMBNAIL];
+        return s.waiting;
     }
     if (entry.width == 0) imaging::dimensionsInComments(s.scratch.comments, sizeof s.scratch.comments, entry.width, entry.height);
     return s.scratch;
@@ -331,6 +339,8 @@ void takeResults(GridState& s) {
         result.job = made.job;
         const GridModel::Outcome outcome = s.model.take(result);
         if (outcome.taken == GridModel::Taken::Remade) requeue = true;
+        // A picture that cannot be made goes from the empty frame to NOTHUMBNAIL.
+        if (outcome.taken == GridModel::Taken::Failed) invalidateCell(s, outcome.index);
         if (outcome.taken != GridModel::Taken::Made) continue;
         const int index = outcome.index;
         Entry& entry = s.model.entry(index);
@@ -476,6 +486,28 @@ void onKey(HWND window, UINT key, BOOL down, int, UINT) {
 
 UINT onGetDlgCode(HWND, LPMSG) { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
+// Type-ahead: the letters typed within a second of each other select the
+// next entry whose name starts with them.
+constexpr LONG kTypingPauseMs = 1000;
+
+void onChar(HWND window, TCHAR character, int) {
+    GridState& s = *stateOf(window);
+    const unsigned char c = static_cast<unsigned char>(character);
+    if (c < 0x20 || c == 0x7F) return;   // Enter, Backspace, Tab and Escape are keys of their own
+    const LONG now = GetMessageTime();
+    const bool fresh = s.typed.empty() || now - s.typedAt > kTypingPauseMs;
+    s.typedAt = now;
+    if (fresh) s.typed.clear();
+    s.typed += static_cast<char>(c);
+    std::vector<std::string> names;
+    for (const Entry& entry : s.model.entries()) names.push_back(entry.name);
+    // A new word starts after the selection, so that one letter typed again
+    // goes on to the next name with it; more letters stay on it if it fits.
+    const int from = s.model.selected() + (fresh ? 1 : 0);
+    const int found = findTyped(names, from, s.typed);
+    if (found >= 0) select(s, found);
+}
+
 void onLButtonDown(HWND window, BOOL doubleClick, int x, int y, UINT) {
     GridState& s = *stateOf(window);
     SetFocus(window);
@@ -560,6 +592,8 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     s->threads = settings->threads;
     s->reportPaints = settings->reportPaints;
     for (WORD type = GLIM_FLOPPYDRIVE; type <= GLIM_ENCRYPTED; ++type) GLIMGetStockThumbnail(&s->stock[type], type);
+    s->waiting = s->stock[GLIM_NOTHUMBNAIL];
+    std::memset(s->waiting.bitmap, imaging::kBackgroundIndex, sizeof s->waiting.bitmap);
     s->formats = imaging::readableFormats(imaging::Wic());
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
@@ -602,6 +636,7 @@ LRESULT CALLBACK gridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         HANDLE_MSG(window, WM_SIZE, onSize);
         HANDLE_MSG(window, WM_KEYDOWN, onKey);
         HANDLE_MSG(window, WM_GETDLGCODE, onGetDlgCode);
+        HANDLE_MSG(window, WM_CHAR, onChar);
         HANDLE_MSG(window, WM_LBUTTONDOWN, onLButtonDown);
         HANDLE_MSG(window, WM_LBUTTONDBLCLK, onLButtonDown);
         HANDLE_MSG(window, WM_MOUSEMOVE, onMouseMove);
@@ -718,6 +753,19 @@ std::vector<std::string> pictureNames(HWND grid) {
     return names;
 }
 
+void sortGrid(HWND grid, SortKey key) {
+    GridState& s = *stateOf(grid);
+    s.sortKey = key;
+    s.model.setOrder([key](const Entry& a, const Entry& b) {
+        return sortsBefore(key, {a.name, a.isFolder, a.size, a.written}, {b.name, b.isFolder, b.size, b.written});
+    });
+    if (s.model.selected() >= 0) s.scroll = layoutOf(s).scrollToShow(s.model.selected());
+    updateScrollBar(s);
+    queueMissing(s);
+    InvalidateRect(grid, nullptr, FALSE);
+    notifyOwner(s);
+}
+
 void selectName(HWND grid, const std::string& name) {
     GridState& s = *stateOf(grid);
     const int index = s.model.find(name);
@@ -738,6 +786,7 @@ GridReport reportGrid(HWND grid) {
     report.toMake = report.made + pending;
     report.idle = pending == 0 && s.changedNames.empty() && (!s.maker || s.maker->outstanding() == 0);
     report.inHand = s.maker ? static_cast<int>(s.maker->inHand()) : 0;
+    report.sortKey = s.sortKey;
     report.selected = s.model.selected();
     if (report.selected >= 0) report.selection = s.model.entry(report.selected);
     const GridLayout layout = layoutOf(s);

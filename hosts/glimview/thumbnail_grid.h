@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "folder.h"
+#include "sorting.h"
 
 namespace glimview {
 
@@ -22,6 +23,7 @@ struct GridReport {
     int failed = 0;               // of those taken, the pictures that cannot be made
     bool idle = false;            // nothing waiting, nothing being made
     int inHand = 0;               // thumbnails that workers are making
+    SortKey sortKey = SortKey::Name;
     int selected = -1;
     Entry selection;              // valid when selected >= 0
     int columns = 0, scroll = 0, firstVisible = 0, visibleEnd = 0;
@@ -47,6 +49,9 @@ void reloadFolder(HWND grid);
 GridReport reportGrid(HWND grid);
 // The names of the folder's pictures (not its subfolders), in the grid's order.
 std::vector<std::string> pictureNames(HWND grid);
+// Shows the entries in the order of key from now on; the selection stays
+// on its entry.
+void sortGrid(HWND grid, SortKey key);
 // Selects the entry called name, if there is one, and scrolls it into view.
 void selectName(HWND grid, const std::string& name);
 

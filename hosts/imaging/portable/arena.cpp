@@ -14,7 +14,7 @@ void* BlockArena::take(std::size_t size) {
     for (Block& block : blocks_)
         if (!block.inUse && block.size >= size && (!best || block.size < best->size)) best = &block;
     if (best) {
-        best->inUse = true;
+        best->inUse = best->taken = true;
         return best->memory;
     }
     // A larger picture than before: the free blocks that no longer serve
@@ -28,7 +28,7 @@ void* BlockArena::take(std::size_t size) {
                   blocks_.end());
     void* memory = std::malloc(size ? size : 1);
     if (!memory) return nullptr;
-    blocks_.push_back({memory, size, true});
+    blocks_.push_back({memory, size, true, true});
     ++made_;
     return memory;
 }
@@ -36,6 +36,24 @@ void* BlockArena::take(std::size_t size) {
 void BlockArena::give(void* memory) {
     for (Block& block : blocks_)
         if (block.memory == memory) block.inUse = false;
+}
+
+void BlockArena::pictureDone() {
+    std::size_t kept = 0;
+    for (Block& block : blocks_) {
+        if (block.taken || block.inUse) {
+            block.taken = false;
+            blocks_[kept++] = block;
+        } else {
+            std::free(block.memory);
+        }
+    }
+    blocks_.resize(kept);
+}
+
+void BlockArena::release() {
+    pictureDone();
+    pictureDone();
 }
 
 std::size_t BlockArena::heldBytes() const {

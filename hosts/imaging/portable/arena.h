@@ -2,9 +2,11 @@
 // decoder asks for picture after picture (libjpeg's coefficient buffers,
 // some 50 MB for a progressive 16-megapixel photograph) is handed out
 // again instead of going back to the system, so that its pages stay mapped
-// and the next picture takes no page fault for them.  What it holds is
-// bounded by the needs of the largest pictures it served, not by their
-// number.  Not thread-safe: one per thread.  Portable: no Windows call.
+// and the next picture of those sizes takes no page fault for them.  When a
+// picture is done, the blocks it did not take go back to the system: what
+// is held between pictures is what the last one used, so a thread's share
+// is bounded by the picture it decodes, not by those it decoded.  Not
+// thread-safe: one per thread.  Portable: no Windows call.
 #ifndef GLIM_HOSTS_ARENA_H
 #define GLIM_HOSTS_ARENA_H
 
@@ -27,6 +29,12 @@ public:
     void* take(std::size_t size);
     // Gives back a block that take handed out; it stays held for reuse.
     void give(void* block);
+    // A picture is done: the free blocks it did not take go back to the
+    // system (a photograph after a larger one, or a picture that needed
+    // none, keeps none of the other's).
+    void pictureDone();
+    // Every free block goes back to the system.
+    void release();
 
     // Blocks held, in use or free, and their bytes.
     std::size_t blocks() const { return blocks_.size(); }
@@ -39,6 +47,7 @@ private:
         void* memory;
         std::size_t size;
         bool inUse;
+        bool taken;   // since the last picture was done
     };
     std::vector<Block> blocks_;
     std::size_t made_ = 0;

@@ -15,10 +15,11 @@ struct BundledExtension {
 // codec for them, besides JPEG (kJpegExtensions).
 constexpr BundledExtension kBundled[] = {
     {".PNG", BundledDecoder::Png},   {".WEBP", BundledDecoder::Webp}, {".HEIC", BundledDecoder::Heif},
-    {".HEIF", BundledDecoder::Heif}, {".HIF", BundledDecoder::Heif},  {".DNG", BundledDecoder::Raw},
-    {".CR2", BundledDecoder::Raw},   {".CR3", BundledDecoder::Raw},   {".NEF", BundledDecoder::Raw},
-    {".ARW", BundledDecoder::Raw},   {".ORF", BundledDecoder::Raw},   {".RW2", BundledDecoder::Raw},
-    {".RAF", BundledDecoder::Raw},   {".PEF", BundledDecoder::Raw},   {".SRW", BundledDecoder::Raw},
+    {".HEIF", BundledDecoder::Heif}, {".HIF", BundledDecoder::Heif},  {".AVIF", BundledDecoder::Heif},
+    {".DNG", BundledDecoder::Raw},   {".CR2", BundledDecoder::Raw},   {".CR3", BundledDecoder::Raw},
+    {".NEF", BundledDecoder::Raw},   {".ARW", BundledDecoder::Raw},   {".ORF", BundledDecoder::Raw},
+    {".RW2", BundledDecoder::Raw},   {".RAF", BundledDecoder::Raw},   {".PEF", BundledDecoder::Raw},
+    {".SRW", BundledDecoder::Raw},
 };
 
 }  // namespace

@@ -122,7 +122,18 @@ Fitted Decoder::decodeFitted(const std::string& path, Size box, Rgb background, 
     }
 }
 
+void Decoder::keepNoBuffersToWaitFor(std::uint64_t bytes) {
+    // The buffers this thread keeps are no claim: a thread that is to wait
+    // for the others' memory keeps none meanwhile.
+    if (budget_.claimed() + bytes > budget_.total()) jpegBuffers_.release();
+}
+
 Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop) {
+    // Last out: the picture's sources are gone by then.
+    struct PictureDone {
+        BlockArena& buffers;
+        ~PictureDone() { buffers.pictureDone(); }
+    } done{jpegBuffers_};
     Fitted out;
     auto stopped = [&out] {
         out.reason = kStoppedReason;
@@ -163,6 +174,7 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
                 opened.source->memoryNeeded(fitting.fittedAsStored, samples) + resultMemory(fitting.fitted);
             // One claim at a time, or two decoders could each hold one and wait for the other.
             reading.reset();
+            keepNoBuffersToWaitFor(needed);
             MemoryBudget::Claim claim(budget_, needed, stop);
             if (!claim.granted()) return stopped();
             scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background, stop);
@@ -180,8 +192,9 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     if (scaled.rgb.empty()) {
         // The box bounds the result; the component's own share is the
         // whole picture, or the file where its header gives no size.
-        MemoryBudget::Claim claim(budget_, componentMemory(facts, file.size()) + resultMemory(fitInto(facts.size, box)),
-                                  stop);
+        const std::uint64_t needed = componentMemory(facts, file.size()) + resultMemory(fitInto(facts.size, box));
+        keepNoBuffersToWaitFor(needed);
+        MemoryBudget::Claim claim(budget_, needed, stop);
         if (!claim.granted()) return stopped();
         Opened opened = openThroughWic(wic_, path);
         if (!opened.source) {

@@ -81,6 +81,7 @@ private:
     // at least samples decoded pixels per pixel where the decoder reduces.
     Fitted decode(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop);
     Fitted decodeOrFail(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop);
+    void keepNoBuffersToWaitFor(std::uint64_t bytes);
 
     MemoryBudget& budget_;
     Wic wic_;

@@ -3,6 +3,7 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,15 +32,21 @@ using Context = std::unique_ptr<heif_context, ContextDeleter>;
 using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
 using Image = std::unique_ptr<heif_image, ImageDeleter>;
 
+// What the file is called in messages: AVIF (AV1 in HEIF) or HEIF.
+const char* kindOf(const std::vector<std::uint8_t>& file) {
+    const char* mime = heif_get_file_mime_type(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64)));
+    return mime && std::strcmp(mime, "image/avif") == 0 ? "AVIF" : "HEIF";
+}
+
 // Why libheif refused the file, in the words the other decoders use.
-std::string describe(const heif_error& error) {
+std::string describe(const heif_error& error, const char* kind) {
     if (error.subcode == heif_suberror_End_of_data) return kEndsBeforePicture;
     switch (error.code) {
     case heif_error_Memory_allocation_error: return "not enough memory";
     case heif_error_Unsupported_feature:
     case heif_error_Unsupported_filetype:
-        return std::string("a HEIF picture in a form the bundled decoder does not read: ") + error.message;
-    default: return std::string("damaged HEIF data: ") + error.message;
+        return std::string("a ") + kind + " picture in a form the bundled decoder does not read: " + error.message;
+    default: return std::string("damaged ") + kind + " data: " + error.message;
     }
 }
 
@@ -57,7 +64,7 @@ bool covers(Size image, Size fitted, int samples) {
 class HeifSource : public Source {
 public:
     HeifSource(std::vector<std::uint8_t>&& file, Context&& context, Handle&& primary)
-        : file_(std::move(file)), context_(std::move(context)), primary_(std::move(primary)) {}
+        : file_(std::move(file)), kind_(kindOf(file_)), context_(std::move(context)), primary_(std::move(primary)) {}
 
     Size size() const override { return sizeOf(primary_.get()); }
 
@@ -94,7 +101,7 @@ public:
             heif_decode_image(chosen, &decodedImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get());
         const Image image(decodedImage);
         if (error.code != heif_error_Ok || !image) {
-            scaled.reason = describe(error);
+            scaled.reason = describe(error, kind_);
             scaled.conclusive = true;
             return scaled;
         }
@@ -103,12 +110,12 @@ public:
         int stride = 0;
         std::uint8_t* pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
         if (!pixels || decoded.width <= 0 || decoded.height <= 0) {
-            scaled.reason = "damaged HEIF data: the decoded image has no pixels";
+            scaled.reason = std::string("damaged ") + kind_ + " data: the decoded image has no pixels";
             scaled.conclusive = true;
             return scaled;
         }
         if (decoded.width < fitted.width || decoded.height < fitted.height) {
-            scaled.reason = "damaged HEIF data: the decoded image is smaller than the file says";
+            scaled.reason = std::string("damaged ") + kind_ + " data: the decoded image is smaller than the file says";
             scaled.conclusive = true;
             return scaled;
         }
@@ -147,6 +154,7 @@ private:
     }
 
     std::vector<std::uint8_t> file_;   // libheif reads it in place
+    const char* kind_;
     Context context_;
     Handle primary_;
 };
@@ -156,12 +164,12 @@ private:
 Opened openHeif(const InputFile& file) {
     Opened opened;
     std::vector<std::uint8_t> bytes;
-    opened.reason = file.readWhole(bytes, kLargestFile, "HEIF");
+    opened.reason = file.readWhole(bytes, kLargestFile, "HEIF or AVIF");
     if (!opened.reason.empty()) return opened;
     if (heif_check_filetype(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), 64))) ==
         heif_filetype_no) {
         opened.otherFormat = true;
-        opened.reason = "not a HEIF file";
+        opened.reason = "not a HEIF or AVIF file";
         return opened;
     }
     Context context(heif_context_alloc());
@@ -171,21 +179,22 @@ Opened openHeif(const InputFile& file) {
     }
     // The hosts decode one picture per thread already.
     heif_context_set_max_decoding_threads(context.get(), 0);
+    const char* kind = kindOf(bytes);
     heif_error error = heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr);
     if (error.code != heif_error_Ok) {
-        opened.reason = describe(error);
+        opened.reason = describe(error, kind);
         return opened;
     }
     heif_image_handle* primary = nullptr;
     error = heif_context_get_primary_image_handle(context.get(), &primary);
     Handle handle(primary);
     if (error.code != heif_error_Ok || !handle) {
-        opened.reason = describe(error);
+        opened.reason = describe(error, kind);
         return opened;
     }
     const Size size = sizeOf(handle.get());
     if (size.width <= 0 || size.height <= 0) {
-        opened.reason = "damaged HEIF data: the picture has no pixels";
+        opened.reason = std::string("damaged ") + kind + " data: the picture has no pixels";
         return opened;
     }
     opened.source.reset(new HeifSource(std::move(bytes), std::move(context), std::move(handle)));

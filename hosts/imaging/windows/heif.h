@@ -1,5 +1,5 @@
-// HEIF pictures (HEIC, from phones) through the bundled libheif and
-// libde265, DLLs installed beside the hosts: the file's own thumbnail
+// HEIF pictures (HEIC, from phones, and AVIF) through the bundled libheif
+// with libde265 (HEVC) and dav1d (AV1), DLLs installed beside the hosts: the file's own thumbnail
 // image where it covers the size wanted, else the primary image, decoded
 // whole with the file's rotation and mirroring (irot, imir) applied, then
 // area-averaged.  An EXIF orientation inside the file is not applied on top.

@@ -92,14 +92,13 @@ bool setBgra(Session* session) {
     return true;
 }
 
-// Where decoded rows go: count rows of 32-bit blue, green, red, alpha.
-typedef void (*RowSink)(void* context, const std::uint8_t* rows, int count, std::ptrdiff_t stride);
-
 // Reads the image's rows, or the first pass's alone, strip rows at a time
-// into sink; the whole interlaced picture into whole, then sink.  False
-// with the session's message when libpng fails, and once stop is requested.
-bool decodeRows(Session* session, bool firstPassOnly, std::uint8_t* strip, int stripRows, std::uint8_t* whole,
-                RowSink sink, void* context, const StopFlag& stop) {
+// into scaler; the whole interlaced picture into the rows that wholeRows
+// points to (made before, as no C++ object may lie between libpng's jump
+// and its setjmp here), then scaler.  False with the session's message when
+// libpng fails, and once stop is requested.
+bool decodeRows(Session* session, bool firstPassOnly, std::uint8_t* strip, int stripRows, png_bytep* wholeRows,
+                BoxScaler* scaler, const StopFlag& stop) {
     png_structp png = session->png;
     png_infop info = session->info;
     if (setjmp(png_jmpbuf(png))) return false;
@@ -111,31 +110,24 @@ bool decodeRows(Session* session, bool firstPassOnly, std::uint8_t* strip, int s
     const png_uint_32 rows = firstPassOnly ? PNG_PASS_ROWS(height, 0) : height;
     if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) png_error(png, "rows of another form than asked for");
     const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(rowWidth) * 4;
-    if (whole) {
-        // The passes go over every row in turn.
-        std::vector<png_bytep> all(height);
-        for (png_uint_32 y = 0; y < height; ++y) all[y] = whole + y * stride;
+    if (wholeRows) {
         // Pass by pass, row by row, as png_read_image goes, so that a stop is seen per strip.
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 y = 0; y < height; ++y) {
                 if (y % static_cast<png_uint_32>(stripRows) == 0 && stop.requested()) return false;
-                png_read_row(png, all[y], nullptr);
+                png_read_row(png, wholeRows[y], nullptr);
             }
-        sink(context, whole, static_cast<int>(height), stride);
+        scaler->addRows(wholeRows[0], static_cast<int>(height), stride);
         return true;
     }
     for (png_uint_32 y = 0; y < rows;) {
         if (stop.requested()) return false;
         const png_uint_32 count = std::min<png_uint_32>(rows - y, static_cast<png_uint_32>(stripRows));
         for (png_uint_32 r = 0; r < count; ++r) png_read_row(png, strip + r * stride, nullptr);
-        sink(context, strip, static_cast<int>(count), stride);
+        scaler->addRows(strip, static_cast<int>(count), stride);
         y += count;
     }
     return true;
-}
-
-void intoScaler(void* context, const std::uint8_t* rows, int count, std::ptrdiff_t stride) {
-    static_cast<BoxScaler*>(context)->addRows(rows, count, stride);
 }
 
 constexpr int kStripRows = 32;
@@ -169,12 +161,16 @@ public:
                                            : stored;
         BoxScaler scaler(decoded, fitted, background);
         std::vector<std::uint8_t> strip, whole;
-        if (interlaced() && !firstPassOnly)
-            whole.resize(static_cast<std::size_t>(stored.width) * static_cast<std::size_t>(stored.height) * 4);
-        else
+        std::vector<png_bytep> wholeRows;
+        if (interlaced() && !firstPassOnly) {
+            const std::size_t stride = static_cast<std::size_t>(stored.width) * 4;
+            whole.resize(stride * static_cast<std::size_t>(stored.height));
+            for (int y = 0; y < stored.height; ++y) wholeRows.push_back(&whole[static_cast<std::size_t>(y) * stride]);
+        } else {
             strip.resize(static_cast<std::size_t>(decoded.width) * 4 * kStripRows);
+        }
         if (!setBgra(session_.get()) || !decodeRows(session_.get(), firstPassOnly, strip.data(), kStripRows,
-                                                    whole.empty() ? nullptr : whole.data(), intoScaler, &scaler, stop)) {
+                                                    wholeRows.empty() ? nullptr : wholeRows.data(), &scaler, stop)) {
             if (stop.requested()) {
                 scaled.reason = kStoppedReason;
                 scaled.conclusive = true;

@@ -174,6 +174,11 @@ def finished_record_image(path):
     return flip(data[264:264 + SIDE * SIDE])
 
 
+# What a cell shows while its thumbnail is still to be made: the frame
+# around the stock background alone.
+WAITING_IMAGE = bytes([182]) * (SIDE * SIDE)
+
+
 def stock_image(name):
     """A stock thumbnail's indices, top row first, from its bitmap resource."""
     with open(os.path.join(SOURCE, "res", name + ".bmp"), "rb") as f:

@@ -301,11 +301,11 @@ class BrowserWindow(unittest.TestCase):
         self.assertLess(at_end["made_count"], count, "every thumbnail was made before the window scrolled")
         end_capture = browser.capture()
 
-        # Each cell painted then showed NOTHUMBNAIL, pending, or the thumbnail,
+        # Each cell painted then showed the empty frame, pending, or the thumbnail,
         # the same for every picture.  The last cell's is made first once shown.
         last = os.path.join(folder, "shot-%05d.GLM" % (count - 1))
         browser.wait_for(lambda s: harness.finished_record_image(last) is not None, "the last cell's thumbnail")
-        images = (harness.stock_image("NOTHUMBNAIL"), harness.finished_record_image(last))
+        images = (harness.WAITING_IMAGE, harness.finished_record_image(last))
         for state, capture in ((ready, first_capture), (at_end, end_capture)):
             for index in range(*state["visible"]):
                 wrong = [harness.cell_mismatches(capture, state, index, image) for image in images]

@@ -21,6 +21,7 @@ TEST(BlockArena, PicturesOfTheSameSizesReuseTheFirstPicturesBlocks) {
         arena.give(luma);
         arena.give(chroma2);
         arena.give(chroma1);
+        arena.pictureDone();
         EXPECT_EQ(arena.blocksMade(), 3u) << "picture " << picture;
     }
     EXPECT_EQ(arena.heldBytes(), std::size_t{(8 << 20) * 2 + (33 << 20)});
@@ -45,4 +46,39 @@ TEST(BlockArena, WhatIsHeldFollowsTheLargestNeedsNotThePictures) {
     arena.give(small);
     std::memset(kept, 0, 1 << 20);
     arena.give(kept);
+}
+
+// A picture done lets go of the blocks it did not take: a grey picture
+// after a colour one keeps one block, not three, and a picture that took
+// none keeps none.
+TEST(BlockArena, APictureDoneLetsGoOfWhatItDidNotTake) {
+    BlockArena arena;
+    void* colour[] = {arena.take(8 << 20), arena.take(8 << 20), arena.take(33 << 20)};
+    for (void* block : colour) arena.give(block);
+    arena.pictureDone();
+    EXPECT_EQ(arena.heldBytes(), std::size_t{(8 << 20) * 2 + (33 << 20)});
+    void* grey = arena.take(6 << 20);   // the smallest free block that holds it
+    arena.give(grey);
+    arena.pictureDone();
+    EXPECT_EQ(arena.blocks(), 1u);
+    EXPECT_EQ(arena.heldBytes(), std::size_t{8 << 20});
+    // The colour picture again: its luminance block is made anew.
+    void* again[] = {arena.take(8 << 20), arena.take(8 << 20), arena.take(33 << 20)};
+    for (void* block : again) arena.give(block);
+    arena.pictureDone();
+    EXPECT_EQ(arena.blocksMade(), 5u);
+    EXPECT_EQ(arena.heldBytes(), std::size_t{(8 << 20) * 2 + (33 << 20)});
+    arena.pictureDone();   // a baseline picture: no block taken
+    EXPECT_EQ(arena.blocks(), 0u);
+}
+
+TEST(BlockArena, ReleaseGivesBackEveryFreeBlockAndKeepsThoseInUse) {
+    BlockArena arena;
+    void* inUse = arena.take(2 << 20);
+    arena.give(arena.take(4 << 20));
+    arena.pictureDone();
+    arena.release();
+    EXPECT_EQ(arena.blocks(), 1u);
+    EXPECT_EQ(arena.heldBytes(), std::size_t{2 << 20});
+    arena.give(inUse);
 }

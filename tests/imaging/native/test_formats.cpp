@@ -79,7 +79,7 @@ TEST(Formats, TheBundledDecodersTakeTheirFormatsByTheirExtensions) {
         {"d.jpe", BundledDecoder::Jpeg},   {"e.jfif", BundledDecoder::Jpeg},   {"f.WEBP", BundledDecoder::Webp},
         {"g.webp", BundledDecoder::Webp},  {"h.png", BundledDecoder::Png},     {"i.tif", BundledDecoder::None},
         {"jpg", BundledDecoder::None},     {"k.jpgx", BundledDecoder::None},   {"dir.jpg\\x", BundledDecoder::None},
-        {"l.heic", BundledDecoder::Heif},  {"M.HEIF", BundledDecoder::Heif},   {"n.hif", BundledDecoder::Heif},
+        {"l.heic", BundledDecoder::Heif},  {"M.HEIF", BundledDecoder::Heif},   {"n.hif", BundledDecoder::Heif},   {"N.AVIF", BundledDecoder::Heif},
         {"o.heics", BundledDecoder::None}, {"p.dng", BundledDecoder::Raw},    {"Q.CR2", BundledDecoder::Raw},
         {"r.cr3", BundledDecoder::Raw},    {"s.NEF", BundledDecoder::Raw},    {"t.arw", BundledDecoder::Raw},
         {"u.orf", BundledDecoder::Raw},    {"v.rw2", BundledDecoder::Raw},    {"w.raf", BundledDecoder::Raw},

@@ -234,19 +234,23 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Orientation, ::testing::Values(
 class HeifOrientation : public DecoderTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HeifOrientation, TheThumbnailIsUprightByTheFilesOwnTransformsAlone) {
-    const std::string path = "oriented-" + std::to_string(GetParam()) + ".heic";
-    const Rendered r = render(path);
-    ASSERT_TRUE(r.ok) << path << ": " << r.reason;
-    EXPECT_EQ(r.orientation, 1) << path;
-    expectUprightQuarters(r, 160, 120);
+    for (const char* extension : {".heic", ".avif"}) {
+        const std::string path = "oriented-" + std::to_string(GetParam()) + extension;
+        const Rendered r = render(path);
+        ASSERT_TRUE(r.ok) << path << ": " << r.reason;
+        EXPECT_EQ(r.orientation, 1) << path;
+        expectUprightQuarters(r, 160, 120);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, HeifOrientation, ::testing::Range(1, 9));
 
-TEST_F(DecoderTest, TenBitHeifPicturesAreInTheirColours) {
-    const Rendered r = render("ten-bits.heic");
-    ASSERT_TRUE(r.ok) << r.reason;
-    expectUprightQuarters(r, 160, 120);
+TEST_F(DecoderTest, TenBitAndImageMagicksHeifAndAvifPicturesAreInTheirColours) {
+    for (const char* path : {"ten-bits.heic", "ten-bits.avif", "imagemagick.avif"}) {
+        const Rendered r = render(path);
+        ASSERT_TRUE(r.ok) << path << ": " << r.reason;
+        expectUprightQuarters(r, 160, 120);
+    }
 }
 
 // A portrait photograph from a phone: stored on its side, orientation 6.
@@ -324,34 +328,47 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Forms, ::testing::Values(
 
 // A decoding thread's JPEG buffers stay in its arena between pictures: a
 // progressive picture's coefficients, decoded again, come from the blocks
-// the first decoding gave back, and whatever the blocks held before (a
-// picture of another size in between, every scan or the first ones) leaves
-// no trace in the next picture.
+// the first decoding gave back; whatever the blocks held before (a picture
+// of another size, every scan or the first ones) leaves no trace in the next
+// picture; and a smaller picture done lets go of what it did not take.
 TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
     auto scaled = [](const char* name, ProgressiveScans scans, BlockArena* arena) {
-        InputFile file(name);
-        Opened opened = openJpeg(file, scans, arena);
-        if (!opened.source) return Scaled{};
-        const Size stored = opened.source->size();
-        return opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0},
-                                      StopFlag::never());
+        Scaled result;
+        {
+            InputFile file(name);
+            Opened opened = openJpeg(file, scans, arena);
+            if (!opened.source) return result;
+            const Size stored = opened.source->size();
+            result = opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0},
+                                            StopFlag::never());
+        }
+        if (arena) arena->pictureDone();
+        return result;
     };
-    const char* names[] = {"clouds-large-progressive.jpg", "clouds-progressive.jpg", "clouds-baseline.jpg"};
-    BlockArena arena;
-    std::size_t madeAfterFirstRound = 0;
-    for (int round = 0; round < 3; ++round) {
-        for (const char* name : names)
-            for (ProgressiveScans scans : {ProgressiveScans::FirstWhereEnough, ProgressiveScans::All}) {
-                const Scaled fresh = scaled(name, scans, nullptr);
-                const Scaled kept = scaled(name, scans, &arena);
-                ASSERT_FALSE(fresh.rgb.empty()) << name << ": " << fresh.reason;
-                EXPECT_EQ(kept.rgb, fresh.rgb) << name << ", round " << round;
-            }
-        if (round == 0) madeAfterFirstRound = arena.blocksMade();
-    }
     // 2560 x 1920 in 4:2:0: 320 x 240 luminance blocks of 128 bytes.
-    EXPECT_GE(arena.heldBytes(), 320u * 240u * 128u);
-    EXPECT_EQ(arena.blocksMade(), madeAfterFirstRound) << "later rounds asked the system for more";
+    const std::size_t largeLuminance = 320u * 240u * 128u;
+    BlockArena arena;
+    for (ProgressiveScans scans : {ProgressiveScans::FirstWhereEnough, ProgressiveScans::All}) {
+        std::size_t madeByTheFirst = 0;
+        for (int round = 0; round < 3; ++round) {
+            const Scaled fresh = scaled("clouds-large-progressive.jpg", scans, nullptr);
+            const Scaled kept = scaled("clouds-large-progressive.jpg", scans, &arena);
+            ASSERT_FALSE(fresh.rgb.empty()) << fresh.reason;
+            EXPECT_EQ(kept.rgb, fresh.rgb) << "round " << round;
+            if (round == 0) madeByTheFirst = arena.blocksMade();
+        }
+        EXPECT_GE(arena.heldBytes(), largeLuminance);
+        EXPECT_EQ(arena.blocksMade(), madeByTheFirst) << "the same picture again asked the system for more";
+        for (const char* name : {"clouds-progressive.jpg", "clouds-baseline.jpg", "clouds-large-progressive.jpg"}) {
+            const Scaled fresh = scaled(name, scans, nullptr);
+            const Scaled kept = scaled(name, scans, &arena);
+            ASSERT_FALSE(fresh.rgb.empty()) << name << ": " << fresh.reason;
+            EXPECT_EQ(kept.rgb, fresh.rgb) << name;
+            if (std::string(name) == "clouds-progressive.jpg") {
+                EXPECT_LT(arena.heldBytes(), largeLuminance) << name;
+            }
+        }
+    }
 }
 
 TEST_F(DecoderTest, TransparentPixelsShowTheBackground) {
@@ -426,6 +443,18 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
              return h;
          }(), "damaged HEIF data"},
         {"text.heic", Bytes(40, 'x'), "not in a picture format"},
+        {"cut.avif", [] {
+             Bytes a = readFile("ten-bits.avif");
+             a.resize(a.size() * 2 / 3);
+             return a;
+         }(), "damaged or incomplete (it ends before its picture does)"},
+        // The AV1 data overwritten.
+        {"damaged.avif", [] {
+             Bytes a = readFile("imagemagick.avif");
+             const std::size_t mdat = std::search(a.begin(), a.end(), std::begin("mdat"), std::end("mdat") - 1) - a.begin();
+             for (std::size_t i = mdat + 4; i < a.size(); ++i) a[i] = static_cast<std::uint8_t>(i * 37);
+             return a;
+         }(), "damaged AVIF data"},
         // The first frame's image data overwritten, its chunk headers kept.
         {"damaged-animated.webp", [] {
              Bytes w = readFile("animated.webp");

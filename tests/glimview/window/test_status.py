@@ -1,0 +1,49 @@
+"""What glimview says about its thumbnails in a real window: a cell whose
+thumbnail is still to be made is an empty frame, one that cannot be made
+shows NOTHUMBNAIL; the status bar counts made, failed and waiting apart."""
+
+import os
+import subprocess
+import unittest
+
+import harness
+
+
+class Status(unittest.TestCase):
+    def setUp(self):
+        self.root = harness.temporary_root(self.id().rsplit(".", 1)[-1])
+
+    def test_waiting_cells_are_empty_frames_and_failed_ones_nothumbnail_counted_apart(self):
+        folder = os.path.join(self.root, "waiting")
+        os.makedirs(folder)
+        # First in the one worker's queue and slow to decode: the others wait.
+        slow = os.path.join(folder, "a-slow.tif")
+        subprocess.run([os.environ.get("GLIM_VIPS", "vips"), "black", slow + "[compression=deflate]", "12000", "12000",
+                        "--bands", "3"], check=True)
+        for n in range(3):
+            harness.distinct_picture(os.path.join(folder, "b-%d.bmp" % n), 90 + n)
+        for bad in ("c-broken.png", "d-broken.jpg"):
+            with open(os.path.join(folder, bad), "wb") as f:
+                f.write(b"no picture at all")
+        browser = harness.started(self, folder, extra=("--threads", "1"))
+        waiting = browser.wait_for(lambda s: s.get("inhand") == 1 and s["made_count"] == 0 and s["painted"] == 1,
+                                   "a-slow.tif being decoded")
+        self.assertEqual(waiting["progress"], "making thumbnails 0 / 6")
+        capture = browser.capture()
+        # Still nothing taken after the capture: what it shows is the waiting.
+        self.assertEqual(browser.state()["made_count"], 0, "the slow picture was done too soon")
+        for index in range(1, 6):
+            wrong = harness.cell_mismatches(capture, waiting, index, harness.WAITING_IMAGE)
+            self.assertEqual(wrong[:3], [], "cell %d is not an empty frame while it waits" % index)
+
+        state = browser.wait_idle(what="every thumbnail tried")
+        self.assertEqual(state["progress"], "4 thumbnails made, 2 failed")
+        capture = browser.capture()
+        for index, name in enumerate(["a-slow.tif", "b-0.bmp", "b-1.bmp", "b-2.bmp", "c-broken.png", "d-broken.jpg"]):
+            expected = harness.expected_image(folder, name)
+            self.assertEqual(harness.cell_mismatches(capture, state, index, expected)[:3], [], name)
+        self.assertEqual(harness.expected_image(folder, "c-broken.png"), harness.stock_image("NOTHUMBNAIL"))
+
+
+if __name__ == "__main__":
+    unittest.main()
