@@ -363,8 +363,11 @@ void takeResults(GridState& s) {
         }
         invalidateCell(s, index);
     }
-    if (more) SetTimer(s.window, kResultsTimer, USER_TIMER_MINIMUM, nullptr);
     if (requeue) queueMissing(s);
+    // While workers are busy the turns go on, each taking what they made
+    // since the last: waiting for their announcement instead would take one
+    // thumbnail a turn, however many workers there are.
+    if (more || s.maker->outstanding() > 0) SetTimer(s.window, kResultsTimer, USER_TIMER_MINIMUM, nullptr);
     notifyOwner(s);
 }
 
@@ -388,6 +391,13 @@ void removeOwnThumbnail(GridState& s, const Entry& gone) {
 
 void applyChanges(GridState& s) {
     bool any = false;
+    // A rename is the selected entry gone and one of the same stamp come
+    // in the same burst: the selection follows it.
+    const int selected = s.model.selected();
+    const std::string selectedName = s.model.selectedName();
+    const Stamp selectedStamp = selected >= 0 ? s.model.entry(selected).stamp() : Stamp();
+    bool selectedGone = false;
+    std::string renamedTo;
     for (const std::string& name : s.changedNames) {
         Entry now;
         const bool exists = describeEntry(s.model.folder(), name, s.formats, now);
@@ -395,10 +405,13 @@ void applyChanges(GridState& s) {
         if (changed.change == GridModel::Change::None) continue;
         if (changed.change != GridModel::Change::Added) forgetThumbnail(s, changed.was);
         if (changed.change == GridModel::Change::Removed) removeOwnThumbnail(s, changed.was);
+        if (changed.change == GridModel::Change::Removed && changed.was.name == selectedName) selectedGone = true;
+        if (changed.change == GridModel::Change::Added && now.stamp() == selectedStamp) renamedTo = now.name;
         any = true;
     }
     s.changedNames.clear();
     if (!any) return;
+    if (selectedGone && !renamedTo.empty()) select(s, s.model.find(renamedTo));
     updateScrollBar(s);
     queueMissing(s);
     InvalidateRect(s.window, nullptr, FALSE);

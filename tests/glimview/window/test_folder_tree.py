@@ -43,5 +43,17 @@ class FolderTree(unittest.TestCase):
         self.assertEqual(state["treeselected"].lower(), harness.unix_to_windows(folder).lower())
 
 
+    def test_a_renamed_picture_keeps_the_selection(self):
+        folder = harness.make_fixture(self.root, "Renaming", pictures=4, folders=(), undecodable=())
+        browser = harness.started(self, folder)
+        browser.wait_idle()
+        browser.key("Right")
+        self.assertEqual(browser.wait_idle(lambda s: s["selected"] == 1, "the second selected")["name"],
+                         "picture-01.png")
+        os.rename(os.path.join(folder, "picture-01.png"), os.path.join(folder, "zz-renamed.png"))
+        state = browser.wait_idle(lambda s: s["name"] == "zz-renamed.png", "the selection on the renamed picture")
+        self.assertEqual(state["selected"], 3)
+
+
 if __name__ == "__main__":
     unittest.main()
