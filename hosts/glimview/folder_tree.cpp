@@ -141,7 +141,8 @@ void fillSubfolders(HWND tree, HTREEITEM item) {
     setFilled(tree, item, !names.empty());
     TreeState* state = stateOf(tree);
     if (state && state->changedMessage)
-        state->watches[item] = std::make_unique<FolderWatch>(GetParent(tree), state->changedMessage, folder);
+        state->watches[item] = std::make_unique<FolderWatch>(GetParent(tree), state->changedMessage, folder,
+                                                             FolderWatch::Watching::SubfolderNames);
 }
 
 // The subfolders of a filled item made the same as those on disk: the gone

@@ -15,9 +15,10 @@ constexpr DWORD kWatched = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR
 
 }  // namespace
 
-FolderWatch::FolderWatch(HWND window, UINT message, const std::string& folder)
+FolderWatch::FolderWatch(HWND window, UINT message, const std::string& folder, Watching watching)
     : window_(window),
       message_(message),
+      filter_(watching == Watching::Everything ? kWatched : FILE_NOTIFY_CHANGE_DIR_NAME),
       folder_(CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
       stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
@@ -63,7 +64,7 @@ void FolderWatch::watch() {
         OVERLAPPED overlapped{};
         overlapped.hEvent = arrived_.get();
         ResetEvent(arrived_.get());
-        if (!ReadDirectoryChangesW(folder_.get(), buffer.data(), bytes, FALSE, kWatched, nullptr, &overlapped, nullptr))
+        if (!ReadDirectoryChangesW(folder_.get(), buffer.data(), bytes, FALSE, filter_, nullptr, &overlapped, nullptr))
             return fail(GetLastError());
         HANDLE events[] = {stop_.get(), arrived_.get()};
         const DWORD woke = WaitForMultipleObjects(2, events, FALSE, INFINITE);

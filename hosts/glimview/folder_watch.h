@@ -15,9 +15,14 @@ namespace glimview {
 
 class FolderWatch {
 public:
+    // What is watched: every name and change of the folder's files and
+    // subfolders, or the names of its subfolders alone (a tree of folders
+    // need not hear of each file written in them).
+    enum class Watching { Everything, SubfolderNames };
+
     // Posts message to window whenever names are waiting; nothing is watched
     // when the folder cannot be opened (started() says so).
-    FolderWatch(HWND window, UINT message, const std::string& folder);
+    FolderWatch(HWND window, UINT message, const std::string& folder, Watching watching = Watching::Everything);
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
@@ -36,6 +41,7 @@ private:
 
     HWND window_;
     UINT message_;
+    DWORD filter_;
     hosts::KernelHandle folder_;
     hosts::KernelHandle stop_;
     hosts::KernelHandle arrived_;

@@ -364,8 +364,11 @@ void takeResults(GridState& s) {
         }
         invalidateCell(s, index);
     }
-    if (more) SetTimer(s.window, kResultsTimer, USER_TIMER_MINIMUM, nullptr);
     if (requeue) queueMissing(s);
+    // While workers are busy the turns go on, each taking what they made
+    // since the last: waiting for their announcement instead would take one
+    // thumbnail a turn, however many workers there are.
+    if (more || s.maker->outstanding() > 0) SetTimer(s.window, kResultsTimer, USER_TIMER_MINIMUM, nullptr);
     notifyOwner(s);
 }
 
