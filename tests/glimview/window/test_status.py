@@ -45,5 +45,19 @@ class Status(unittest.TestCase):
         self.assertEqual(harness.expected_image(folder, "c-broken.png"), harness.stock_image("NOTHUMBNAIL"))
 
 
+    def test_the_selected_pictures_dimensions_stay_after_f5(self):
+        folder = os.path.join(self.root, "dimensions")
+        os.makedirs(folder)
+        harness.write_bmp(os.path.join(folder, "wide.bmp"), 120, 40, lambda x, y: (200, 40, 40))
+        browser = harness.started(self, folder)
+        state = browser.wait_idle(lambda s: "120 x 40" in s["selection"], "the dimensions of the picture made")
+        self.assertTrue(state["selection"].startswith("wide.bmp, "), state["selection"])
+        paints = state["paints"]
+        browser.key("F5")
+        state = browser.wait_idle(lambda s: s["paints"] > paints and "120 x 40" in s["selection"],
+                                  "read afresh, the dimensions still said")
+        self.assertEqual(state["made"], "0/0")
+
+
 if __name__ == "__main__":
     unittest.main()
