@@ -83,11 +83,7 @@ public:
     // libheif decodes the image in one call: a stop is seen before it starts.
     Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
-        if (stop.requested()) {
-            scaled.reason = kStoppedReason;
-            scaled.conclusive = true;
-            return scaled;
-        }
+        if (stop.requested()) return stoppedScaling();
         Handle thumbnail = thumbnailFor(fitted, samples);
         const heif_image_handle* chosen = thumbnail ? thumbnail.get() : primary_.get();
         const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());

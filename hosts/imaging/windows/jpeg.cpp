@@ -299,11 +299,7 @@ public:
         std::vector<std::uint8_t> strip(static_cast<std::size_t>(decoded.width) * 4 * kStripRows);
         if (!decodeRows(session_.get(), static_cast<unsigned>(denominator), firstScansOnly,
                         static_cast<JDIMENSION>(decoded.width), strip.data(), kStripRows, intoScaler, &scaler, stop)) {
-            if (stop.requested()) {
-                scaled.reason = kStoppedReason;
-                scaled.conclusive = true;
-                return scaled;
-            }
+            if (stop.requested()) return stoppedScaling();
             scaled.reason = std::string("damaged JPEG data: ") + session_->errors.message;
             scaled.conclusive = session_->input.endReached;
             if (scaled.conclusive) scaled.reason = "the file is damaged or incomplete (it ends before its picture does)";

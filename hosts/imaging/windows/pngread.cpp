@@ -171,11 +171,7 @@ public:
         }
         if (!setBgra(session_.get()) || !decodeRows(session_.get(), firstPassOnly, strip.data(), kStripRows,
                                                     wholeRows.empty() ? nullptr : wholeRows.data(), &scaler, stop)) {
-            if (stop.requested()) {
-                scaled.reason = kStoppedReason;
-                scaled.conclusive = true;
-                return scaled;
-            }
+            if (stop.requested()) return stoppedScaling();
             scaled.reason = failureReason();
             // A cut, a checksum that does not match, data that does not
             // inflate: the file is at fault, and another decoder would

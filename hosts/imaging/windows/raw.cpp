@@ -168,10 +168,7 @@ private:
         libraw_set_progress_handler(raw_.get(), goOnUnlessStopped, const_cast<StopFlag*>(&stop));
         int error = stop.requested() ? LIBRAW_CANCELLED_BY_CALLBACK : libraw_unpack(raw_.get());
         if (error == LIBRAW_SUCCESS) error = libraw_dcraw_process(raw_.get());
-        if (stop.requested()) {
-            scaled.reason = kStoppedReason;
-            return scaled;
-        }
+        if (stop.requested()) return stoppedScaling();
         if (error != LIBRAW_SUCCESS) {
             scaled.reason = faults.endReached ? kEndsBeforePicture : describe(error);
             return scaled;

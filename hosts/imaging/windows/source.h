@@ -31,6 +31,14 @@ struct Scaled {
     bool conclusive = false;
 };
 
+// What scaleTo gives once it has stopped because it was asked to.
+inline Scaled stoppedScaling() {
+    Scaled scaled;
+    scaled.reason = kStoppedReason;
+    scaled.conclusive = true;
+    return scaled;
+}
+
 class Source {
 public:
     virtual ~Source() = default;

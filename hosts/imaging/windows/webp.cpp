@@ -33,11 +33,7 @@ public:
     // libwebp decodes in one call: a stop is seen before it starts.
     Scaled scaleTo(Size fitted, int, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
-        if (stop.requested()) {
-            scaled.reason = kStoppedReason;
-            scaled.conclusive = true;
-            return scaled;
-        }
+        if (stop.requested()) return stoppedScaling();
         WebPDecoderConfig config;
         if (!WebPInitDecoderConfig(&config)) {
             scaled.reason = "the WebP decoder cannot be set up";
@@ -106,11 +102,7 @@ public:
     // libwebp composes the frame in one call: a stop is seen before it starts.
     Scaled scaleTo(Size fitted, int, Rgb background, const StopFlag& stop) override {
         Scaled scaled;
-        if (stop.requested()) {
-            scaled.reason = kStoppedReason;
-            scaled.conclusive = true;
-            return scaled;
-        }
+        if (stop.requested()) return stoppedScaling();
         const WebPData data{file_.data(), file_.size()};
         // The demultiplexer checks the whole file's structure first, so that
         // a refusal of the animation decoder below can only be for memory.
