@@ -51,6 +51,27 @@ RESERVED_COLOURS = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 1
                     (0, 255, 255), (255, 255, 255)]
 
 
+def find_window(env, pattern, process):
+    """The X window whose name matches pattern, once the process shows it.
+
+    xdotool's search ends with an X error when a window goes away while it
+    walks the tree (an earlier test's browser closing, say); the window
+    wanted may still come, so such a search is made again while the
+    process runs."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        left = max(1.0, deadline - time.monotonic())
+        found = subprocess.run(["xdotool", "search", "--sync", "--name", pattern], env=env,
+                               capture_output=True, text=True, timeout=left)
+        if found.returncode == 0 and found.stdout.split():
+            return found.stdout.split()[0]
+        if process.poll() is not None:
+            raise AssertionError("the program ended (status %s) before a window %r came up: %s"
+                                 % (process.returncode, pattern, found.stderr.strip()))
+        if time.monotonic() > deadline:
+            raise AssertionError("no window %r came up: %s" % (pattern, found.stderr.strip()))
+
+
 def session_env():
     out = subprocess.run([GUI_SESSION, "env", SESSION], check=True, capture_output=True, text=True).stdout
     env = dict(os.environ)
@@ -282,9 +303,7 @@ class Browser:
              *((unix_to_windows(folder),) if pass_folder else ())],
             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         log.close()
-        found = self.xdotool("search", "--sync", "--name", "^%s - glimview " % re.escape(self.folder_name),
-                             timeout=WAIT_SECONDS)
-        self.window = found.split()[0]
+        self.window = find_window(self.env, "^%s - glimview " % re.escape(self.folder_name), self.process)
         # An earlier browser closed by Alt+F4 never saw Alt released: Wine's
         # key state would keep it down for this one.
         self.xdotool("keyup", "--window", self.window, "Alt_L")
@@ -421,9 +440,7 @@ class PaletteWindow:
         self.process = subprocess.Popen([GUI_SESSION, "run", SESSION, os.path.join(BIN, "palette_window.exe")],
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^palette window [|]"], env=env, check=True,
-                               capture_output=True, text=True, timeout=WAIT_SECONDS).stdout
-        self.window = found.split()[0]
+        self.window = find_window(env, "^palette window [|]", self.process)
 
     def state(self):
         title = subprocess.run(["xdotool", "getwindowname", self.window], env=self.env, check=True,
