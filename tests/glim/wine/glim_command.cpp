@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "canvas.h"
+#include "errors.h"
 #include "host.h"
 #include "wide.h"
 #include "png.h"
@@ -73,7 +74,12 @@ GlimRun runGlim(const std::string& arguments) {
     GlimRun run;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+    // A glim that never ran says why in its output, so that a failed case
+    // tells a system that refused to start it from glim's own exit status.
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        run.output = "no pipe for glim's output: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
+        return run;
+    }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -84,6 +90,7 @@ GlimRun runGlim(const std::string& arguments) {
     std::wstring line = hosts::wide("\"" + folderOfThisProgram() + "\\glim.exe\" " + arguments);
     PROCESS_INFORMATION process{};
     BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    if (!started) run.output = "glim.exe could not be started: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
     CloseHandle(writeEnd);
     if (started) {
         char buffer[4096];
