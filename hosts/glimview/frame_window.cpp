@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "folder_tree.h"
-#include "gui_resources.h"
 #include "handles.h"
 #include "wide.h"
 #include "messages.h"
@@ -97,7 +96,6 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     GetClientRect(view, &grid);
     POINT origin = {0, 0};
     ClientToScreen(view, &origin);
-    const GuiResources resources = countGuiResources();
     // Idle once nothing waits to be made, decoded or painted: a test may
     // then compare the screen with what it should show.
     const bool painted = !GetUpdateRect(view, nullptr, FALSE);
@@ -105,12 +103,12 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     char text[512];
     std::snprintf(text, sizeof text,
                   " |state=%s|painted=%d|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
-                  "|inhand=%d|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d"
+                  "|inhand=%d|grid=%ld,%ld,%ld,%ld|writable=%d|realised=%d|palettechanged=%d|paints=%d"
                   "|focus=%s|tree=%d|sort=%s|",
                   settled ? "idle" : "busy", painted ? 1 : 0,
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
                   report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, report.inHand, origin.x,
-                  origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,
+                  origin.y, grid.right, grid.bottom, report.writable ? 1 : 0, report.paletteRealised,
                   report.paletteChanged, report.paints,
                   GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other",
                   s.treeWidth, sortKeyName(report.sortKey));

@@ -514,7 +514,8 @@ class BrowserWindow(unittest.TestCase):
         wheel("5", 10)
         browser.wait_idle(lambda s: s["scroll"] > 0, "scrolled down")
         wheel("4", 10)
-        before = browser.wait_idle(lambda s: s["scroll"] == 0, "scrolled back")
+        browser.wait_idle(lambda s: s["scroll"] == 0, "scrolled back")
+        before = browser.gui_objects()
         steps = 0
         while steps < 1000:
             wheel("5", 50)
@@ -522,11 +523,12 @@ class BrowserWindow(unittest.TestCase):
             wheel("4", 50)
             browser.wait_idle(lambda s: s["scroll"] == 0, "scrolled back")
             steps += 100
-        after = browser.wait_idle(lambda s: s["scroll"] == 0, "at the top")
+        state = browser.wait_idle(lambda s: s["scroll"] == 0, "at the top")
+        after = browser.gui_objects()
         self.assertGreater(before["gdi"], 0)
         self.assertEqual(after["gdi"], before["gdi"], "GDI objects")
         self.assertEqual(after["user"], before["user"], "USER objects")
-        assert_cells_drawn(self, browser, folder, after)
+        assert_cells_drawn(self, browser, folder, state)
 
 
 if __name__ == "__main__":
