@@ -82,9 +82,18 @@ std::string selectionText(const GridReport& report) {
     if (e.isFolder) return e.name + ", folder";
     std::string text = e.name + ", " + sizeText(e.size);
     if (e.width > 0) text += ", " + std::to_string(e.width) + " x " + std::to_string(e.height);
-    if (e.state == ThumbnailState::Undecodable) text += ", cannot be decoded: " + e.problem;
+    // Why, in the problem field, which has the room for it.
+    if (e.state == ThumbnailState::Undecodable) text += ", cannot be decoded";
     if (e.state == ThumbnailState::Encrypted) text += ", encrypted";
     return text;
+}
+
+// What is wrong: with the command line or the folder, and with the selected
+// picture while it is selected.
+std::string problemText(const FrameState& s, const GridReport& report) {
+    const std::string& general = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    if (report.selectionProblem.empty()) return general;
+    return general.empty() ? report.selectionProblem : general + "; " + report.selectionProblem;
 }
 
 // For tests: what the browser is doing, in its title, as key=value fields.
@@ -112,7 +121,7 @@ std::string stateText(const FrameState& s, const GridReport& report) {
                   report.paletteChanged, report.paints,
                   GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other",
                   s.treeWidth, sortKeyName(report.sortKey));
-    const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    const std::string problem = problemText(s, report);
     const TreeReport tree = reportTree(s.tree);
     std::string subfolders;
     for (const std::string& name : tree.subfolders) subfolders += (subfolders.empty() ? "" : ",") + name;
@@ -138,7 +147,7 @@ void onGridChanged(HWND window) {
     FrameState& s = *stateOf(window);
     const GridReport report = reportGrid(s.grid);
     std::string folderText = report.folder;
-    const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    const std::string problem = problemText(s, report);
     if (!problem.empty()) folderText += "  -  " + problem;
     setPart(s.status, 0, folderText);
     setPart(s.status, 1, countText(report));
