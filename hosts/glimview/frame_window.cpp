@@ -132,7 +132,8 @@ std::string stateText(const FrameState& s, const GridReport& report) {
                       "position=%d/%d|zoom=%s|shown=%dx%d|place=%d,%d|", shown.position + 1, shown.count,
                       shown.actualSize ? "actual" : "fit", shown.shownWidth, shown.shownHeight, shown.left, shown.top);
     }
-    return text + treeText + "progress=" + progressText(report) + "|selection=" + selectionText(report) + "|" + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
+    const std::string pictureText = picture ? "picture=" + describePicture(s.picture) + "|" : std::string();
+    return text + pictureText + treeText + "progress=" + progressText(report) + "|selection=" + selectionText(report) + "|" + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
 }
 
 void setPart(HWND status, int part, const std::string& text) {
