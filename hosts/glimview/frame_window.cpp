@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include "folder_tree.h"
@@ -96,6 +98,8 @@ std::string problemText(const FrameState& s, const GridReport& report) {
     return general.empty() ? report.selectionProblem : general + "; " + report.selectionProblem;
 }
 
+std::string statusFitText(HWND status);
+
 // For tests: what the browser is doing, in its title, as key=value fields.
 std::string stateText(const FrameState& s, const GridReport& report) {
     // The place of the view shown: the grid's, or the picture's.
@@ -133,7 +137,7 @@ std::string stateText(const FrameState& s, const GridReport& report) {
                       shown.actualSize ? "actual" : "fit", shown.shownWidth, shown.shownHeight, shown.left, shown.top);
     }
     const std::string pictureText = picture ? "picture=" + describePicture(s.picture) + "|" : std::string();
-    return text + pictureText + treeText + "progress=" + progressText(report) + "|selection=" + selectionText(report) + "|" + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
+    return text + pictureText + treeText + "progress=" + progressText(report) + "|selection=" + selectionText(report) + "|" + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|statusparts=" + statusFitText(s.status) + "|";
 }
 
 void setPart(HWND status, int part, const std::string& text) {
@@ -166,14 +170,32 @@ void onGridChanged(HWND window) {
 }
 
 // The width text takes in the status bar's font, with the part's margins.
-int statusTextWidth(HWND status, const char* text) {
+int statusTextWidth(HWND status, const std::wstring& text) {
     hosts::WindowContext dc(status);
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(status, WM_GETFONT, 0, 0));
     hosts::Selection selected(dc.dc(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
-    const std::wstring wide = hosts::wide(text);
     SIZE extent{};
-    GetTextExtentPoint32W(dc.dc(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+    GetTextExtentPoint32W(dc.dc(), text.c_str(), static_cast<int>(text.size()), &extent);
     return extent.cx + 12;
+}
+
+int statusTextWidth(HWND status, const char* text) { return statusTextWidth(status, hosts::wide(text)); }
+
+// For tests: each status bar part's width and the width its text takes,
+// "part:text" in pixels, comma-separated, so that a test sees a text cut.
+std::string statusFitText(HWND status) {
+    std::string fits;
+    const int parts = static_cast<int>(SendMessageW(status, SB_GETPARTS, 0, 0));
+    for (int part = 0; part < parts; ++part) {
+        RECT place{};
+        SendMessageW(status, SB_GETRECT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(&place));
+        std::wstring text(LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, static_cast<WPARAM>(part), 0)) + 1, L'\0');
+        SendMessageW(status, SB_GETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(std::wcslen(text.c_str()));
+        fits += (part ? "," : "") + std::to_string(place.right - place.left) + ":" +
+                std::to_string(text.empty() ? 0 : statusTextWidth(status, text));
+    }
+    return fits;
 }
 
 void layout(FrameState& s) {

@@ -414,6 +414,9 @@ class Browser:
             state["made_count"], state["to_make"] = (int(v) for v in state["made"].split("/"))
         if "visible" in state:
             state["visible"] = tuple(int(v) for v in state["visible"].split("-"))
+        if "statusparts" in state:
+            # Each status bar part's width and the width its text takes.
+            state["statusparts"] = [tuple(int(v) for v in part.split(":")) for part in state["statusparts"].split(",")]
         return state
 
     def wait_for(self, predicate, what):

@@ -301,6 +301,14 @@ class BrowserWindow(unittest.TestCase):
         self.assertLess(at_end["made_count"], count, "every thumbnail was made before the window scrolled")
         end_capture = browser.capture()
 
+        # The counts and the progress fit their parts of the status bar,
+        # however many pictures there are.
+        for state in (ready, at_end):
+            self.assertRegex(state["progress"], r"^making thumbnails \d+ / 10000$")
+            for part in (1, 2):
+                width, text = state["statusparts"][part]
+                self.assertLessEqual(text, width, "status bar part %d cut, progress %r" % (part, state["progress"]))
+
         # Each cell painted then showed the empty frame, pending, or the thumbnail,
         # the same for every picture.  The last cell's is made first once shown.
         last = os.path.join(folder, "shot-%05d.GLM" % (count - 1))
