@@ -39,6 +39,8 @@ Result<std::string> folderToList(const std::string& given) {
     return folder;
 }
 
+enum ClaimTurn { kDecodable, kCameraRaw, kUndecodable };
+
 Entry entryOf(const std::string& folder, const WIN32_FIND_DATAA& found) {
     Entry e;
     e.name = found.cFileName;
@@ -97,6 +99,14 @@ bool findEntry(const std::string& folder, const std::string& name, Entry& entry)
     return true;
 }
 
+// The decodable pictures claim their thumbnail files first: one that
+// cannot be read here must not take the file from one that can; and among
+// them camera raw files last, after the JPEGs written beside them.
+int claimTurn(const std::string& name, const imaging::Formats& formats) {
+    if (!formats.decodes(name)) return kUndecodable;
+    return imaging::bundledDecoderOf(name) == imaging::BundledDecoder::Raw ? kCameraRaw : kDecodable;
+}
+
 std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats) {
     std::map<std::string, const Entry*> thumbnailFiles;
     for (const Entry& e : entries)
@@ -120,18 +130,10 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging
         }
         pictures.push_back(p);
     }
-    // The decodable pictures claim their thumbnail files first: one that
-    // cannot be read here must not take the file from one that can; and
-    // among them camera raw files last, after the JPEGs written beside them.
-    enum Turn { Decodable, CameraRaw, Undecodable };
-    auto turnOf = [](const Picture& p) {
-        if (p.undecodableKind) return Undecodable;
-        return imaging::bundledDecoderOf(p.entry.name) == imaging::BundledDecoder::Raw ? CameraRaw : Decodable;
-    };
     std::map<std::string, std::string> owners;
-    for (Turn turn : {Decodable, CameraRaw, Undecodable})
+    for (int turn : {kDecodable, kCameraRaw, kUndecodable})
         for (Picture& p : pictures) {
-            if (turnOf(p) != turn || !p.problem.empty()) continue;
+            if (claimTurn(p.entry.name, formats) != turn || !p.problem.empty()) continue;
             auto owner = owners.emplace(upperCased(p.thumbnail), p.entry.name);
             if (owner.second) continue;
             if (imaging::rawBesideJpeg(p.entry.name, owner.first->second))

@@ -254,6 +254,65 @@ class BrowserWindow(unittest.TestCase):
         self.assertTrue(os.path.exists(foreign), "another program's thumbnail file removed")
         assert_cells_drawn(self, browser, folder, state)
 
+    def test_a_raw_file_beside_its_jpeg_shows_the_jpegs_thumbnail_made_once_from_the_jpeg(self):
+        folder = os.path.join(self.root, "camera")
+        os.makedirs(folder)
+        outside = os.path.join(self.root, "card")
+        os.makedirs(outside)
+
+        def photograph(where, number, width, height):
+            """A camera's pair: IMG_000N.JPG and, older, IMG_000N.CR2 that no
+            decoder reads, so that a cell made from it would show NOTHUMBNAIL."""
+            jpeg = os.path.join(where, "IMG_%04d.JPG" % number)
+            harness.quarters_picture(jpeg, width, height)
+            raw = os.path.join(where, "IMG_%04d.CR2" % number)
+            with open(raw, "wb") as f:
+                f.write(b"raw sensor data no decoder here takes")
+            stamp = os.stat(jpeg).st_mtime_ns - 60 * 10**9
+            os.utime(raw, ns=(stamp, stamp))
+            return jpeg
+
+        def thumbnail_of(jpeg):
+            """The shared thumbnail file: made from the JPEG, dated as it, and
+            when it was last written (its inode's change time)."""
+            path = os.path.splitext(jpeg)[0] + ".GLM"
+            with open(path, "rb") as f:
+                record = f.read()
+            comments = record[6:6 + 129].split(b"\0")[0].decode()
+            name = os.path.basename(jpeg)
+            self.assertTrue(comments.startswith(name + ", "), "%s made from %r" % (path, comments))
+            self.assertEqual(os.stat(path).st_mtime_ns // 100, os.stat(jpeg).st_mtime_ns // 100, path + "'s date")
+            return os.stat(path).st_ctime_ns
+
+        first = photograph(folder, 1, 120, 90)
+        harness.distinct_picture(os.path.join(folder, "other.bmp"), 5)
+        browser = self.start(folder)
+        state = browser.wait_idle()
+        self.assertEqual(state["made"], "2/2", "the JPEG and other.bmp made, nothing from the raw file")
+        self.assertEqual(state["problem"], "")
+        written = thumbnail_of(first)
+        assert_cells_drawn(self, browser, folder, state)
+
+        # Copied in from a card while shown, the raw file first.
+        second = photograph(outside, 2, 90, 120)
+        for name in ("IMG_0002.CR2", "IMG_0002.JPG"):
+            shutil.move(os.path.join(outside, name), os.path.join(folder, name))
+        state = browser.wait_idle(lambda s: s["entries"] == 5 and s["made"] == "3/3", "the new pair taken")
+        self.assertEqual(state["problem"], "")
+        copied = thumbnail_of(second)
+        assert_cells_drawn(self, browser, folder, state)
+
+        # Read again, by F5 and by a second visit: nothing is made or written.
+        browser.key("F5")
+        state = browser.wait_idle(lambda s: s["made"] == "0/0", "listed again")
+        assert_cells_drawn(self, browser, folder, state)
+        browser.close()
+        again = self.start(folder)
+        state = again.wait_idle()
+        self.assertEqual(state["made"], "0/0")
+        assert_cells_drawn(self, again, folder, state)
+        self.assertEqual((thumbnail_of(first), thumbnail_of(second)), (written, copied), "a thumbnail file written again")
+
     def test_a_folder_deleted_while_shown_says_so_and_shows_its_nearest_parent(self):
         outer = os.path.join(self.root, "outer")
         os.makedirs(os.path.join(outer, "keep"))
