@@ -294,9 +294,10 @@ class BrowserWindow(unittest.TestCase):
         assert_cells_drawn(self, browser, folder, state)
 
         # Copied in from a card while shown, the raw file first.
-        second = photograph(outside, 2, 90, 120)
+        photograph(outside, 2, 90, 120)
         for name in ("IMG_0002.CR2", "IMG_0002.JPG"):
             shutil.move(os.path.join(outside, name), os.path.join(folder, name))
+        second = os.path.join(folder, "IMG_0002.JPG")
         state = browser.wait_idle(lambda s: s["entries"] == 5 and s["made"] == "3/3", "the new pair taken")
         self.assertEqual(state["problem"], "")
         copied = thumbnail_of(second)
