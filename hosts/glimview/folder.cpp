@@ -101,12 +101,14 @@ bool describeEntry(const std::string& folder, const std::string& name, const ima
     // listing's rule, whether it may have the file, is paired with a JPEG
     // or is refused it.  The one that has the file keeps it while the
     // folder is shown, unless it is a camera raw file that the new JPEG
-    // beside it takes it from.
+    // beside it takes it from: what the file holds was then made from the
+    // raw file, and the JPEG makes it again whatever its date says.
     std::vector<hosts::Entry> sharing;
     std::set<std::string> owners;
     for (const Entry& e : listed) {
-        if (e.isFolder || lstrcmpiA(e.name.c_str(), name.c_str()) == 0 ||
-            lstrcmpiA(e.thumbnailPath.c_str(), alone.front().thumbnail.c_str()) != 0)
+        // Only the entry of this very name is the same file: on a file
+        // system that keeps case, IMG.jpg and img.jpg are two pictures.
+        if (e.isFolder || e.name == found.name || !hosts::sameFile(e.thumbnailPath, alone.front().thumbnail))
             continue;
         hosts::Entry other;
         other.name = e.name;
@@ -118,19 +120,22 @@ bool describeEntry(const std::string& folder, const std::string& name, const ima
         sharing.insert(e.memoryOnly ? sharing.end() : sharing.begin(), other);
     }
     entry = entryFor(alone.front());
+    bool takenFromRaw = false;
     if (!sharing.empty()) {
         sharing.push_back(found);
         bool owned = false;
         for (const hosts::Picture& picture : hosts::picturesOf(sharing, formats)) {
             if (picture.entry.name == found.name)
                 entry = entryFor(picture);
-            else if (owners.count(picture.entry.name) && picture.pairedWith != found.name)
+            else if (owners.count(picture.entry.name) && picture.pairedWith == found.name)
+                takenFromRaw = true;
+            else if (owners.count(picture.entry.name))
                 owned = true;
         }
         entry.memoryOnly = entry.memoryOnly || owned;
     }
     WIN32_FILE_ATTRIBUTE_DATA thumbnail;
-    if (mayReadFile(entry) &&
+    if (mayReadFile(entry) && !takenFromRaw &&
         GetFileAttributesExA(entry.thumbnailPath.c_str(), GetFileExInfoStandard, &thumbnail) &&
         upToDate(entry, hosts::ticks(thumbnail.ftLastWriteTime)))
         entry.state = ThumbnailState::OnFile;

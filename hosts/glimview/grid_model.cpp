@@ -96,6 +96,10 @@ std::vector<int> GridModel::updateFollowers(const std::string& leadName, const E
 }
 
 int GridModel::find(const std::string& name) const {
+    // On a file system that keeps case, IMG.jpg and img.jpg are both
+    // listed: the entry of the very name is the one meant.
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].name == name) return static_cast<int>(i);
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (compareNames_(entries_[i].name, name) == 0) return static_cast<int>(i);
     return -1;
@@ -133,7 +137,7 @@ int GridModel::pending() const {
 // The entries move under the jobs (changes, sorting): the index is tried
 // first, the name decides.
 int GridModel::resultIndex(const MakeJob& job) const {
-    if (job.index >= 0 && job.index < count() && compareNames_(entry(job.index).name, job.name) == 0) return job.index;
+    if (job.index >= 0 && job.index < count() && entry(job.index).name == job.name) return job.index;
     return find(job.name);
 }
 

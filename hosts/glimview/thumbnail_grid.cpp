@@ -388,8 +388,11 @@ void forgetThumbnail(const GridState& s, const Entry& entry) {
 // written for that picture, which no picture still listed shares.
 void removeOwnThumbnail(GridState& s, const Entry& gone) {
     if (gone.isFolder || gone.memoryOnly || gone.thumbnailPath.empty()) return;
+    // The pictures kept in memory never read it: a camera raw file whose
+    // JPEG went is made from itself, and the JPEG's record must not stay
+    // behind for it to find on the next visit.
     for (const Entry& e : s.model.entries())
-        if (lstrcmpiA(e.thumbnailPath.c_str(), gone.thumbnailPath.c_str()) == 0) return;
+        if (!e.memoryOnly && hosts::sameFile(e.thumbnailPath, gone.thumbnailPath)) return;
     if (!GLIMReadThumbnail(&s.scratch, gone.thumbnailPath.c_str())) return;
     GLIMDeleteCacheThumbnail(gone.thumbnailPath.c_str());
     if (commentsNamePicture(s.scratch.comments, sizeof s.scratch.comments, gone.name))
@@ -422,7 +425,7 @@ void applyChanges(GridState& s) {
         // camera raw file that had it pairs with the JPEG that came.
         if (exists && !now.isFolder)
             for (const Entry& e : s.model.entries())
-                if (!e.isFolder && lstrcmpiA(e.thumbnailPath.c_str(), now.thumbnailPath.c_str()) == 0 &&
+                if (!e.isFolder && hosts::sameFile(e.thumbnailPath, now.thumbnailPath) &&
                     seen.insert(e.name).second)
                     names.push_back(e.name);
         if (changed.change != GridModel::Change::Added) forgetThumbnail(s, changed.was);

@@ -128,6 +128,8 @@ int claimTurn(const std::string& name, const imaging::Formats& formats) {
     return imaging::bundledDecoderOf(name) == imaging::BundledDecoder::Raw ? kCameraRaw : kDecodable;
 }
 
+bool sameFile(const std::string& a, const std::string& b) { return upperCased(a) == upperCased(b); }
+
 std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats) {
     std::map<std::string, const Entry*> thumbnailFiles;
     for (const Entry& e : entries)

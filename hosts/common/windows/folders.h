@@ -66,6 +66,10 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging
 // Names that come in one by one (a folder's changes) claim in this order too.
 int claimTurn(const std::string& name, const imaging::Formats& formats);
 
+// Whether two paths name one file as the file system folds their case, the
+// way picturesOf finds the pictures that share a thumbnail file.
+bool sameFile(const std::string& a, const std::string& b);
+
 }  // namespace hosts
 
 #endif

@@ -177,6 +177,28 @@ TEST(GridModelResults, AResultFindsItsEntryByNameWhenTheEntriesMoved) {
     EXPECT_EQ(model.entry(2).width, 640);
 }
 
+// A file system that keeps case lists IMG.jpg and img.jpg both: a change
+// or a result of one never lands on the other's entry.
+TEST(GridModelResults, NamesThatDifferOnlyInCaseAreTwoEntries) {
+    GridModel model(compareNames);
+    model.load("C:\\PICS", listingOf({picture("IMG.jpg", 10, 100), picture("img.jpg", 20, 200)}));
+    const MakeJob lower = jobFor(model.jobs(kAllVisible), "img.jpg");
+    EXPECT_EQ(model.find("img.jpg"), 1);
+    EXPECT_EQ(model.find("IMG.JPG"), 0) << "a name of another case finds the first of its case-folded name";
+
+    EXPECT_EQ(model.apply("img.jpg", picture("img.jpg", 30, 300)).change, GridModel::Change::Changed);
+    EXPECT_EQ(model.entry(model.find("IMG.jpg")).stamp(), (Stamp{10, 100}));
+    EXPECT_EQ(model.entry(model.find("img.jpg")).stamp(), (Stamp{30, 300}));
+
+    const MakeJob upper = jobFor(model.jobs(kAllVisible), "IMG.jpg");
+    MakeJob misplaced = upper;
+    misplaced.index = model.find("img.jpg");
+    EXPECT_EQ(model.take(made(misplaced, Stamp{10, 100})).index, model.find("IMG.jpg"));
+    EXPECT_EQ(model.take(made(lower, Stamp{20, 200})).taken, GridModel::Taken::Dropped)
+        << "the old job of img.jpg";
+    EXPECT_EQ(model.entry(model.find("img.jpg")).state, ThumbnailState::Pending);
+}
+
 TEST(GridModelJobs, VisibleFirstOnlyPendingOnes) {
     GridModel model(compareNames);
     std::vector<Entry> entries = {folder("sub")};
