@@ -167,7 +167,6 @@ GridModel::Outcome GridModel::take(const JobResult& result) {
         ++failed_;
         e.state = ThumbnailState::Undecodable;
         e.problem = result.reason;
-        problem_ = e.name + ": " + result.reason;
         return {Taken::Failed, index, updateFollowers(e.name, &e)};
     }
     ++made_;
@@ -190,6 +189,12 @@ void GridModel::lose(int index) {
     const int lead = find(e.pairedWith);
     if (lead >= 0 && entry(lead).state == ThumbnailState::OnFile && !entry(lead).inMemory)
         entry(lead).state = ThumbnailState::Pending;
+}
+
+std::string GridModel::selectionProblem() const {
+    if (selected_ < 0) return std::string();
+    const Entry& e = entry(selected_);
+    return e.state == ThumbnailState::Undecodable ? e.name + ": " + e.problem : std::string();
 }
 
 int GridModel::insertionPoint(const Entry& added) const {
