@@ -306,6 +306,7 @@ TEST_F(GlimSheet, LabelsAreDrawnWithTheGlyphsOfEveryScript) {
     // fonts-wqy-microhei, which tools/install-deps installs.
     ASSERT_TRUE(fontHasGlyphs(L"MS UI Gothic", L"\u5199\u771f\u65e5\u672c"))
         << "no font for East Asian text behind MS UI Gothic";
+    enum { Cyrillic, Latin, Accented, Unaccented, Photograph, Japan };   // in named, before the emoji
     struct Named {
         const char* name;
         int index;   // the picture's colour, a palette entry
@@ -341,14 +342,14 @@ TEST_F(GlimSheet, LabelsAreDrawnWithTheGlyphsOfEveryScript) {
     // Every missing glyph is the same box, so names of boxes alone are drawn
     // alike, and alike with characters that no font has.
     const Strip boxes = drawnStrip(L"\x0378\x0378.bmp");
-    EXPECT_FALSE(label[4] == boxes) << "\xe5\x86\x99\xe7\x9c\x9f is drawn as missing glyphs";
-    EXPECT_FALSE(label[5] == boxes) << "\xe6\x97\xa5\xe6\x9c\xac is drawn as missing glyphs";
-    EXPECT_FALSE(label[4] == label[5]) << "two names of two East Asian characters are drawn alike";
+    EXPECT_FALSE(label[Photograph] == boxes) << "\xe5\x86\x99\xe7\x9c\x9f is drawn as missing glyphs";
+    EXPECT_FALSE(label[Japan] == boxes) << "\xe6\x97\xa5\xe6\x9c\xac is drawn as missing glyphs";
+    EXPECT_FALSE(label[Photograph] == label[Japan]) << "two names of two East Asian characters are drawn alike";
     // Read through a single-byte code page, Фото would be twice as many
     // letters as Foto, and É and À two each.
-    const Ink cyrillic = inkOf(label[0]), latin = inkOf(label[1]);
+    const Ink cyrillic = inkOf(label[Cyrillic]), latin = inkOf(label[Latin]);
     EXPECT_LT(std::abs((cyrillic.right - cyrillic.left) - (latin.right - latin.left)), (latin.right - latin.left) / 3);
-    const Ink accented = inkOf(label[2]), plain = inkOf(label[3]);
+    const Ink accented = inkOf(label[Accented]), plain = inkOf(label[Unaccented]);
     EXPECT_LT(accented.top, plain.top) << "no accent over the capitals";
     EXPECT_EQ(accented.bottom, plain.bottom);
     EXPECT_LT(std::abs((accented.right - accented.left) - (plain.right - plain.left)), (plain.right - plain.left) / 4);
