@@ -3,7 +3,7 @@
 // preview beside them.  bench/glim-vs-convert makes its DNG set with it.
 //   dng_from_photo SENSOR.ppm PREVIEW.jpg OUT.dng
 // SENSOR.ppm: the picture as the sensor saw it, binary PPM of 8-bit sRGB.
-#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -25,14 +25,28 @@ bool readWhole(const char* path, dng::Bytes& bytes) {
 }
 
 // The PPM's size and where its pixels start; false unless it is a binary
-// 8-bit one with no comments, as ImageMagick writes them.
+// 8-bit one.  Comments may stand between the numbers: ImageMagick writes
+// a PNG's there.
 bool ppmHeader(const dng::Bytes& ppm, imaging::Size& size, std::size_t& pixelsAt) {
-    const std::string head(ppm.begin(), ppm.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(ppm.size(), 64)));
-    int maximum = 0, consumed = 0;
-    if (std::sscanf(head.c_str(), "P6 %d %d %d%n", &size.width, &size.height, &maximum, &consumed) != 3 ||
-        maximum != 255 || size.width <= 0 || size.height <= 0)
+    std::size_t at = 0;
+    auto number = [&](int& value) {
+        for (;;) {
+            while (at < ppm.size() && std::isspace(ppm[at])) ++at;
+            if (at >= ppm.size() || ppm[at] != '#') break;
+            while (at < ppm.size() && ppm[at] != '\n') ++at;
+        }
+        value = 0;
+        const std::size_t start = at;
+        while (at < ppm.size() && std::isdigit(ppm[at]) && value < 1000000) value = value * 10 + (ppm[at++] - '0');
+        return at > start;
+    };
+    int maximum = 0;
+    if (ppm.size() < 2 || ppm[0] != 'P' || ppm[1] != '6') return false;
+    at = 2;
+    if (!number(size.width) || !number(size.height) || !number(maximum) || maximum != 255 || size.width <= 0 ||
+        size.height <= 0 || at >= ppm.size())
         return false;
-    pixelsAt = static_cast<std::size_t>(consumed) + 1;   // one white-space byte after the maximum
+    pixelsAt = at + 1;   // one white-space byte after the maximum
     return ppm.size() - pixelsAt >= static_cast<std::size_t>(size.width) * size.height * 3;
 }
 
