@@ -44,6 +44,43 @@ class Status(unittest.TestCase):
             self.assertEqual(harness.cell_mismatches(capture, state, index, expected)[:3], [], name)
         self.assertEqual(harness.expected_image(folder, "c-broken.png"), harness.stock_image("NOTHUMBNAIL"))
 
+    def test_a_pictures_problem_is_shown_while_it_is_selected_and_goes_once_it_is_solved(self):
+        folder = os.path.join(self.root, "problems")
+        os.makedirs(folder)
+        harness.write_bmp(os.path.join(folder, "a-good.bmp"), 60, 30, lambda x, y: (40, 160, 40))
+        bad = os.path.join(folder, "b-bad.png")
+        with open(bad, "wb") as f:
+            f.write(b"no picture at all")
+        browser = harness.started(self, folder)
+        state = browser.wait_idle(lambda s: s["selected"] == 0 and s["progress"] == "1 thumbnail made, 1 failed",
+                                  "both pictures tried, the good one selected")
+        self.assertEqual(state["problem"], "", "a problem said while a good picture is selected")
+
+        browser.key("Right")
+        state = browser.wait_idle(lambda s: s["selected"] == 1, "the bad picture selected")
+        self.assertTrue(state["problem"].startswith("b-bad.png: "), state["problem"])
+        self.assertGreater(len(state["problem"]), len("b-bad.png: "), "no reason given")
+        self.assertIn("cannot be decoded", state["selection"])
+
+        browser.key("Left")
+        state = browser.wait_idle(lambda s: s["selected"] == 0, "the good picture selected again")
+        self.assertEqual(state["problem"], "", "the bad picture's problem stuck")
+
+        # Replaced by a good picture, as an editor saves: once its thumbnail
+        # is made, nothing is wrong with it any more.
+        browser.key("Right")
+        browser.wait_idle(lambda s: s["selected"] == 1 and s["problem"].startswith("b-bad.png: "),
+                          "the bad picture selected again")
+        replacement = os.path.join(self.root, "replacement.png")
+        harness.write_png(replacement, 50, 40, lambda x, y: (200, 40, 40))
+        os.replace(replacement, bad)
+        state = browser.wait_idle(lambda s: "50 x 40" in s["selection"], "the replaced picture made")
+        self.assertEqual(state["selected"], 1)
+        self.assertEqual(state["problem"], "", "the solved problem stuck")
+        self.assertNotIn("cannot be decoded", state["selection"])
+        self.assertEqual(harness.cell_mismatches(browser.capture(), state, 1,
+                                                 harness.expected_image(folder, "b-bad.png"))[:3], [])
+        self.assertNotEqual(harness.expected_image(folder, "b-bad.png"), harness.stock_image("NOTHUMBNAIL"))
 
     def test_the_selected_pictures_dimensions_stay_after_f5(self):
         folder = os.path.join(self.root, "dimensions")

@@ -575,6 +575,28 @@ TEST_F(DecoderTest, APortraitPhotographShownWholeHasItsRedBandOnTop) {
     EXPECT_TRUE(closeTo(fittedAverage(f, 10, 100, 280, 290), {235, 235, 235}, 6)) << "the rest";
 }
 
+// A JPEG file cut short in its data is shown as far as it decoded, saying
+// why it is not all there; its thumbnail is still refused, as glim make
+// and the browser's grid refuse it.
+TEST_F(DecoderTest, AJpegCutShortIsShownAsFarAsItDecodedButGetsNoThumbnail) {
+    const Bytes jpeg = readFile("stored-1.jpg");
+    writeFile("cut-in-half.jpg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2)));
+    const Fitted f = decoder_.decodeFitted("cut-in-half.jpg", {1000, 1000}, {255, 255, 255});
+    ASSERT_TRUE(f.ok) << f.reason;
+    EXPECT_EQ(f.incomplete, "the file is damaged or incomplete (it ends before its picture does)");
+    ASSERT_EQ(f.size.width, 160);
+    ASSERT_EQ(f.size.height, 120);
+    EXPECT_TRUE(closeTo(fittedAverage(f, 10, 5, 60, 15), kTopLeft, 12)) << "decoded, top left";
+    EXPECT_TRUE(closeTo(fittedAverage(f, 90, 5, 60, 15), kTopRight, 12)) << "decoded, top right";
+    EXPECT_TRUE(closeTo(fittedAverage(f, 0, 112, 160, 8), {128, 128, 128}, 2)) << "after the cut: libjpeg's grey";
+
+    const Rendered r = render("cut-in-half.jpg");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.reason, f.incomplete);
+    // A whole file is all there.
+    EXPECT_EQ(decoder_.decodeFitted("stored-1.jpg", {1000, 1000}, {255, 255, 255}).incomplete, "");
+}
+
 // Transparent pixels are composed over the background asked for.
 TEST_F(DecoderTest, APictureShownWholeIsComposedOverTheBackgroundAskedFor) {
     const Fitted f = decoder_.decodeFitted("half-clear.webp", {1000, 1000}, {10, 200, 90});
