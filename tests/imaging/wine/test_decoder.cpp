@@ -934,10 +934,10 @@ TEST_F(DecoderTest, DamagedCameraRawFilesAreRefusedSayingSo) {
 // ------------------------------------------------------------ size
 
 // No picture is refused for its size: a 108-megapixel JPEG decodes at 1/8,
-// the same as a JPEG XL picture at its DC and a HEIC whole, a 60-megapixel camera raw file at half
-// size,
-// a 400-megapixel PNG through the component in strips, even with a
-// budget smaller than either's needs (such a claim waits to be alone).
+// the same as a HEIC whole, a 48-megapixel JPEG XL picture at its DC, a
+// 60-megapixel camera raw file at half size, a 400-megapixel PNG through
+// the component in strips, even with a budget smaller than each one's
+// needs (such a claim waits to be alone).
 TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
     MemoryBudget tiny(1);
     Decoder decoder(tiny);
@@ -952,13 +952,14 @@ TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
     EXPECT_GT(top[0], top[2] + 100);
     EXPECT_GT(bottom[2], bottom[0] + 100);
 
-    // At its DC, 1500 x 1125.
+    // A 48-megapixel JPEG XL picture at its DC, 1000 x 750.
     const Rendered jxl = decoder.render("large.jxl", palette_);
     ASSERT_TRUE(jxl.ok) << jxl.reason;
-    EXPECT_EQ(jxl.original.width, 12000);
-    EXPECT_EQ(jxl.original.height, 9000);
+    EXPECT_EQ(jxl.original.width, 8000);
+    EXPECT_EQ(jxl.original.height, 6000);
     EXPECT_TRUE(jxl.scaledDecoding);
-    EXPECT_EQ(jxl.decoded.width, 1500);
+    EXPECT_EQ(jxl.decoded.width, 1000);
+    EXPECT_EQ(jxl.decoded.height, 750);
     const std::array<double, 3> jxlTop = blockAverage(jxl, 20, 12, 56, 6), jxlBottom = blockAverage(jxl, 20, 78, 56, 6);
     EXPECT_GT(jxlTop[0], jxlTop[2] + 100);
     EXPECT_GT(jxlBottom[2], jxlBottom[0] + 100);
