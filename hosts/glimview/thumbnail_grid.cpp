@@ -43,6 +43,20 @@ constexpr UINT kChangeSettleMs = 100;
 // painted; the rest wait in the workers' hands for the next turn.
 constexpr UINT_PTR kResultsTimer = 2;
 constexpr double kResultsSliceSeconds = 0.1;
+// Under Wine each look at the input queue is a round trip to the server,
+// as dear as writing a thumbnail's file: a turn looks this often, which
+// keeps a key's wait far below what a user notices.
+constexpr double kInputLookSeconds = 0.004;
+// Taken from the workers a few at a time: each take holds the lock they
+// share, and under Wine a lock that a thread has to wait for is a round
+// trip to the server for both.
+constexpr std::size_t kTakenAtOnce = 8;
+
+// The owner hears how the making goes at most this often (and at once when
+// nothing is left to make): each report redraws the status bar, which on a
+// stream of thumbnails would cost the window's thread more than taking them.
+constexpr UINT_PTR kProgressTimer = 3;
+constexpr DWORD kProgressEveryMs = 200;
 
 constexpr int kWheelStep = kCellHeight / 2;
 constexpr int kLineStep = kCellHeight / 4;
@@ -74,6 +88,8 @@ struct GridState {
     bool reportPaints = false;
     std::set<std::string> changedNames;
     std::unique_ptr<ThumbnailMaker> maker;
+    DWORD progressToldAt = 0;
+    bool progressDue = false;   // kProgressTimer set
     std::unique_ptr<FolderWatch> watch;
     hosts::NewThumbnailFiles newFiles;
     THUMBNAIL stock[GLIM_ENCRYPTED + 1];
@@ -301,6 +317,8 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     KillTimer(s.window, kChangeTimer);
     s.changedNames.clear();
     KillTimer(s.window, kResultsTimer);
+    KillTimer(s.window, kProgressTimer);
+    s.progressDue = false;
     const std::string normal = normalFolder(folder);
     // The folder shown before, when it was there to be shown.
     const std::string previous = s.model.readable() ? s.model.folder() : std::string();
@@ -327,69 +345,104 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
 
 void onResultsReady(HWND window) { SetTimer(window, kResultsTimer, USER_TIMER_MINIMUM, nullptr); }
 
+// The owner told of the thumbnails taken, as kProgressEveryMs allows.
+void notifyProgress(GridState& s) {
+    const DWORD now = GetTickCount();
+    const bool finished = !s.maker || s.maker->outstanding() == 0;
+    if (finished || now - s.progressToldAt >= kProgressEveryMs) {
+        if (s.progressDue) KillTimer(s.window, kProgressTimer);
+        s.progressDue = false;
+        s.progressToldAt = now;
+        notifyOwner(s);
+    } else if (!s.progressDue) {
+        s.progressDue = true;
+        SetTimer(s.window, kProgressTimer, kProgressEveryMs - (now - s.progressToldAt), nullptr);
+    }
+}
+
+// Whether input waits, looked at once every kInputLookSeconds; now is the time.
+bool inputWaiting(double now, double& lookedAt) {
+    if (now - lookedAt < kInputLookSeconds) return false;
+    lookedAt = now;
+    return HIWORD(GetQueueStatus(QS_INPUT)) != 0;
+}
+
+// The folder's thumbnails are kept in memory from now on.
+void stopWriting(GridState& s, const std::string& reason) {
+    s.writable = false;
+    s.model.setProblem("thumbnails cannot be written in this folder (" + reason + "): they are kept in memory only");
+}
+
+// A made thumbnail taken into the model, written (or kept) and its cell
+// repainted; requeue is set when its picture is to be made again.
+void takeResult(GridState& s, const MadeThumbnail& made, bool& requeue) {
+    JobResult result;
+    result.ok = made.rendered.ok;
+    result.reason = made.rendered.reason;
+    result.width = made.rendered.original.width;
+    result.height = made.rendered.original.height;
+    result.after = made.after;
+    result.job = made.job;
+    const GridModel::Outcome outcome = s.model.take(result);
+    if (outcome.taken == GridModel::Taken::Remade) requeue = true;
+    // A picture that cannot be made goes from the empty frame to
+    // NOTHUMBNAIL; the raw files paired with it are made from themselves.
+    if (outcome.taken == GridModel::Taken::Failed) {
+        invalidateCell(s, outcome.index);
+        if (!outcome.followers.empty()) requeue = true;
+    }
+    for (int follower : outcome.followers) invalidateCell(s, follower);
+    if (outcome.taken != GridModel::Taken::Made) return;
+    const int index = outcome.index;
+    Entry& entry = s.model.entry(index);
+    auto kept = std::make_shared<KeptRecord>(KeptRecord{hosts::thumbnailRecord(entry.name, made.rendered)});
+    THUMBNAIL& record = kept->record;
+    if (!entry.memoryOnly && s.writable) {
+        const hosts::Result<void> written =
+            entry.thumbnailFileExists
+                ? hosts::writeThumbnailFile(record, entry.thumbnailPath)
+                : s.newFiles.writeUndated(record, entry.thumbnailPath, hosts::NewThumbnailFiles::IfThere::WrittenOver);
+        if (written) {
+            entry.thumbnailFileExists = true;
+            // Dated as the picture it was made from, which the job's stamp
+            // is.  Until then the file's date is not the picture's, so that
+            // whatever reads it meanwhile takes it for one to make again.
+            s.maker->dateThumbnail(entry.thumbnailPath, made.job.stamp.written);
+        } else {
+            stopWriting(s, written.reason());
+        }
+    }
+    // The library stamps the record it writes; one kept here must read as one.
+    if (entry.memoryOnly || !s.writable) {
+        std::memcpy(record.id, "GLIM", 4);
+        record.version = GLIM_VERSION;
+        s.model.keep(index, std::move(kept));
+    }
+    invalidateCell(s, index);
+}
+
 void takeResults(GridState& s) {
     if (!s.maker) return;
-    const double end = secondsNow() + kResultsSliceSeconds;
+    double now = secondsNow(), lookedAt = now;
+    const double end = now + kResultsSliceSeconds;
     bool more = true, requeue = false;
-    // One at least each turn, however busy the queue.
-    for (bool first = true; first || (secondsNow() < end && HIWORD(GetQueueStatus(QS_INPUT)) == 0);
-         first = false) {
-        std::vector<MadeThumbnail> taken = s.maker->takeThumbnails(1);
-        if (taken.empty()) {
+    const std::vector<UndatedThumbnail> undated = s.maker->takeUndated();
+    if (!undated.empty() && s.writable) stopWriting(s, undated.front().reason);
+    // One batch at least each turn, however busy the queue.
+    for (bool first = true; first || ((now = secondsNow()) < end && !inputWaiting(now, lookedAt)); first = false) {
+        const std::vector<MadeThumbnail> taken = s.maker->takeThumbnails(kTakenAtOnce);
+        for (const MadeThumbnail& made : taken) takeResult(s, made, requeue);
+        if (taken.size() < kTakenAtOnce) {
             more = false;
             break;
         }
-        MadeThumbnail& made = taken.front();
-        JobResult result;
-        result.ok = made.rendered.ok;
-        result.reason = made.rendered.reason;
-        result.width = made.rendered.original.width;
-        result.height = made.rendered.original.height;
-        result.after = made.after;
-        result.job = made.job;
-        const GridModel::Outcome outcome = s.model.take(result);
-        if (outcome.taken == GridModel::Taken::Remade) requeue = true;
-        // A picture that cannot be made goes from the empty frame to
-        // NOTHUMBNAIL; the raw files paired with it are made from themselves.
-        if (outcome.taken == GridModel::Taken::Failed) {
-            invalidateCell(s, outcome.index);
-            if (!outcome.followers.empty()) requeue = true;
-        }
-        for (int follower : outcome.followers) invalidateCell(s, follower);
-        if (outcome.taken != GridModel::Taken::Made) continue;
-        const int index = outcome.index;
-        Entry& entry = s.model.entry(index);
-        auto kept = std::make_shared<KeptRecord>(KeptRecord{hosts::thumbnailRecord(entry.name, made.rendered)});
-        THUMBNAIL& record = kept->record;
-        if (!entry.memoryOnly && s.writable) {
-            // Dated as the picture it was made from, which the job's stamp is.
-            const std::uint64_t dated = made.job.stamp.written;
-            const hosts::Result<void> written =
-                entry.thumbnailFileExists
-                    ? hosts::writeThumbnail(record, entry.thumbnailPath, dated)
-                    : s.newFiles.write(record, entry.thumbnailPath, dated, hosts::NewThumbnailFiles::IfThere::WrittenOver);
-            if (written) {
-                entry.thumbnailFileExists = true;
-            } else {
-                s.writable = false;
-                s.model.setProblem("thumbnails cannot be written in this folder (" + written.reason() +
-                                   "): they are kept in memory only");
-            }
-        }
-        // The library stamps the record it writes; one kept here must read as one.
-        if (entry.memoryOnly || !s.writable) {
-            std::memcpy(record.id, "GLIM", 4);
-            record.version = GLIM_VERSION;
-            s.model.keep(index, std::move(kept));
-        }
-        invalidateCell(s, index);
     }
     if (requeue) queueMissing(s);
     // While workers are busy the turns go on, each taking what they made
     // since the last: waiting for their announcement instead would take one
     // thumbnail a turn, however many workers there are.
     if (more || s.maker->outstanding() > 0) SetTimer(s.window, kResultsTimer, USER_TIMER_MINIMUM, nullptr);
-    notifyOwner(s);
+    notifyProgress(s);
 }
 
 // A picture whose file changed or went: its cached thumbnail goes too.
@@ -499,6 +552,12 @@ void onTimer(HWND window, UINT id) {
     KillTimer(window, id);
     if (id == kChangeTimer) applyChanges(*stateOf(window));
     if (id == kResultsTimer) takeResults(*stateOf(window));
+    if (id == kProgressTimer) {
+        GridState& s = *stateOf(window);
+        s.progressDue = false;
+        s.progressToldAt = GetTickCount();
+        notifyOwner(s);
+    }
 }
 
 void activate(GridState& s) {

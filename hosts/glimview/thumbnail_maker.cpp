@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "folders.h"
+#include "library.h"
 
 namespace glimview {
 
@@ -61,6 +62,11 @@ std::optional<Stamp> stampNow(const std::string& path) {
                  hosts::ticks(data.ftLastWriteTime)};
 }
 
+struct DateJob {
+    std::string path;
+    std::uint64_t pictureWritten;
+};
+
 struct PictureRequest {
     unsigned request;
     std::string path;
@@ -88,10 +94,21 @@ struct ThumbnailMaker::Shared {
     std::vector<MakeJob> inHand;   // taken by a worker, its result not yet taken back
     std::deque<MadeThumbnail> madeThumbnails;
     std::vector<DecodedPicture> decodedPictures;
+    std::deque<DateJob> dates;
+    std::size_t dating = 0;        // dates in a worker's hands
+    std::vector<UndatedThumbnail> undated;
 
-    // Under the lock; nothing once the maker is gone, whose window may be too.
-    void announce() {
-        if (!announced && !stopping.requested()) announced = PostMessageA(window, message, 0, 0) != FALSE;
+    // Under the lock, which is let go for the post: under Wine a post is a
+    // round trip to the server, which every other worker would wait for.
+    // Nothing once the maker is gone; a post that its window, gone too,
+    // refuses is no harm.
+    void announce(std::unique_lock<std::mutex>& lock) {
+        if (announced || stopping.requested()) return;
+        announced = true;
+        lock.unlock();
+        const bool posted = PostMessageA(window, message, 0, 0) != FALSE;
+        lock.lock();
+        if (!posted) announced = false;
     }
 };
 
@@ -147,6 +164,24 @@ void ThumbnailMaker::cancelPicture() {
     s.pictures.clear();
 }
 
+void ThumbnailMaker::dateThumbnail(const std::string& path, std::uint64_t pictureWritten) {
+    Shared& s = *shared_;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.dates.push_back({path, pictureWritten});
+    }
+    s.wake.notify_one();
+}
+
+std::vector<UndatedThumbnail> ThumbnailMaker::takeUndated() {
+    Shared& s = *shared_;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::vector<UndatedThumbnail> taken;
+    taken.swap(s.undated);
+    if (s.madeThumbnails.empty()) s.announced = false;
+    return taken;
+}
+
 std::vector<MadeThumbnail> ThumbnailMaker::takeThumbnails(std::size_t most) {
     Shared& s = *shared_;
     std::vector<MadeThumbnail> taken;
@@ -160,7 +195,7 @@ std::vector<MadeThumbnail> ThumbnailMaker::takeThumbnails(std::size_t most) {
         }
         freed = kMostUntaken - std::min(kMostUntaken, s.madeThumbnails.size()) - roomBefore;
         // Those left are the caller's to come back for.
-        if (s.madeThumbnails.empty()) s.announced = false;
+        if (s.madeThumbnails.empty() && s.undated.empty()) s.announced = false;
         for (const MadeThumbnail& made : taken) {
             auto held = std::find_if(s.inHand.begin(), s.inHand.end(), [&](const MakeJob& j) { return sameJob(j, made.job); });
             if (held != s.inHand.end()) s.inHand.erase(held);
@@ -185,7 +220,7 @@ std::vector<DecodedPicture> ThumbnailMaker::takePictures() {
 std::size_t ThumbnailMaker::outstanding() const {
     Shared& s = *shared_;
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.queue.size() + s.pictures.size() + s.inHand.size() + s.decoding;
+    return s.queue.size() + s.pictures.size() + s.inHand.size() + s.decoding + s.dates.size() + s.dating;
 }
 
 std::size_t ThumbnailMaker::inHand() const {
@@ -203,11 +238,27 @@ void ThumbnailMaker::work(std::shared_ptr<Shared> shared) {
         std::unique_lock<std::mutex> lock(s.mutex);
         for (;;) {
             s.wake.wait(lock, [&] {
-                return s.stopping.requested() || !s.pictures.empty() ||
+                return s.stopping.requested() || !s.dates.empty() || !s.pictures.empty() ||
                        (!s.queue.empty() && s.madeThumbnails.size() < kMostUntaken);
             });
-            if (s.stopping.requested()) return;
-            if (!s.pictures.empty()) {
+            if (!s.dates.empty()) {
+                // A file written is dated first, and even once the maker is
+                // gone: it would be made again otherwise.
+                const DateJob date = std::move(s.dates.front());
+                s.dates.pop_front();
+                ++s.dating;
+                lock.unlock();
+                const hosts::Result<void> dated = hosts::dateThumbnail(date.path, date.pictureWritten);
+                lock.lock();
+                --s.dating;
+                // A date given is not announced: the window's turns go on
+                // while any is outstanding.  A file removed meanwhile (its
+                // picture went) needs none.
+                if (dated || GetFileAttributesA(date.path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+                s.undated.push_back({date.path, dated.reason()});
+            } else if (s.stopping.requested()) {
+                return;
+            } else if (!s.pictures.empty()) {
                 PictureRequest request = std::move(s.pictures.front());
                 s.pictures.pop_front();
                 s.pictureInHand = request.stop;
@@ -231,7 +282,7 @@ void ThumbnailMaker::work(std::shared_ptr<Shared> shared) {
                 s.queue.pop_front();
                 s.inHand.push_back(job);
                 // Heard too: the window's progress counts the thumbnails in hand.
-                s.announce();
+                s.announce(lock);
                 lock.unlock();
                 MadeThumbnail made;
                 made.job = job;
@@ -252,10 +303,11 @@ void ThumbnailMaker::work(std::shared_ptr<Shared> shared) {
                     made.rendered.reason = "not enough memory";
                 }
                 lock.lock();
-                if (s.stopping.requested()) return;
+                // Once the maker is gone, what is made goes; dates may be left.
+                if (s.stopping.requested()) continue;
                 s.madeThumbnails.push_back(std::move(made));
             }
-            s.announce();
+            s.announce(lock);
         }
     } catch (const std::exception&) {
         // Nothing may leave a worker.  Without memory even for its

@@ -24,6 +24,12 @@ struct MadeThumbnail {
     std::optional<Stamp> after;
 };
 
+// A thumbnail file written that could not be given its picture's date.
+struct UndatedThumbnail {
+    std::string path;
+    std::string reason;
+};
+
 struct DecodedPicture {
     unsigned request = 0;
     std::string path;
@@ -57,11 +63,20 @@ public:
     // The picture asked for is no longer wanted: stopped where it is.
     void cancelPicture();
 
+    // Gives the thumbnail file just written at path its picture's last-write
+    // time, on a worker before any decoding: under Wine each open of a file
+    // is a round trip to the server, which the window's thread would
+    // otherwise wait for with every thumbnail it writes.  Done even when the
+    // maker is gone by then.
+    void dateThumbnail(const std::string& path, std::uint64_t pictureWritten);
+
     // The oldest made thumbnails, at most most of them; the rest wait for
     // the next call.
     std::vector<MadeThumbnail> takeThumbnails(std::size_t most);
+    // The thumbnail files that could not be dated since the last call.
+    std::vector<UndatedThumbnail> takeUndated();
     std::vector<DecodedPicture> takePictures();
-    // Jobs waiting or in a worker's hands.
+    // Jobs waiting or in a worker's hands, thumbnail files to date among them.
     std::size_t outstanding() const;
     // Thumbnails taken by a worker and not yet taken back.
     std::size_t inHand() const;

@@ -37,25 +37,35 @@ THUMBNAIL thumbnailRecord(const std::string& name, const imaging::Rendered& rend
 }
 
 Result<void> setWriteTime(const std::string& path, const FILETIME& written) {
-    KernelHandle file(
-        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    KernelHandle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file || !SetFileTime(file.get(), nullptr, nullptr, &written))
         return Failure{errorText(HRESULT_FROM_WIN32(GetLastError()))};
     return {};
 }
 
-Result<void> writeThumbnail(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten) {
+Result<void> writeThumbnailFile(THUMBNAIL& record, const std::string& path) {
     SetLastError(ERROR_SUCCESS);
     if (!GLIMWriteThumbnail(&record, path.c_str())) {
         const DWORD error = GetLastError();
         return Failure{"cannot be written: " + (error == ERROR_SUCCESS ? std::string("the library gives no reason")
                                                                         : errorText(HRESULT_FROM_WIN32(error)))};
     }
+    return {};
+}
+
+Result<void> dateThumbnail(const std::string& path, std::uint64_t pictureWritten) {
     const FILETIME written{static_cast<DWORD>(pictureWritten), static_cast<DWORD>(pictureWritten >> 32)};
     const Result<void> dated = setWriteTime(path, written);
     if (!dated) return Failure{"written, but it cannot be given its picture's date (" + dated.reason() +
                                "), so it will be made again"};
     return {};
+}
+
+Result<void> writeThumbnail(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten) {
+    const Result<void> written = writeThumbnailFile(record, path);
+    if (!written) return written;
+    return dateThumbnail(path, pictureWritten);
 }
 
 NewThumbnailFiles::NewThumbnailFiles()
@@ -64,13 +74,19 @@ NewThumbnailFiles::NewThumbnailFiles()
 
 Result<void> NewThumbnailFiles::write(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten,
                                       IfThere ifThere) {
+    const Result<void> written = writeUndated(record, path, ifThere);
+    if (!written) return written;
+    return dateThumbnail(path, pictureWritten);
+}
+
+Result<void> NewThumbnailFiles::writeUndated(THUMBNAIL& record, const std::string& path, IfThere ifThere) {
     const DWORD error = create(path);
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
         if (ifThere == IfThere::LeftAlone) return Failure{"appeared since its folder was listed; left alone"};
-        return writeThumbnail(record, path, pictureWritten);
+        return writeThumbnailFile(record, path);
     }
     if (error != ERROR_SUCCESS) return Failure{"cannot be written: " + errorText(HRESULT_FROM_WIN32(error))};
-    const Result<void> written = writeThumbnail(record, path, pictureWritten);
+    const Result<void> written = writeThumbnailFile(record, path);
     WIN32_FILE_ATTRIBUTE_DATA left;
     if (!written && GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &left) && left.nFileSizeHigh == 0 &&
         left.nFileSizeLow == 0)

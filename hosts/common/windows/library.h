@@ -44,12 +44,18 @@ private:
 // between two UTF-8 characters.
 THUMBNAIL thumbnailRecord(const std::string& name, const imaging::Rendered& rendered);
 
-// Gives the file at path the last-write time written.
+// Gives the file at path the last-write time written.  The file stays open
+// to others meanwhile, so that a thread that writes or removes it at the
+// same time is not refused.
 Result<void> setWriteTime(const std::string& path, const FILETIME& written);
 
-// Writes the record through the library at path and gives the file its
-// picture's last-write time (pictureWritten, in file time units), by which
-// a host sees later whether the picture changed.
+// Writes the record through the library at path, not yet dated.
+Result<void> writeThumbnailFile(THUMBNAIL& record, const std::string& path);
+// Gives a thumbnail file just written its picture's last-write time
+// (pictureWritten, in file time units), by which a host sees later whether
+// the picture changed.
+Result<void> dateThumbnail(const std::string& path, std::uint64_t pictureWritten);
+// writeThumbnailFile, then dateThumbnail.
 Result<void> writeThumbnail(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten);
 
 // Thumbnail files that the folder's listing did not find under any case of
@@ -72,6 +78,9 @@ public:
 
     NewThumbnailFiles();
     Result<void> write(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten, IfThere ifThere);
+    // The same, not yet dated: the caller gives the file its date
+    // (dateThumbnail) once it is written.
+    Result<void> writeUndated(THUMBNAIL& record, const std::string& path, IfThere ifThere);
 
 private:
     using UnixName = char*(CDECL*)(LPCWSTR);
