@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decoder.h"
+#include "pool_order.h"
 
 namespace glimcommand {
 
@@ -32,7 +33,8 @@ struct Outcome {
 // Each worker has its own imaging::Decoder; the caller takes the outcomes
 // one by one on its own thread, in whatever order they finish.  The workers
 // first find between them what each picture is expected to cost
-// (pool_order.h), then decode the costliest first.
+// (pool_order.h), then decode the costliest first, a few pictures ahead of
+// the caller at most.
 class RenderPool {
 public:
     RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads);
@@ -57,10 +59,8 @@ private:
     const std::vector<RenderJob>& jobs_;
     const imaging::Palette& palette_;
     std::vector<double> costs_;
-    std::vector<std::size_t> order_;      // indices of jobs_, costliest first
     std::atomic<std::size_t> nextCost_{0};
-    std::size_t next_ = 0;                // in order_
-    std::deque<std::size_t> again_;
+    Turns turns_;                         // of indices of jobs_
     bool ending_ = false;
     std::mutex mutex_;
     unsigned estimating_;                 // workers not yet done with the costs
