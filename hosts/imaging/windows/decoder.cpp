@@ -89,7 +89,8 @@ MemoryBudget& processMemoryBudget() {
 Rendered Decoder::render(const std::string& path, const Palette& palette, const StopFlag& stop) {
     Rendered out;
     try {
-        Fitted fitted = decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette), stop);
+        Fitted fitted =
+            decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette), CutShort::Refused, stop);
         out.reason = std::move(fitted.reason);
         out.stopped = fitted.stopped;
         out.read = fitted.read;
@@ -114,7 +115,7 @@ Fitted Decoder::decodeFitted(const std::string& path, Size box, Rgb background, 
         return out;
     }
     try {
-        return decode(path, box, 1, background, stop);
+        return decode(path, box, 1, background, CutShort::Taken, stop);
     } catch (const std::bad_alloc&) {
         Fitted out;
         out.reason = kNotEnoughMemory;
@@ -128,7 +129,8 @@ void Decoder::keepNoBuffersToWaitFor(std::uint64_t bytes) {
     if (budget_.claimed() + bytes > budget_.total()) jpegBuffers_.release();
 }
 
-Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop) {
+Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background, CutShort cutShort,
+                       const StopFlag& stop) {
     // Last out: the picture's sources are gone by then.
     struct PictureDone {
         BlockArena& buffers;
@@ -178,6 +180,10 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
             MemoryBudget::Claim claim(budget_, needed, stop);
             if (!claim.granted()) return stopped();
             scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background, stop);
+            if (cutShort == CutShort::Taken && !scaled.cutShort.empty()) {
+                scaled.rgb = std::move(scaled.cutShort);
+                out.incomplete = std::move(scaled.reason);
+            }
             if (scaled.rgb.empty()) orientation = facts.orientation;
         } else if (!opened.otherFormat) {
             bundledReason = opened.reason;
