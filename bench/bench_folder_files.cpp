@@ -8,7 +8,8 @@
 //             name is taken as it is (skipped where the system has none);
 //   thumbnail what glim make does for each new thumbnail: created as unix,
 //             then written through the library's own call by the path as
-//             given, dated, and its picture's date read.
+//             given, dated, and a date read back (glim reads its
+//             picture's).
 // The time per file is given for each tenth of the files in turn: a cost
 // that grows as the folder fills shows as a rising row.
 //   bench_folder_files FOLDER COUNT
