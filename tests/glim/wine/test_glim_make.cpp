@@ -253,7 +253,8 @@ TEST_F(GlimMake, AGlmFileThatAppearsAfterTheListingIsNeverWrittenOver) {
         other.join();
         for (int i = 0; i < kPictures; ++i) {
             const std::string thumbnail = named(i, ".GLM");
-            const bool leftAlone = run.output.find(thumbnail + ": appeared while glim ran; left alone") != std::string::npos;
+            const bool leftAlone =
+                run.output.find(thumbnail + ": appeared since its folder was listed; left alone") != std::string::npos;
             const std::vector<std::uint8_t> bytes = record(thumbnail);
             if (theyMade[i]) {
                 EXPECT_TRUE(leftAlone) << thumbnail << "\n" << run.output;
