@@ -80,12 +80,11 @@ private:
     // What render and decodeFitted share: the picture upright in box, with
     // at least samples decoded pixels per pixel where the decoder reduces.
     Fitted decode(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop);
-    Fitted decodeOrFail(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop);
-    void keepNoBuffersToWaitFor(std::uint64_t bytes);
 
     MemoryBudget& budget_;
     Wic wic_;
-    // The JPEG decoder's large buffers, kept from picture to picture.
+    // The JPEG decoder's large buffers for the picture it decodes: those of
+    // an earlier picture that the budget kept, and new ones.
     BlockArena jpegBuffers_;
 };
 

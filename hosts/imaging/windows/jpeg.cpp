@@ -2,8 +2,10 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -19,6 +21,9 @@
 namespace {
 
 constexpr std::size_t kArenaObject = 256 * 1024;
+// What libjpeg's memory manager adds to an object it asks for: its header
+// and the room to align the object, well under this.
+constexpr std::uint64_t kLargeObjectHeader = 128;
 
 imaging::BlockArena* arenaOf(j_common_ptr info) { return static_cast<imaging::BlockArena*>(info->client_data); }
 
@@ -276,15 +281,19 @@ public:
         const jpeg_decompress_struct& info = session_->info;
         const unsigned denominator = static_cast<unsigned>(reducedScaleDenominator(size(), fitted, samples));
         std::uint64_t bytes = static_cast<std::uint64_t>(info.image_width / denominator + 1) * 4 * (kStripRows + 64);
-        // A file of several scans keeps every coefficient of the picture
-        // until the last: 64 of two bytes per block of each component.
-        if (severalScans_) {
-            for (int c = 0; c < info.num_components; ++c) {
-                const jpeg_component_info& component = info.comp_info[c];
-                bytes += static_cast<std::uint64_t>(component.width_in_blocks + 1) * (component.height_in_blocks + 1) * 128;
-            }
-        }
+        for (std::uint64_t array : coefficientArrays()) bytes += array + kLargeObjectHeader;
         return bytes;
+    }
+
+    std::vector<std::size_t> arenaBlocks(Size, int) const override {
+        std::vector<std::size_t> blocks;
+        // libjpeg asks for the arrays last component first, each with its
+        // header, which a block that serves the array's size also holds.
+        const std::vector<std::uint64_t> arrays = coefficientArrays();
+        for (auto array = arrays.rbegin(); array != arrays.rend(); ++array)
+            if (*array + kLargeObjectHeader >= kArenaObject && static_cast<std::size_t>(*array) == *array)
+                blocks.push_back(static_cast<std::size_t>(*array));
+        return blocks;
     }
 
     Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) override {
@@ -317,6 +326,27 @@ public:
     }
 
 private:
+    // A file of several scans keeps every coefficient of the picture until
+    // the last: for each component an array of 64 coefficients of two bytes
+    // per block, its rows and columns of blocks made whole multiples of
+    // the component's sampling factors.  None for a file of one scan.
+    std::vector<std::uint64_t> coefficientArrays() const {
+        std::vector<std::uint64_t> arrays;
+        if (!severalScans_) return arrays;
+        const jpeg_decompress_struct& info = session_->info;
+        for (int c = 0; c < info.num_components; ++c) {
+            const jpeg_component_info& component = info.comp_info[c];
+            const std::uint64_t columns = roundUp(component.width_in_blocks, component.h_samp_factor);
+            const std::uint64_t rows = roundUp(component.height_in_blocks, component.v_samp_factor);
+            arrays.push_back(columns * rows * sizeof(JBLOCK));
+        }
+        return arrays;
+    }
+    static std::uint64_t roundUp(JDIMENSION value, int multiple) {
+        const std::uint64_t m = multiple > 0 ? static_cast<std::uint64_t>(multiple) : 1;
+        return (value + m - 1) / m * m;
+    }
+
     std::unique_ptr<Session> session_;
     ProgressiveScans scans_;
     bool severalScans_;

@@ -326,49 +326,84 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Forms, ::testing::Values(
     FormCase{"clouds-png-interlaced.png", "clouds-png-interlaced-reference.png", false},
     FormCase{"clouds-png-large-interlaced.png", "clouds-png-large-interlaced-reference.png", true}));
 
-// A decoding thread's JPEG buffers stay in its arena between pictures: a
-// progressive picture's coefficients, decoded again, come from the blocks
-// the first decoding gave back; whatever the blocks held before (a picture
-// of another size, every scan or the first ones) leaves no trace in the next
-// picture; and a smaller picture done lets go of what it did not take.
-TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
-    auto scaled = [](const char* name, ProgressiveScans scans, BlockArena* arena) {
-        Scaled result;
-        {
-            InputFile file(name);
-            Opened opened = openJpeg(file, scans, arena);
-            if (!opened.source) return result;
-            const Size stored = opened.source->size();
-            result = opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0},
-                                            StopFlag::never());
-        }
-        if (arena) arena->pictureDone();
-        return result;
+// What a JPEG claims is what libjpeg takes: each large block it asks of the
+// arena is one of the coefficient arrays that arenaBlocks names, with
+// libjpeg's header of under 128 bytes, and all it holds at once is within
+// memoryNeeded.  The next picture of those sizes reuses the blocks the
+// budget kept, and whatever they held (every scan of the picture, or the
+// first ones) leaves no trace in it.
+TEST_F(DecoderTest, AJpegClaimsWhatItHoldsAndReusesTheBlocksTheBudgetKept) {
+    struct Case {
+        const char* name;
+        std::size_t arrays;   // those large enough for the arena
+    } cases[] = {
+        {"clouds-large-progressive.jpg", 3},       // 2560 x 1920, 4:2:0
+        {"clouds-large-progressive-422.jpg", 3},   // 2501 x 1877, 4:2:2: luminance columns rounded up to two
+        {"clouds-progressive.jpg", 1},             // 640 x 480: the chroma arrays are small objects
+        {"clouds-baseline.jpg", 0},                // one scan: no array at all
     };
-    // 2560 x 1920 in 4:2:0: 320 x 240 luminance blocks of 128 bytes.
-    const std::size_t largeLuminance = 320u * 240u * 128u;
-    BlockArena arena;
-    for (ProgressiveScans scans : {ProgressiveScans::FirstWhereEnough, ProgressiveScans::All}) {
-        std::size_t madeByTheFirst = 0;
-        for (int round = 0; round < 3; ++round) {
-            const Scaled fresh = scaled("clouds-large-progressive.jpg", scans, nullptr);
-            const Scaled kept = scaled("clouds-large-progressive.jpg", scans, &arena);
-            ASSERT_FALSE(fresh.rgb.empty()) << fresh.reason;
-            EXPECT_EQ(kept.rgb, fresh.rgb) << "round " << round;
-            if (round == 0) madeByTheFirst = arena.blocksMade();
+    MemoryBudget budget(std::uint64_t{1} << 30);
+    struct Decoded {
+        Scaled scaled;
+        std::size_t reused = 0, made = 0;
+    };
+    auto decode = [&](const char* name, ProgressiveScans scans, bool throughBudget) {
+        Decoded out;
+        BlockArena arena;
+        InputFile file(name);
+        Opened opened = openJpeg(file, scans, throughBudget ? &arena : nullptr);
+        if (!opened.source) {
+            ADD_FAILURE() << name << ": " << opened.reason;
+            return out;
         }
-        EXPECT_GE(arena.heldBytes(), largeLuminance);
-        EXPECT_EQ(arena.blocksMade(), madeByTheFirst) << "the same picture again asked the system for more";
-        for (const char* name : {"clouds-progressive.jpg", "clouds-baseline.jpg", "clouds-large-progressive.jpg"}) {
-            const Scaled fresh = scaled(name, scans, nullptr);
-            const Scaled kept = scaled(name, scans, &arena);
-            ASSERT_FALSE(fresh.rgb.empty()) << name << ": " << fresh.reason;
-            EXPECT_EQ(kept.rgb, fresh.rgb) << name;
-            if (std::string(name) == "clouds-progressive.jpg") {
-                EXPECT_LT(arena.heldBytes(), largeLuminance) << name;
+        const Size stored = opened.source->size();
+        const Size fitted = fitInside(stored.width, stored.height, kSide);
+        if (!throughBudget) {
+            out.scaled = opened.source->scaleTo(fitted, kThumbnailSamples, {0, 0, 0}, StopFlag::never());
+            return out;
+        }
+        const std::vector<std::size_t> arrays = opened.source->arenaBlocks(fitted, kThumbnailSamples);
+        const std::uint64_t needed = opened.source->memoryNeeded(fitted, kThumbnailSamples);
+        MemoryBudget::Claim claim(budget, needed, arrays);
+        for (const MemoryBlock& block : claim.takeReused()) {
+            arena.adopt(block);
+            ++out.reused;
+        }
+        out.scaled = opened.source->scaleTo(fitted, kThumbnailSamples, {0, 0, 0}, StopFlag::never());
+        opened.source.reset();
+        out.made = arena.blocksMade();
+        EXPECT_LE(arena.peakBytes(), needed) << name;
+        std::vector<MemoryBlock> blocks = arena.surrender();
+        std::vector<std::size_t> sizes;
+        for (const MemoryBlock& block : blocks) sizes.push_back(block.size);
+        std::vector<std::size_t> expected = arrays;
+        std::sort(sizes.begin(), sizes.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sizes.size(), expected.size()) << name;
+        for (std::size_t i = 0; i < std::min(sizes.size(), expected.size()); ++i) {
+            EXPECT_GE(sizes[i], expected[i]) << name << ", array " << i;
+            EXPECT_LT(sizes[i] - expected[i], 128u) << name << ", array " << i;
+        }
+        claim.endKeeping(std::move(blocks));
+        return out;
+    };
+    for (const Case& c : cases) {
+        for (ProgressiveScans scans : {ProgressiveScans::All, ProgressiveScans::FirstWhereEnough}) {
+            const Decoded fresh = decode(c.name, scans, false);
+            ASSERT_FALSE(fresh.scaled.rgb.empty()) << c.name << ": " << fresh.scaled.reason;
+            for (int round = 0; round < 2; ++round) {
+                const Decoded kept = decode(c.name, scans, true);
+                EXPECT_EQ(kept.scaled.rgb, fresh.scaled.rgb) << c.name << ", round " << round;
+                // The first decoding of each picture makes its blocks (those
+                // of the picture before are of other sizes); every later one
+                // finds them kept by the one before.
+                const bool first = scans == ProgressiveScans::All && round == 0;
+                EXPECT_EQ(kept.reused, first ? 0 : c.arrays) << c.name << ", round " << round;
+                EXPECT_EQ(kept.made, first ? c.arrays : 0) << c.name << ", round " << round;
             }
         }
     }
+    EXPECT_EQ(budget.claimed(), 0u);
 }
 
 TEST_F(DecoderTest, TransparentPixelsShowTheBackground) {
