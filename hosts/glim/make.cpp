@@ -17,7 +17,7 @@
 #include "session.h"
 #include "status.h"
 #include "undecodable.h"
-#include "walk.h"
+#include "system_walk.h"
 #include "errors.h"
 #include "handles.h"
 #include "wide.h"

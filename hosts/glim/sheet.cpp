@@ -22,7 +22,7 @@
 #include "wide.h"
 #include "status.h"
 #include "undecodable.h"
-#include "walk.h"
+#include "system_walk.h"
 #include "wording.h"
 
 namespace glimcommand {

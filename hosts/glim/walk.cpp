@@ -1,12 +1,8 @@
 #include "walk.h"
 
-#include <windows.h>
-
 #include <set>
 
-#include "handles.h"
 #include "paths.h"
-#include "status.h"
 #include "wording.h"
 
 namespace glimcommand {
@@ -14,25 +10,7 @@ namespace glimcommand {
 namespace {
 
 bool entered(const hosts::Entry& e, const WalkOptions& options) {
-    return e.folder() && (options.all || !(e.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)));
-}
-
-// What tells one folder from every other: its volume and file number, as
-// the file system gives them; the empty string when it gives none.
-std::string identityOf(const std::string& path) {
-    const hosts::KernelHandle folder(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!folder) return std::string();
-    std::string identity;
-    FILE_ID_INFO id;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandleEx(folder.get(), FileIdInfo, &id, sizeof id)) {
-        identity.assign(reinterpret_cast<const char*>(&id), sizeof id);
-    } else if (GetFileInformationByHandle(folder.get(), &info)) {
-        const DWORD parts[] = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-        identity.assign(reinterpret_cast<const char*>(parts), sizeof parts);
-    }
-    return identity;
+    return e.folder() && (options.all || !(e.attributes & (hosts::attribute::kHidden | hosts::attribute::kSystem)));
 }
 
 // The last name of path, without the separators after it.
@@ -50,11 +28,10 @@ std::size_t foldersToEnter(const std::vector<hosts::Entry>& entries, const WalkO
     return count;
 }
 
-WalkCounts walkFolders(const std::vector<std::string>& named, const WalkOptions& options,
-                       const std::function<void(ListedFolder&)>& visit) {
+WalkCounts walkTree(const std::vector<std::string>& named, const WalkOptions& options, FolderTree& tree,
+                    const std::function<void(ListedFolder&)>& visit) {
     WalkCounts counts;
     std::set<std::string> seen;
-    ProgressLine progress;
     std::size_t entriesSeen = 0;
     for (const std::string& root : named) {
         // Folders still to list, the next one last; each as the user would name it.
@@ -68,24 +45,22 @@ WalkCounts walkFolders(const std::vector<std::string>& named, const WalkOptions&
             const bool named = folder.given == root;
             const std::string refused = nameWindowsRefuses(lastName(folder.given));
             hosts::Result<std::vector<hosts::Entry>> listed =
-                named || refused.empty() ? hosts::listFolder(folder.given) : hosts::Failure{refused};
+                named || refused.empty() ? tree.list(folder.given) : hosts::Failure{refused};
             if (!listed) {
                 const bool dropped = named && !refused.empty() && listed.reason() == "no such folder";
-                complain(folder.given + ": " + (dropped ? refused : listed.reason()));
+                tree.complain(folder.given + ": " + (dropped ? refused : listed.reason()));
                 ++counts.unlisted;
                 continue;
             }
             folder.entries = std::move(listed.value());
-            folder.path = hosts::fullPath(folder.given);
+            folder.path = tree.fullPath(folder.given);
             if (options.recursive) {
-                const std::string identity = identityOf(folder.path);
+                const std::string identity = tree.identity(folder.path);
                 if (!identity.empty() && !seen.insert(identity).second) continue;
             }
             ++counts.listed;
             entriesSeen += folder.entries.size();
-            if (progress.due())
-                progress.show("listing: " + counted(counts.listed, "folder") + ", " +
-                              counted(entriesSeen, "entry", "entries"));
+            tree.listing(counts.listed, entriesSeen);
             if (options.recursive)
                 for (auto e = folder.entries.rbegin(); e != folder.entries.rend(); ++e)
                     if (entered(*e, options)) pending.push_back(hosts::joinPath(folder.given, e->name));

@@ -15,6 +15,10 @@ namespace hosts {
 
 namespace {
 
+static_assert(attribute::kHidden == FILE_ATTRIBUTE_HIDDEN && attribute::kSystem == FILE_ATTRIBUTE_SYSTEM &&
+                  attribute::kFolder == FILE_ATTRIBUTE_DIRECTORY && attribute::kEncrypted == FILE_ATTRIBUTE_ENCRYPTED,
+              "the entry's attribute bits are the ones the listing gives");
+
 // Regardless of case first; A.jpg and a.jpg (on a file system that keeps
 // both) by their bytes, so that which one owns their thumbnail file never
 // changes from run to run.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "entry.h"
 #include "formats.h"
 #include "result.h"
 
@@ -21,14 +22,6 @@ namespace hosts {
 std::string fullPath(const std::string& path);
 
 std::uint64_t ticks(const FILETIME& time);
-
-struct Entry {
-    std::string name, path;
-    DWORD attributes = 0;
-    std::uint64_t written = 0, size = 0;
-    bool folder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-    bool encrypted() const { return (attributes & FILE_ATTRIBUTE_ENCRYPTED) != 0; }
-};
 
 // The entries of the folder at path (as the user gave it), folders first,
 // each group by name, regardless of case, and names that differ only in

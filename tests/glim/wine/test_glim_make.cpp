@@ -395,6 +395,50 @@ TEST_F(GlimMake, AFolderBelowThatCannotBeOpenedIsOneLineAndTheRestIsDone) {
     EXPECT_TRUE(fileExists("unlisted\\p.GLM"));
 }
 
+// A folder below whose permissions refuse its listing (the glim_unreadable
+// fixture's unreadable/locked, mode 000) is one line with the reason; the
+// folders around it are made, and the status is 1.  Root lists any folder,
+// so this runs apart, through tools/without-root-override
+// (test_glim_make_unreadable).
+using GlimUnreadable = GlimCommand;
+
+TEST_F(GlimUnreadable, AFolderBelowThatRefusesItsListingIsOneLineAndTheRestIsDone) {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA("unreadable\\locked\\*", &found);
+    const DWORD refusal = GetLastError();
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    ASSERT_EQ(search, INVALID_HANDLE_VALUE)
+        << "unreadable\\locked can be listed here: the glim_unreadable fixture makes it mode 000, and the test "
+           "runs through tools/without-root-override";
+    ASSERT_EQ(refusal, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    solidPicture("..\\unreadable\\p.bmp", 40, 40, 28);
+    solidPicture("..\\unreadable\\a\\q.bmp", 40, 40, 224);
+    const std::string sheets = folder_ + "_sheets";
+    struct Removed {
+        std::string sheets;
+        ~Removed() {
+            for (const char* f : {"unreadable\\p.bmp", "unreadable\\p.GLM", "unreadable\\a\\q.bmp", "unreadable\\a\\q.GLM"})
+                DeleteFileA(f);
+            removeTree(sheets);
+        }
+    } removed{sheets};
+    const char kLine[] = "glim: unreadable\\locked: cannot be listed: access denied\r\n";
+
+    GlimRun make = runGlim("make --recursive unreadable");
+    EXPECT_EQ(make.status, 1u) << make.output;
+    EXPECT_NE(make.output.find(kLine), std::string::npos) << make.output;
+    EXPECT_NE(make.output.find("made 2 thumbnails in 2 folders ("), std::string::npos) << make.output;
+    expectSquare(readFile("unreadable\\p.GLM"), {28, 28, 40, 40}, 28, "p");
+    expectSquare(readFile("unreadable\\a\\q.GLM"), {28, 28, 40, 40}, 224, "a\\q");
+
+    // The sheets walk the same way: one for each folder listed.
+    GlimRun sheet = runGlim("sheet --recursive unreadable -o " + sheets);
+    EXPECT_EQ(sheet.status, 1u) << sheet.output;
+    EXPECT_NE(sheet.output.find(kLine), std::string::npos) << sheet.output;
+    EXPECT_TRUE(fileExists(sheets + "\\unreadable.png")) << sheet.output;
+    EXPECT_TRUE(fileExists(sheets + "\\unreadable - a.png")) << sheet.output;
+}
+
 // Two versions of one picture, each with a date of its own, put over each
 // other all the while glim makes its thumbnail (as an editor saves, by a
 // rename): whatever glim writes carries the date of the picture it was

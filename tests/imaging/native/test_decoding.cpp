@@ -383,9 +383,11 @@ TEST(MemoryBudget, ClaimsAreGrantedInTheOrderTheyWereMade) {
         MemoryBudget::Claim held(budget, 30);
         threads.emplace_back(claimAndRecord, 80, 1);   // does not fit beside the 30
         while (budget.waiting() < 1) std::this_thread::yield();
-        // Fits beside the 30, yet waits for its turn behind the 80.
+        // Fits beside the 30, yet waits for its turn behind the 80; and
+        // not beside the 80, so that it is granted only once the 80 has
+        // recorded its turn and let go.
         threads.emplace_back([&] {
-            claimAndRecord(10, 2);
+            claimAndRecord(30, 2);
             smallGranted = true;
         });
         while (budget.waiting() < 2 && !smallGranted) std::this_thread::yield();
