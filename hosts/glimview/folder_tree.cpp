@@ -51,7 +51,19 @@ HIMAGELIST makeIcons(HWND tree) {
 
     hosts::WindowContext screen(tree);
     hosts::MemoryDC memory(screen.dc());
-    hosts::GdiObject<HBITMAP> strip(CreateCompatibleBitmap(screen.dc(), kIconSide * kIconCount, kIconSide));
+    // A true-colour section, not a bitmap like the screen: on a palette
+    // screen that would hold the icons in its few colours, and the image
+    // list took them for black.
+    BITMAPINFOHEADER stripHeader{};
+    stripHeader.biSize = sizeof stripHeader;
+    stripHeader.biWidth = kIconSide * kIconCount;
+    stripHeader.biHeight = kIconSide;
+    stripHeader.biPlanes = 1;
+    stripHeader.biBitCount = 32;
+    stripHeader.biCompression = BI_RGB;
+    void* stripBits = nullptr;
+    hosts::GdiObject<HBITMAP> strip(CreateDIBSection(screen.dc(), reinterpret_cast<BITMAPINFO*>(&stripHeader),
+                                                     DIB_RGB_COLORS, &stripBits, nullptr, 0));
     if (!memory || !strip) return icons;
     {
         hosts::Selection selected(memory.get(), strip.get());

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include "folder_tree.h"
-#include "gui_resources.h"
 #include "handles.h"
 #include "wide.h"
 #include "messages.h"
@@ -83,10 +84,21 @@ std::string selectionText(const GridReport& report) {
     if (e.isFolder) return e.name + ", folder";
     std::string text = e.name + ", " + sizeText(e.size);
     if (e.width > 0) text += ", " + std::to_string(e.width) + " x " + std::to_string(e.height);
-    if (e.state == ThumbnailState::Undecodable) text += ", cannot be decoded: " + e.problem;
+    // Why, in the problem field, which has the room for it.
+    if (e.state == ThumbnailState::Undecodable) text += ", cannot be decoded";
     if (e.state == ThumbnailState::Encrypted) text += ", encrypted";
     return text;
 }
+
+// What is wrong: with the command line or the folder, and with the selected
+// picture while it is selected.
+std::string problemText(const FrameState& s, const GridReport& report) {
+    const std::string& general = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    if (report.selectionProblem.empty()) return general;
+    return general.empty() ? report.selectionProblem : general + "; " + report.selectionProblem;
+}
+
+std::string statusFitText(HWND status);
 
 // For tests: what the browser is doing, in its title, as key=value fields.
 std::string stateText(const FrameState& s, const GridReport& report) {
@@ -97,7 +109,6 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     GetClientRect(view, &grid);
     POINT origin = {0, 0};
     ClientToScreen(view, &origin);
-    const GuiResources resources = countGuiResources();
     // Idle once nothing waits to be made, decoded or painted: a test may
     // then compare the screen with what it should show.
     const bool painted = !GetUpdateRect(view, nullptr, FALSE);
@@ -105,16 +116,16 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     char text[512];
     std::snprintf(text, sizeof text,
                   " |state=%s|painted=%d|view=%s|selected=%d|entries=%d|columns=%d|scroll=%d|visible=%d-%d|made=%d/%d"
-                  "|inhand=%d|grid=%ld,%ld,%ld,%ld|gdi=%lu|user=%lu|writable=%d|realised=%d|palettechanged=%d|paints=%d"
+                  "|inhand=%d|grid=%ld,%ld,%ld,%ld|writable=%d|realised=%d|palettechanged=%d|paints=%d"
                   "|focus=%s|tree=%d|sort=%s|",
                   settled ? "idle" : "busy", painted ? 1 : 0,
                   picture ? "picture" : "grid", report.selected, report.folders + report.pictures, report.columns,
                   report.scroll, report.firstVisible, report.visibleEnd, report.made, report.toMake, report.inHand, origin.x,
-                  origin.y, grid.right, grid.bottom, resources.gdi, resources.user, report.writable ? 1 : 0, report.paletteRealised,
+                  origin.y, grid.right, grid.bottom, report.writable ? 1 : 0, report.paletteRealised,
                   report.paletteChanged, report.paints,
                   GetFocus() == s.tree ? "tree" : GetFocus() == s.grid ? "grid" : GetFocus() == s.picture ? "picture" : "other",
                   s.treeWidth, sortKeyName(report.sortKey));
-    const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    const std::string problem = problemText(s, report);
     const TreeReport tree = reportTree(s.tree);
     std::string subfolders;
     for (const std::string& name : tree.subfolders) subfolders += (subfolders.empty() ? "" : ",") + name;
@@ -125,7 +136,8 @@ std::string stateText(const FrameState& s, const GridReport& report) {
                       "position=%d/%d|zoom=%s|shown=%dx%d|place=%d,%d|", shown.position + 1, shown.count,
                       shown.actualSize ? "actual" : "fit", shown.shownWidth, shown.shownHeight, shown.left, shown.top);
     }
-    return text + treeText + "progress=" + progressText(report) + "|selection=" + selectionText(report) + "|" + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|";
+    const std::string pictureText = picture ? "picture=" + describePicture(s.picture) + "|" : std::string();
+    return text + pictureText + treeText + "progress=" + progressText(report) + "|selection=" + selectionText(report) + "|" + std::string("tooltip=") + report.tooltip + "|problem=" + problem + "|name=" + (report.selected >= 0 ? report.selection.name : "") + "|statusparts=" + statusFitText(s.status) + "|";
 }
 
 void setPart(HWND status, int part, const std::string& text) {
@@ -140,7 +152,7 @@ void onGridChanged(HWND window) {
     FrameState& s = *stateOf(window);
     const GridReport report = reportGrid(s.grid);
     std::string folderText = report.folder;
-    const std::string problem = !s.commandLineProblem.empty() ? s.commandLineProblem : report.problem;
+    const std::string problem = problemText(s, report);
     if (!problem.empty()) folderText += "  -  " + problem;
     setPart(s.status, 0, folderText);
     setPart(s.status, 1, countText(report));
@@ -158,14 +170,32 @@ void onGridChanged(HWND window) {
 }
 
 // The width text takes in the status bar's font, with the part's margins.
-int statusTextWidth(HWND status, const char* text) {
+int statusTextWidth(HWND status, const std::wstring& text) {
     hosts::WindowContext dc(status);
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(status, WM_GETFONT, 0, 0));
     hosts::Selection selected(dc.dc(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
-    const std::wstring wide = hosts::wide(text);
     SIZE extent{};
-    GetTextExtentPoint32W(dc.dc(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+    GetTextExtentPoint32W(dc.dc(), text.c_str(), static_cast<int>(text.size()), &extent);
     return extent.cx + 12;
+}
+
+int statusTextWidth(HWND status, const char* text) { return statusTextWidth(status, hosts::wide(text)); }
+
+// For tests: each status bar part's width and the width its text takes,
+// "part:text" in pixels, comma-separated, so that a test sees a text cut.
+std::string statusFitText(HWND status) {
+    std::string fits;
+    const int parts = static_cast<int>(SendMessageW(status, SB_GETPARTS, 0, 0));
+    for (int part = 0; part < parts; ++part) {
+        RECT place{};
+        SendMessageW(status, SB_GETRECT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(&place));
+        std::wstring text(LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, static_cast<WPARAM>(part), 0)) + 1, L'\0');
+        SendMessageW(status, SB_GETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(std::wcslen(text.c_str()));
+        fits += (part ? "," : "") + std::to_string(place.right - place.left) + ":" +
+                std::to_string(text.empty() ? 0 : statusTextWidth(status, text));
+    }
+    return fits;
 }
 
 void layout(FrameState& s) {

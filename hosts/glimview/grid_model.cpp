@@ -120,7 +120,6 @@ GridModel::Outcome GridModel::take(const JobResult& result) {
         ++failed_;
         e.state = ThumbnailState::Undecodable;
         e.problem = result.reason;
-        problem_ = e.name + ": " + result.reason;
         return {Taken::Failed, index};
     }
     ++made_;
@@ -128,6 +127,12 @@ GridModel::Outcome GridModel::take(const JobResult& result) {
     e.width = result.width;
     e.height = result.height;
     return {Taken::Made, index};
+}
+
+std::string GridModel::selectionProblem() const {
+    if (selected_ < 0) return std::string();
+    const Entry& e = entry(selected_);
+    return e.state == ThumbnailState::Undecodable ? e.name + ": " + e.problem : std::string();
 }
 
 int GridModel::insertionPoint(const Entry& added) const {

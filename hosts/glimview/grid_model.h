@@ -163,9 +163,13 @@ public:
     int failed() const { return failed_; }
     int pending() const;
 
-    // The last thing that went wrong, or empty.
+    // What went wrong with the folder (or with a picture that left it while
+    // it was decoded), or empty.  A picture's own problem is not kept here:
+    // it belongs to its entry, and goes with it when the picture is made.
     const std::string& problem() const { return problem_; }
     void setProblem(std::string problem) { problem_ = std::move(problem); }
+    // "name: reason" for the selected picture while it cannot be made, or empty.
+    std::string selectionProblem() const;
 
 private:
     int insertionPoint(const Entry& entry) const;

@@ -384,8 +384,10 @@ std::string describePicture(HWND view) {
     const std::string place = std::to_string(s.position + 1) + " / " + std::to_string(s.names.size());
     if (s.waiting) return lastPart(s.path) + ", " + place + ": decoding";
     if (!s.picture.ok) return lastPart(s.path) + ", " + place + ": " + s.picture.problem;
+    const std::string incomplete = s.picture.problem.empty() ? std::string() : ": " + s.picture.problem;
     return lastPart(s.path) + ", " + std::to_string(s.picture.originalWidth) + " x " +
-           std::to_string(s.picture.originalHeight) + ", " + place + (s.actualSize ? ", actual size" : ", fitted");
+           std::to_string(s.picture.originalHeight) + ", " + place + (s.actualSize ? ", actual size" : ", fitted") +
+           incomplete;
 }
 
 PictureReport reportPicture(HWND view) {

@@ -19,7 +19,8 @@ void showPictures(HWND view, const std::string& folder, std::vector<std::string>
 // Hides the view; a picture still being decoded is stopped.
 void hidePicture(HWND view);
 // What the view shows, for the status bar: the file's name, its position
-// ("12 / 30") and "decoding", its size and zoom, or why not.
+// ("12 / 30") and "decoding", its size and zoom (and why it is not all
+// there, for a file cut short), or why not.
 std::string describePicture(HWND view);
 
 struct PictureReport {

@@ -791,6 +791,7 @@ GridReport reportGrid(HWND grid) {
     GridReport report;
     report.folder = s.model.folder();
     report.problem = s.model.problem();
+    report.selectionProblem = s.model.selectionProblem();
     report.readable = s.model.readable();
     report.writable = s.writable;
     for (const Entry& entry : s.model.entries()) (entry.isFolder ? report.folders : report.pictures) += 1;

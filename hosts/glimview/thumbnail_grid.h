@@ -15,7 +15,8 @@ namespace glimview {
 
 struct GridReport {
     std::string folder;
-    std::string problem;          // the last thing that went wrong, or empty
+    std::string problem;          // what went wrong with the folder, or empty
+    std::string selectionProblem; // why the selected picture cannot be made, or empty
     bool readable = false;
     bool writable = true;         // thumbnails go to files
     int folders = 0, pictures = 0;

@@ -31,6 +31,7 @@ DecodedPicture decodePicture(imaging::Decoder& decoder, const std::string& path,
         out.problem = fitted.reason;
         return out;
     }
+    out.problem = fitted.incomplete;
     out.originalWidth = fitted.original.width;
     out.originalHeight = fitted.original.height;
     out.width = fitted.size.width;

@@ -28,6 +28,7 @@ struct DecodedPicture {
     unsigned request = 0;
     std::string path;
     bool ok = false;
+    // Why not, or, when ok, why the picture is not all there (a file cut short).
     std::string problem;
     int originalWidth = 0, originalHeight = 0;
     int width = 0, height = 0;                 // upright, fitted into the box asked for

@@ -89,7 +89,8 @@ MemoryBudget& processMemoryBudget() {
 Rendered Decoder::render(const std::string& path, const Palette& palette, const StopFlag& stop) {
     Rendered out;
     try {
-        Fitted fitted = decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette), stop);
+        Fitted fitted =
+            decode(path, {kSide, kSide}, kThumbnailSamples, backgroundColour(palette), CutShort::Refused, stop);
         out.reason = std::move(fitted.reason);
         out.stopped = fitted.stopped;
         out.read = fitted.read;
@@ -114,7 +115,7 @@ Fitted Decoder::decodeFitted(const std::string& path, Size box, Rgb background, 
         return out;
     }
     try {
-        return decode(path, box, 1, background, stop);
+        return decode(path, box, 1, background, CutShort::Taken, stop);
     } catch (const std::bad_alloc&) {
         Fitted out;
         out.reason = kNotEnoughMemory;
@@ -122,7 +123,8 @@ Fitted Decoder::decodeFitted(const std::string& path, Size box, Rgb background, 
     }
 }
 
-Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop) {
+Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background, CutShort cutShort,
+                       const StopFlag& stop) {
     // Last out, the picture's sources gone: blocks a decoding cut short
     // left behind are not kept uncounted.
     struct PictureDone {
@@ -177,6 +179,10 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
             // keeps them, counted, for the next picture of their sizes.
             opened.source.reset();
             claim.endKeeping(jpegBuffers_.surrender());
+            if (cutShort == CutShort::Taken && !scaled.cutShort.empty()) {
+                scaled.rgb = std::move(scaled.cutShort);
+                out.incomplete = std::move(scaled.reason);
+            }
             if (scaled.rgb.empty()) orientation = facts.orientation;
         } else if (!opened.otherFormat) {
             bundledReason = opened.reason;

@@ -48,6 +48,9 @@ struct Fitted {
     Size decoded{0, 0};            // the size of what it handed over, as stored
     Size size{0, 0};               // upright, fitted into the box asked for
     std::vector<std::uint8_t> rgb;   // red, green, blue per pixel, top row first
+    // Why rgb is not all of the picture, or empty: a JPEG file cut short
+    // shows the rows before the cut, the rest grey as libjpeg fills it.
+    std::string incomplete;
 };
 
 // The memory that every Decoder of the process shares unless given its
@@ -73,13 +76,18 @@ public:
     // Decodes the picture at path turned upright and fitted into box (never
     // enlarged), transparent pixels composed over background: at the
     // smallest reduced scale that still covers the box where the decoder
-    // reduces, otherwise area-averaged from full size.
+    // reduces, otherwise area-averaged from full size.  A JPEG file cut
+    // short is shown as far as it goes, saying so in incomplete (a
+    // thumbnail is never made of one: render refuses it).
     Fitted decodeFitted(const std::string& path, Size box, Rgb background, const StopFlag& stop = StopFlag::never());
 
 private:
     // What render and decodeFitted share: the picture upright in box, with
     // at least samples decoded pixels per pixel where the decoder reduces.
-    Fitted decode(const std::string& path, Size box, int samples, Rgb background, const StopFlag& stop);
+    // A picture cut short: refused, or taken as far as it decoded.
+    enum class CutShort { Refused, Taken };
+    Fitted decode(const std::string& path, Size box, int samples, Rgb background, CutShort cutShort,
+                  const StopFlag& stop);
 
     MemoryBudget& budget_;
     Wic wic_;

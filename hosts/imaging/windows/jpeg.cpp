@@ -311,17 +311,18 @@ public:
             if (stop.requested()) return stoppedScaling();
             scaled.reason = std::string("damaged JPEG data: ") + session_->errors.message;
             scaled.conclusive = session_->input.endReached;
-            if (scaled.conclusive) scaled.reason = "the file is damaged or incomplete (it ends before its picture does)";
+            if (scaled.conclusive) scaled.reason = kEndsBeforePicture;
             return scaled;
         }
+        scaled.reduced = denominator > 1;
+        scaled.decoded = decoded;
         if (session_->input.endReached) {
-            scaled.reason = "the file is damaged or incomplete (it ends before its picture does)";
+            scaled.reason = kEndsBeforePicture;
             scaled.conclusive = true;
+            scaled.cutShort = scaler.result();
             return scaled;
         }
         scaled.rgb = scaler.result();
-        scaled.reduced = denominator > 1;
-        scaled.decoded = decoded;
         return scaled;
     }
 

@@ -29,6 +29,11 @@ struct Scaled {
     // The file itself is at fault in a way another decoder would hide
     // (one cut short decodes padded with grey): no other decoder is asked.
     bool conclusive = false;
+    // A file cut short that decoded as far as it goes: the picture scaled
+    // as for rgb, the rows after the cut as the decoder fills them.  rgb
+    // stays empty and reason says the file is incomplete, so that only a
+    // caller that shows such a picture for what it is takes it.
+    std::vector<std::uint8_t> cutShort;
 };
 
 // What scaleTo gives once it has stopped because it was asked to.

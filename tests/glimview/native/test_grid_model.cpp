@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <functional>
+
 #include "grid_model.h"
 
 using namespace glimview;
@@ -132,7 +134,7 @@ TEST(GridModelResults, FailuresGenerationsAndPicturesGone) {
     EXPECT_EQ(failed.taken, GridModel::Taken::Failed);
     EXPECT_EQ(model.entry(failed.index).state, ThumbnailState::Undecodable);
     EXPECT_EQ(model.entry(failed.index).problem, "damaged JPEG data");
-    EXPECT_EQ(model.problem(), "b.jpg: damaged JPEG data");
+    EXPECT_EQ(model.problem(), "") << "a picture's problem is its entry's, not the folder's";
     EXPECT_EQ(model.failed(), 1);
     EXPECT_EQ(model.made(), 0);
     // A second result for an entry no longer waiting changes nothing.
@@ -154,6 +156,47 @@ TEST(GridModelResults, FailuresGenerationsAndPicturesGone) {
     EXPECT_EQ(model.entry(0).state, ThumbnailState::Pending);
     EXPECT_EQ(model.made() + model.failed(), 0);
     EXPECT_EQ(model.problem(), "");
+}
+
+// A picture's problem is said while it is selected, and goes when the
+// selection moves on or when the picture, replaced, is made.
+TEST(GridModelResults, ThePictureProblemFollowsTheSelectionAndGoesOnceThePictureIsMade) {
+    GridModel model(compareNames);
+    model.load("C:\\PICS", listingOf({picture("a.jpg", 10, 100), picture("b.jpg", 20, 200)}), "b.jpg");
+    const std::vector<MakeJob> jobs = model.jobs(kAllVisible);
+    model.take(made(jobFor(jobs, "a.jpg"), Stamp{10, 100}));
+    model.take(made(jobFor(jobs, "b.jpg"), Stamp{20, 200}, false, "damaged JPEG data"));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* problem;
+    };
+    const Step steps[] = {
+        {"the failed picture selected", [] {}, "b.jpg: damaged JPEG data"},
+        {"a picture made selected", [&] { model.select(model.find("a.jpg")); }, ""},
+        {"the failed one selected again", [&] { model.select(model.find("b.jpg")); }, "b.jpg: damaged JPEG data"},
+        {"nothing selected", [&] { model.select(-1); }, ""},
+        {"the failed one replaced, still to be made",
+         [&] {
+             model.select(model.find("b.jpg"));
+             model.apply("b.jpg", picture("b.jpg", 25, 250));
+         },
+         ""},
+        {"the replaced one made", [&] { model.take(made(jobFor(model.jobs(kAllVisible), "b.jpg"), Stamp{25, 250})); },
+         ""},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(model.selectionProblem(), step.problem) << step.what;
+        EXPECT_EQ(model.problem(), "") << step.what;
+    }
+    EXPECT_EQ(model.entry(model.find("b.jpg")).state, ThumbnailState::OnFile);
+
+    // Replaced by another bad picture: its new reason, not the old one.
+    model.apply("b.jpg", picture("b.jpg", 30, 300));
+    model.take(made(jobFor(model.jobs(kAllVisible), "b.jpg"), Stamp{30, 300}, false, "not a JPEG file"));
+    EXPECT_EQ(model.selectionProblem(), "b.jpg: not a JPEG file");
 }
 
 TEST(GridModelResults, AResultFindsItsEntryByNameWhenTheEntriesMoved) {

@@ -354,6 +354,18 @@ class Browser:
             raise AssertionError("glimview did not end after %s" % how)
         return time.monotonic() - asked
 
+    def gui_objects(self):
+        """The GDI and USER objects the browser's process holds, counted
+        from outside it (gui_objects.exe): {"gdi": N, "user": M}."""
+        title = self.title().split(" |")[0]
+        counted = subprocess.run([GUI_SESSION, "run", SESSION, os.path.join(BIN, "gui_objects.exe"), title],
+                                 timeout=WAIT_SECONDS, stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        if counted.returncode != 0:
+            raise AssertionError("the objects of the window titled %r could not be counted: %s"
+                                 % (title, counted.stderr.strip()))
+        fields = dict(field.partition("=")[::2] for field in counted.stdout.split())
+        return {"gdi": int(fields["gdi"]), "user": int(fields["user"])}
+
     def left_running(self):
         """Processes still running glimview.exe on this browser's folder."""
         folder = unix_to_windows(self.folder)
@@ -392,7 +404,7 @@ class Browser:
             key, sep, value = field.partition("=")
             if sep:
                 state[key] = value
-        for key in ("selected", "entries", "columns", "scroll", "gdi", "user", "realised", "palettechanged", "paints",
+        for key in ("selected", "entries", "columns", "scroll", "realised", "palettechanged", "paints",
                     "painted", "inhand", "tree"):
             if key in state:
                 state[key] = int(state[key])
@@ -402,6 +414,9 @@ class Browser:
             state["made_count"], state["to_make"] = (int(v) for v in state["made"].split("/"))
         if "visible" in state:
             state["visible"] = tuple(int(v) for v in state["visible"].split("-"))
+        if "statusparts" in state:
+            # Each status bar part's width and the width its text takes.
+            state["statusparts"] = [tuple(int(v) for v in part.split(":")) for part in state["statusparts"].split(",")]
         return state
 
     def wait_for(self, predicate, what):

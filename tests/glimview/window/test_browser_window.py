@@ -301,6 +301,14 @@ class BrowserWindow(unittest.TestCase):
         self.assertLess(at_end["made_count"], count, "every thumbnail was made before the window scrolled")
         end_capture = browser.capture()
 
+        # The counts and the progress fit their parts of the status bar,
+        # however many pictures there are.
+        for state in (ready, at_end):
+            self.assertRegex(state["progress"], r"^making thumbnails \d+ / 10000$")
+            for part in (1, 2):
+                width, text = state["statusparts"][part]
+                self.assertLessEqual(text, width, "status bar part %d cut, progress %r" % (part, state["progress"]))
+
         # Each cell painted then showed the empty frame, pending, or the thumbnail,
         # the same for every picture.  The last cell's is made first once shown.
         last = os.path.join(folder, "shot-%05d.GLM" % (count - 1))
@@ -514,7 +522,8 @@ class BrowserWindow(unittest.TestCase):
         wheel("5", 10)
         browser.wait_idle(lambda s: s["scroll"] > 0, "scrolled down")
         wheel("4", 10)
-        before = browser.wait_idle(lambda s: s["scroll"] == 0, "scrolled back")
+        browser.wait_idle(lambda s: s["scroll"] == 0, "scrolled back")
+        before = browser.gui_objects()
         steps = 0
         while steps < 1000:
             wheel("5", 50)
@@ -522,11 +531,12 @@ class BrowserWindow(unittest.TestCase):
             wheel("4", 50)
             browser.wait_idle(lambda s: s["scroll"] == 0, "scrolled back")
             steps += 100
-        after = browser.wait_idle(lambda s: s["scroll"] == 0, "at the top")
+        state = browser.wait_idle(lambda s: s["scroll"] == 0, "at the top")
+        after = browser.gui_objects()
         self.assertGreater(before["gdi"], 0)
         self.assertEqual(after["gdi"], before["gdi"], "GDI objects")
         self.assertEqual(after["user"], before["user"], "USER objects")
-        assert_cells_drawn(self, browser, folder, after)
+        assert_cells_drawn(self, browser, folder, state)
 
 
 if __name__ == "__main__":

@@ -89,6 +89,30 @@ class PaletteScreen(unittest.TestCase):
             self.assert_palette_realised(after)
             self.assert_one_colour_per_entry(after, back)
 
+    def test_the_trees_icons_are_drawn_not_black(self):
+        """The tree's icons are made in true colour whatever the screen: made
+        like the screen, on this one, they showed as black squares.  (Its
+        scroll bars, like the status bar, are black here in any program's
+        window, one with no palette at all too: Wine's drawing.)"""
+        with Browser(self.folder) as browser:
+            state = browser.wait_idle()
+            capture = browser.capture()
+            gx, gy, _gw, gh = state["grid"]
+            # The tree is left of the splitter; its scroll bars, at its right
+            # and bottom edges, are left out.
+            left, right = gx - 5 - state["tree"] + 2, gx - 5 - 24
+            top, bottom = gy + 2, gy + gh - 24
+            side = 20
+            black = [(x, y) for y in range(top, bottom - side, 4) for x in range(left, right - side, 4)
+                     if all(capture.pixel(x + dx, y + dy) == (0, 0, 0)
+                            for dy in range(0, side, 2) for dx in range(0, side, 2))]
+            self.assertEqual(black[:3], [], "black squares in the tree")
+            # The icons are there, in the reserved colours nearest their own:
+            # the stock art's grey and its yellow folders.
+            colours = {capture.pixel(x, y) for y in range(top, bottom) for x in range(left, right)}
+            self.assertIn((192, 192, 192), colours)
+            self.assertIn((255, 255, 0), colours)
+
 
 if __name__ == "__main__":
     unittest.main()

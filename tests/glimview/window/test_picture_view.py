@@ -111,6 +111,41 @@ class PictureView(unittest.TestCase):
         browser.key("Right")
         self.assertEqual(browser.wait_idle()["position"], "1/1")
 
+    def test_a_jpeg_cut_short_shows_what_decoded_and_says_why_the_rest_is_missing(self):
+        folder = os.path.join(self.root, "Cut")
+        os.makedirs(folder)
+        cut = os.path.join(folder, "cut.jpg")
+        harness.quarters_picture(cut, 200, 160)
+        with open(cut, "rb") as f:
+            whole = f.read()
+        with open(cut, "wb") as f:
+            f.write(whole[:len(whole) // 2])
+        browser = harness.started(self, folder)
+        # The grid, as glim make, makes no thumbnail of it.
+        state = browser.wait_idle(lambda s: s["progress"] == "0 thumbnails made, 1 failed", "its thumbnail refused")
+        self.assertIn("damaged or incomplete", state["problem"])
+        self.assertFalse(os.path.exists(os.path.join(folder, "cut.GLM")))
+
+        browser.key("Return")
+        shown = browser.wait_idle(lambda s: s.get("view") == "picture", "the cut picture shown")
+        self.assertEqual(shown["shown"], "200x160")
+        self.assertIn("200 x 160", shown["picture"])
+        self.assertTrue(shown["picture"].endswith(": the file is damaged or incomplete (it ends before its picture does)"),
+                        shown["picture"])
+        gx, gy, _w, _h = shown["grid"]
+        left, top = (int(v) for v in shown["place"].split(","))
+        capture = browser.capture()
+
+        def colour_at(x, y):
+            return capture.pixel(gx + left + x, gy + top + y)
+
+        # The rows before the cut in their colours, those after it grey as
+        # libjpeg fills them.
+        self.assertTrue(harness.near(colour_at(50, 20), harness.QUARTERS[0], 40), colour_at(50, 20))
+        self.assertTrue(harness.near(colour_at(150, 20), harness.QUARTERS[1], 40), colour_at(150, 20))
+        for x in (10, 100, 190):
+            self.assertTrue(harness.near(colour_at(x, 155), (128, 128, 128), 8), (x, colour_at(x, 155)))
+
 
 if __name__ == "__main__":
     unittest.main()
