@@ -35,7 +35,8 @@ struct Outcome {
 // (pool_order.h), then decode the costliest first.  They share a memory
 // budget of their own, kDecodingBudget, so that what a run holds at its
 // peak follows that budget rather than the number of workers: each of them
-// decoding a large progressive picture at once would hold some 50 MB apiece.
+// decoding a large JPEG of several scans read whole at once would hold
+// some 50 MB apiece.
 // A quarter of a gigabyte in all for a run, less what the process holds
 // besides the decoding (some 40 MB under Wine) and a margin for what the
 // claims do not count (the decoders' small objects, the heap's own).

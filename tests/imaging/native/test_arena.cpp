@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "arena.h"
 
 using imaging::BlockArena;
+using imaging::CompactBlocks;
 using imaging::MemoryBlock;
 
 namespace {
@@ -80,6 +83,82 @@ TEST(BlockArena, ALargeFreeBlockIsNotSpentOnASmallRequest) {
     arena.give(small);
     arena.release();
     EXPECT_EQ(arena.blocks(), 0u);
+}
+
+// Blocks as libjpeg lays them out: 64 coefficients of 16 bits each.
+using Block = std::array<std::int16_t, CompactBlocks::kCoefficients>;
+
+Block dcOnly(std::int16_t dc) {
+    Block block{};
+    block[0] = dc;
+    return block;
+}
+
+// Whatever a block holds, it comes back as stored last, through rows of
+// blocks written and read in other ranges than each other, as libjpeg's
+// window onto an array moves: DC alone, a single AC coefficient at either
+// end, every coefficient, negative values, and a block whose AC
+// coefficients come and then go back to zero.
+TEST(CompactBlocks, EveryBlockComesBackAsStoredLast) {
+    Block full;
+    for (std::size_t i = 0; i < full.size(); ++i) full[i] = static_cast<std::int16_t>(1000 - 37 * static_cast<int>(i));
+    Block firstAc = dcOnly(-5), lastAc = dcOnly(7);
+    firstAc[1] = 1;
+    lastAc[63] = -1;
+    const Block cases[] = {dcOnly(0), dcOnly(-2048), dcOnly(2047), firstAc, lastAc, full};
+    constexpr std::size_t count = 40;
+    std::vector<Block> expected(count);
+    for (std::size_t i = 0; i < count; ++i) expected[i] = cases[i % (sizeof cases / sizeof cases[0])];
+    CompactBlocks store(count);
+    // Written in runs of 7 blocks, then read back in runs of 5.
+    for (std::size_t first = 0; first < count; first += 7)
+        ASSERT_TRUE(store.store(first, std::min<std::size_t>(7, count - first), &expected[first]));
+    std::vector<Block> read(count);
+    for (std::size_t first = 0; first < count; first += 5)
+        ASSERT_TRUE(store.load(first, std::min<std::size_t>(5, count - first), &read[first]));
+    EXPECT_EQ(read, expected);
+    // The AC coefficients of the full blocks go back to zero; a DC-only
+    // block gains some.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (expected[i] == full) expected[i] = dcOnly(3);
+        else if (expected[i] == dcOnly(0)) expected[i] = full;
+    }
+    ASSERT_TRUE(store.store(0, count, expected.data()));
+    std::fill(read.begin(), read.end(), full);
+    ASSERT_TRUE(store.load(0, count, read.data()));
+    EXPECT_EQ(read, expected);
+}
+
+// A store holds six bytes a block while only DC coefficients come, and
+// blocks never stored read as zero, whatever the buffer held before.
+TEST(CompactBlocks, DcCoefficientsAloneTakeSixBytesABlock) {
+    constexpr std::size_t count = 100000;
+    CompactBlocks store(count);
+    std::vector<Block> blocks(count);
+    for (std::size_t i = 0; i < count; ++i) blocks[i] = dcOnly(static_cast<std::int16_t>(i % 4000 - 2000));
+    ASSERT_TRUE(store.store(0, count / 2, blocks.data()));
+    EXPECT_EQ(store.heldBytes(), CompactBlocks::bytesWithoutAc(count));
+    EXPECT_EQ(CompactBlocks::bytesWithoutAc(count), 6u * count);
+    std::vector<Block> read(count, dcOnly(99));
+    ASSERT_TRUE(store.load(0, count, read.data()));
+    for (std::size_t i = 0; i < count; ++i)
+        ASSERT_EQ(read[i], i < count / 2 ? blocks[i] : Block{}) << "block " << i;
+}
+
+// Ranges beyond the store are refused whole, and nothing is written.
+TEST(CompactBlocks, RangesBeyondTheStoreAreRefused) {
+    CompactBlocks store(10);
+    const std::vector<Block> blocks(12, dcOnly(4));
+    struct Case {
+        std::size_t first, count;
+        bool within;
+    } cases[] = {{0, 10, true}, {9, 1, true}, {10, 0, true}, {9, 2, false}, {11, 0, false}, {SIZE_MAX, 2, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.store(c.first, c.count, blocks.data()), c.within) << c.first << "+" << c.count;
+        std::vector<Block> read(12, dcOnly(1));
+        EXPECT_EQ(store.load(c.first, c.count, read.data()), c.within) << c.first << "+" << c.count;
+        if (!c.within) EXPECT_EQ(read, std::vector<Block>(12, dcOnly(1))) << c.first << "+" << c.count;
+    }
 }
 
 }  // namespace

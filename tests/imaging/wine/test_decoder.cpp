@@ -328,20 +328,23 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Forms, ::testing::Values(
     FormCase{"clouds-png-large-interlaced.png", "clouds-png-large-interlaced-reference.png", true}));
 
 // What a JPEG claims is what libjpeg takes: each large block it asks of the
-// arena is one of the coefficient arrays that arenaBlocks names, with
-// libjpeg's header of under 128 bytes, and all it holds at once is within
-// memoryNeeded.  The next picture of those sizes reuses the blocks the
-// budget kept, and whatever they held (every scan of the picture, or the
-// first ones) leaves no trace in it.
+// arena is one of the coefficient arrays (or, for a progressive picture
+// read as far as its first scans, the windows onto them) that arenaBlocks
+// names, with libjpeg's header of under 128 bytes, and all it holds at once
+// is within memoryNeeded.  The next picture of those sizes reuses the
+// blocks the budget kept, and whatever they held (every scan of the
+// picture, or the first ones) leaves no trace in it.
 TEST_F(DecoderTest, AJpegClaimsWhatItHoldsAndReusesTheBlocksTheBudgetKept) {
     struct Case {
         const char* name;
-        std::size_t arrays;   // those large enough for the arena
+        std::size_t arrays;       // those large enough for the arena, every scan read
+        std::size_t firstScans;   // the same, the first scans read
+        bool windowed;            // whether those are windows, not whole arrays
     } cases[] = {
-        {"clouds-large-progressive.jpg", 3},       // 2560 x 1920, 4:2:0
-        {"clouds-large-progressive-422.jpg", 3},   // 2501 x 1877, 4:2:2: luminance columns rounded up to two
-        {"clouds-progressive.jpg", 1},             // 640 x 480: the chroma arrays are small objects
-        {"clouds-baseline.jpg", 0},                // one scan: no array at all
+        {"clouds-large-progressive.jpg", 3, 1, true},       // 2560 x 1920, 4:2:0: the chroma windows are small objects
+        {"clouds-large-progressive-422.jpg", 3, 1, true},   // 2501 x 1877, 4:2:2: luminance columns rounded up to two
+        {"clouds-progressive.jpg", 1, 1, false},            // 640 x 480: not reduced to 1/8, so every scan is read
+        {"clouds-baseline.jpg", 0, 0, false},               // one scan: no array at all
     };
     MemoryBudget budget(std::uint64_t{1} << 30);
     struct Decoded {
@@ -392,19 +395,58 @@ TEST_F(DecoderTest, AJpegClaimsWhatItHoldsAndReusesTheBlocksTheBudgetKept) {
         for (ProgressiveScans scans : {ProgressiveScans::All, ProgressiveScans::FirstWhereEnough}) {
             const Decoded fresh = decode(c.name, scans, false);
             ASSERT_FALSE(fresh.scaled.rgb.empty()) << c.name << ": " << fresh.scaled.reason;
+            const bool all = scans == ProgressiveScans::All;
+            const std::size_t blocks = all ? c.arrays : c.firstScans;
             for (int round = 0; round < 2; ++round) {
                 const Decoded kept = decode(c.name, scans, true);
                 EXPECT_EQ(kept.scaled.rgb, fresh.scaled.rgb) << c.name << ", round " << round;
                 // The first decoding of each picture makes its blocks (those
-                // of the picture before are of other sizes); every later one
-                // finds them kept by the one before.
-                const bool first = scans == ProgressiveScans::All && round == 0;
-                EXPECT_EQ(kept.reused, first ? 0 : c.arrays) << c.name << ", round " << round;
-                EXPECT_EQ(kept.made, first ? c.arrays : 0) << c.name << ", round " << round;
+                // of the picture before are of other sizes, and so are the
+                // windows); every later one finds them kept by the one before.
+                const bool first = round == 0 && (all || c.windowed);
+                EXPECT_EQ(kept.reused, first ? 0 : blocks) << c.name << ", round " << round;
+                EXPECT_EQ(kept.made, first ? blocks : 0) << c.name << ", round " << round;
             }
         }
     }
     EXPECT_EQ(budget.claimed(), 0u);
+}
+
+// A progressive picture read only as far as its first scans keeps outside
+// libjpeg's small windows only what those scans hold, which for the
+// luminance is its DC coefficients and for the chroma, here, every one
+// (each in its place, or its pixels would differ): its claim is a small
+// part of the whole arrays', and its pixels are those of a baseline picture
+// of the same coefficients, decoded at 1/8, where the luminance needs its
+// DC coefficients alone; so are those of every scan read into whole arrays.
+TEST_F(DecoderTest, FirstScansKeptCompactlyGiveTheBaselinePicturesPixels) {
+    auto decode = [](const char* name, ProgressiveScans scans, std::uint64_t* needed) {
+        Scaled scaled;
+        InputFile file(name);
+        Opened opened = openJpeg(file, scans);
+        if (!opened.source) {
+            scaled.reason = opened.reason;
+            return scaled;
+        }
+        const Size stored = opened.source->size();
+        const Size fitted = fitInside(stored.width, stored.height, kSide);
+        if (needed) *needed = opened.source->memoryNeeded(fitted, kThumbnailSamples);
+        return opened.source->scaleTo(fitted, kThumbnailSamples, {0, 0, 0}, StopFlag::never());
+    };
+    const Scaled baseline = decode("clouds-large-baseline.jpg", ProgressiveScans::FirstWhereEnough, nullptr);
+    ASSERT_FALSE(baseline.rgb.empty()) << baseline.reason;
+    ASSERT_TRUE(baseline.reduced);
+    EXPECT_EQ(baseline.decoded.width, 320);
+    std::uint64_t firstScansNeed = 0, everyScanNeeds = 0;
+    const Scaled firstScans = decode("clouds-large-chroma-first.jpg", ProgressiveScans::FirstWhereEnough, &firstScansNeed);
+    const Scaled everyScan = decode("clouds-large-chroma-first.jpg", ProgressiveScans::All, &everyScanNeeds);
+    ASSERT_FALSE(firstScans.rgb.empty()) << firstScans.reason;
+    ASSERT_FALSE(everyScan.rgb.empty()) << everyScan.reason;
+    EXPECT_EQ(firstScans.rgb, baseline.rgb);
+    EXPECT_EQ(everyScan.rgb, baseline.rgb);
+    // 2560 x 1920 in 4:2:0: 14.7 MB of coefficients, every scan read.
+    EXPECT_GT(everyScanNeeds, std::uint64_t{14} << 20);
+    EXPECT_LT(firstScansNeed, everyScanNeeds / 8);
 }
 
 TEST_F(DecoderTest, TransparentPixelsShowTheBackground) {
