@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <new>
+#include <utility>
 
 #include "facts.h"
 #include "file.h"
@@ -24,8 +25,14 @@ double costOfFile(const RenderJob& job) {
 
 }  // namespace
 
-RenderPool::RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads)
-    : jobs_(jobs), palette_(palette), costs_(jobs.size()), estimating_(threads) {
+imaging::Rendered renderWithDecoder(imaging::Decoder& decoder, const std::string& path,
+                                    const imaging::Palette& palette) {
+    return decoder.render(path, palette);
+}
+
+RenderPool::RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads,
+                       RenderPicture render)
+    : jobs_(jobs), palette_(palette), render_(std::move(render)), costs_(jobs.size()), estimating_(threads) {
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -89,7 +96,7 @@ void RenderPool::work() {
         Outcome outcome{index, {}};
         // No exception may end the process from here: the picture gets the reason.
         try {
-            outcome.rendered = decoder.render(jobs_[index].path, palette_);
+            outcome.rendered = render_(decoder, jobs_[index].path, palette_);
         } catch (const std::bad_alloc&) {
             outcome.rendered.reason = "not enough memory";
         } catch (...) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,13 +30,24 @@ struct Outcome {
     imaging::Rendered rendered;
 };
 
+// How a worker makes one picture's thumbnail image with its own decoder.
+using RenderPicture =
+    std::function<imaging::Rendered(imaging::Decoder&, const std::string& path, const imaging::Palette&)>;
+
+// Decoder::render, which every pool uses but a test's.
+imaging::Rendered renderWithDecoder(imaging::Decoder& decoder, const std::string& path,
+                                    const imaging::Palette& palette);
+
 // Each worker has its own imaging::Decoder; the caller takes the outcomes
 // one by one on its own thread, in whatever order they finish.  The workers
 // first find between them what each picture is expected to cost
 // (pool_order.h), then decode the costliest first.
 class RenderPool {
 public:
-    RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads);
+    // A picture whose rendering throws gets the reason and the workers go
+    // on: "not enough memory" for std::bad_alloc.
+    RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads,
+               RenderPicture render = renderWithDecoder);
     // Waits for the workers to finish the picture each one holds.
     ~RenderPool();
     RenderPool(const RenderPool&) = delete;
@@ -56,6 +68,7 @@ private:
 
     const std::vector<RenderJob>& jobs_;
     const imaging::Palette& palette_;
+    const RenderPicture render_;
     std::vector<double> costs_;
     std::vector<std::size_t> order_;      // indices of jobs_, costliest first
     std::atomic<std::size_t> nextCost_{0};
