@@ -320,41 +320,59 @@ TEST_F(GlimMake, PhotographsOfTheDesktopBackgrounds) {
     expectCellImage(contact, 1, 3, record("Dune.GLM"), palette_, "Dune");
 }
 
-// Without --recursive, make does the folder named; with it, every folder
-// below, in one run with one summary; hidden and system folders only with
-// --all.
-TEST_F(GlimMake, RecursiveMakeTakesEveryFolderBelowHiddenAndSystemOnesOnlyWithAll) {
-    for (const char* f : {"a", "b", "b\\c", "hidden", "hidden\\deeper", "system"})
-        ASSERT_TRUE(CreateDirectoryA(in(f).c_str(), nullptr)) << f;
+// Without --recursive, make does the folder named and says what is below
+// it; with it, every folder below, in one run with one summary.
+TEST_F(GlimMake, RecursiveMakeTakesEveryFolderBelow) {
+    for (const char* f : {"a", "b", "b\\c"}) ASSERT_TRUE(CreateDirectoryA(in(f).c_str(), nullptr)) << f;
     solidPicture("a\\p.bmp", 40, 40, 28);
     solidPicture("b\\c\\q.bmp", 40, 40, 224);
-    solidPicture("hidden\\deeper\\h.bmp", 40, 40, 3);
-    solidPicture("system\\s.bmp", 40, 40, 3);
-    ASSERT_TRUE(SetFileAttributesA(in("hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
-    ASSERT_TRUE(SetFileAttributesA(in("system").c_str(), FILE_ATTRIBUTE_SYSTEM));
-    if (!(GetFileAttributesA(in("hidden").c_str()) & FILE_ATTRIBUTE_HIDDEN))
-        GTEST_SKIP() << "this file system keeps no hidden attribute";
 
     GlimRun one = runGlim("make " + folder_);
     EXPECT_EQ(one.status, 0u) << one.output;
     EXPECT_NE(one.output.find(folder_ + ": no pictures here; 2 folders below: use --recursive\r\n"), std::string::npos)
         << one.output;
     EXPECT_EQ(one.output.find("made "), std::string::npos) << one.output;
+    EXPECT_FALSE(fileExists(in("a\\p.GLM")));
 
     GlimRun all = runGlim("make -r " + folder_);
     EXPECT_EQ(all.status, 0u) << all.output;
     EXPECT_NE(all.output.find("made 2 thumbnails in 4 folders ("), std::string::npos) << all.output;
     expectSquare(record("a\\p.GLM"), {28, 28, 40, 40}, 28, "a\\p");
     expectSquare(record("b\\c\\q.GLM"), {28, 28, 40, 40}, 224, "b\\c\\q");
+}
+
+// Hidden and system folders below, and what they hold, are passed over,
+// and not counted as folders below, unless --all.
+TEST_F(GlimMake, HiddenAndSystemFoldersBelowOnlyWithAll) {
+    for (const char* f : {"a", "hidden", "hidden\\deeper", "system"})
+        ASSERT_TRUE(CreateDirectoryA(in(f).c_str(), nullptr)) << f;
+    solidPicture("a\\p.bmp", 40, 40, 28);
+    solidPicture("hidden\\deeper\\h.bmp", 40, 40, 3);
+    solidPicture("system\\s.bmp", 40, 40, 3);
+    ASSERT_TRUE(SetFileAttributesA(in("hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(SetFileAttributesA(in("system").c_str(), FILE_ATTRIBUTE_SYSTEM));
+    if (!(GetFileAttributesA(in("hidden").c_str()) & FILE_ATTRIBUTE_HIDDEN) ||
+        !(GetFileAttributesA(in("system").c_str()) & FILE_ATTRIBUTE_SYSTEM))
+        GTEST_SKIP() << "this file system keeps no hidden or system attribute";
+
+    GlimRun one = runGlim("make " + folder_);
+    EXPECT_EQ(one.status, 0u) << one.output;
+    EXPECT_NE(one.output.find(folder_ + ": no pictures here; 1 folder below: use --recursive\r\n"), std::string::npos)
+        << one.output;
+
+    GlimRun all = runGlim("make -r " + folder_);
+    EXPECT_EQ(all.status, 0u) << all.output;
+    EXPECT_NE(all.output.find("made 1 thumbnail in 2 folders ("), std::string::npos) << all.output;
+    EXPECT_TRUE(fileExists(in("a\\p.GLM")));
     EXPECT_FALSE(fileExists(in("hidden\\deeper\\h.GLM")));
     EXPECT_FALSE(fileExists(in("system\\s.GLM")));
 
     GlimRun everything = runGlim("make --recursive --all " + folder_);
     EXPECT_EQ(everything.status, 0u) << everything.output;
-    EXPECT_NE(everything.output.find("made 2 thumbnails in 7 folders ("), std::string::npos) << everything.output;
-    EXPECT_NE(everything.output.find(", 2 up to date, 0 skipped"), std::string::npos) << everything.output;
-    EXPECT_TRUE(fileExists(in("hidden\\deeper\\h.GLM")));
-    EXPECT_TRUE(fileExists(in("system\\s.GLM")));
+    EXPECT_NE(everything.output.find("made 2 thumbnails in 5 folders ("), std::string::npos) << everything.output;
+    EXPECT_NE(everything.output.find(", 1 up to date, 0 skipped"), std::string::npos) << everything.output;
+    expectSquare(record("hidden\\deeper\\h.GLM"), {28, 28, 40, 40}, 3, "hidden\\deeper\\h");
+    expectSquare(record("system\\s.GLM"), {28, 28, 40, 40}, 3, "system\\s");
 }
 
 // The glim_links fixture leaves Unix links in linked/inner that lead back

@@ -20,6 +20,7 @@
 #include "budget.h"
 #include "cases/squares.h"
 #include "decoder.h"
+#include "dng.h"
 #include "file.h"
 #include "jpeg.h"
 #include "files.h"
@@ -638,68 +639,6 @@ TEST_F(DecoderTest, AHeifThumbnailImageIsTakenWhereItCoversTwiceTheFittedSize) {
 
 // ------------------------------------------------------------ camera raw
 
-// A little-endian TIFF directory entry and its value.
-struct TiffEntry {
-    std::uint16_t tag, type;
-    std::uint32_t count;
-    Bytes value;
-};
-
-TiffEntry tiffShorts(std::uint16_t tag, std::initializer_list<unsigned> values) {
-    TiffEntry e{tag, 3, static_cast<std::uint32_t>(values.size()), {}};
-    for (unsigned v : values) {
-        e.value.push_back(static_cast<std::uint8_t>(v));
-        e.value.push_back(static_cast<std::uint8_t>(v >> 8));
-    }
-    return e;
-}
-TiffEntry tiffLongs(std::uint16_t tag, std::initializer_list<std::uint32_t> values) {
-    TiffEntry e{tag, 4, static_cast<std::uint32_t>(values.size()), {}};
-    for (std::uint32_t v : values) putLittle32(e.value, v);
-    return e;
-}
-TiffEntry tiffBytes(std::uint16_t tag, std::initializer_list<std::uint8_t> values) {
-    return {tag, 1, static_cast<std::uint32_t>(values.size()), Bytes(values)};
-}
-TiffEntry tiffText(std::uint16_t tag, const char* text) {
-    return {tag, 2, static_cast<std::uint32_t>(std::strlen(text) + 1), Bytes(text, text + std::strlen(text) + 1)};
-}
-// Signed rationals, each given as a thousandth.
-TiffEntry tiffThousandths(std::uint16_t tag, std::initializer_list<int> values) {
-    TiffEntry e{tag, 10, static_cast<std::uint32_t>(values.size()), {}};
-    for (int v : values) {
-        putLittle32(e.value, static_cast<std::uint32_t>(v));
-        putLittle32(e.value, 1000);
-    }
-    return e;
-}
-
-// The directory at offset at: its entries in tag order, then the values
-// longer than four bytes.
-Bytes tiffDirectory(std::vector<TiffEntry> entries, std::uint32_t at) {
-    std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
-    Bytes out, values;
-    const std::uint32_t valuesAt = at + 2 + 12 * static_cast<std::uint32_t>(entries.size()) + 4;
-    out.insert(out.end(), {static_cast<std::uint8_t>(entries.size()), static_cast<std::uint8_t>(entries.size() >> 8)});
-    for (const TiffEntry& e : entries) {
-        out.insert(out.end(), {static_cast<std::uint8_t>(e.tag), static_cast<std::uint8_t>(e.tag >> 8),
-                               static_cast<std::uint8_t>(e.type), 0});
-        putLittle32(out, e.count);
-        if (e.value.size() <= 4) {
-            Bytes padded = e.value;
-            padded.resize(4, 0);
-            out.insert(out.end(), padded.begin(), padded.end());
-        } else {
-            putLittle32(out, valuesAt + static_cast<std::uint32_t>(values.size()));
-            values.insert(values.end(), e.value.begin(), e.value.end());
-            if (values.size() & 1) values.push_back(0);
-        }
-    }
-    putLittle32(out, 0);
-    out.insert(out.end(), values.begin(), values.end());
-    return out;
-}
-
 // The upright quarters' colour at x, y of a width x height picture.
 Rgb quarterAt(int x, int y, int width, int height) {
     const bool right = x >= width / 2, bottom = y >= height / 2;
@@ -719,12 +658,9 @@ void uprightOf(int orientation, int x, int y, Size stored, int& ux, int& uy) {
     }
 }
 
-// A DNG file as cameras write one: IFD0 holds the preview, a JPEG or an
-// 8-bit bitmap (or, with neither, is the sensor's data itself), and the
-// orientation; the sensor's data are 16-bit photosites behind an RGGB
-// colour filter, of the quarters as stored for the orientation, their
-// colours in linear sRGB (the colour matrix makes the camera's space
-// sRGB's).
+// A DNG file of the quarters as stored for the orientation, their colours
+// in linear sRGB behind the colour filter, with a JPEG or bitmap preview
+// or none.
 struct Dng {
     Size sensor;                 // as stored
     int orientation = 1;         // 1 or 6
@@ -732,95 +668,25 @@ struct Dng {
     Size previewBitmap{0, 0};    // a bitmap preview of this size, as stored
 };
 
-Bytes dngFile(const Dng& dng) {
-    const Size upright = dng.orientation == 6 ? Size{dng.sensor.height, dng.sensor.width} : dng.sensor;
-    std::array<unsigned, 256> linear;
-    for (int v = 0; v < 256; ++v)
-        linear[v] = static_cast<unsigned>(std::lround(65535 * std::pow((v / 255.0 + 0.055) / 1.055, 2.4)));
-    Bytes sensor;
-    sensor.resize(static_cast<std::size_t>(dng.sensor.width) * dng.sensor.height * 2);
-    std::uint8_t* photosite = sensor.data();
-    for (int y = 0; y < dng.sensor.height; ++y)
-        for (int x = 0; x < dng.sensor.width; ++x, photosite += 2) {
-            int ux, uy;
-            uprightOf(dng.orientation, x, y, dng.sensor, ux, uy);
-            const Rgb c = quarterAt(ux, uy, upright.width, upright.height);
-            const int filter = (y & 1) * 2 + (x & 1);   // R G / G B
-            const unsigned v = linear[filter == 0 ? c.red : filter == 3 ? c.blue : c.green];
-            photosite[0] = static_cast<std::uint8_t>(v);
-            photosite[1] = static_cast<std::uint8_t>(v >> 8);
-        }
-    Bytes preview = dng.previewJpeg;
-    const bool bitmap = dng.previewBitmap.width > 0;
-    if (bitmap)
-        for (int y = 0; y < dng.previewBitmap.height; ++y)
-            for (int x = 0; x < dng.previewBitmap.width; ++x) {
-                int ux, uy;
-                uprightOf(dng.orientation, x, y, dng.previewBitmap, ux, uy);
-                const Size up = dng.orientation == 6 ? Size{dng.previewBitmap.height, dng.previewBitmap.width}
-                                                     : dng.previewBitmap;
-                const Rgb c = quarterAt(ux, uy, up.width, up.height);
-                preview.insert(preview.end(), {c.red, c.green, c.blue});
-            }
-    const bool withPreview = !preview.empty();
+// The quarters' colour at the stored pixel x, y of a picture stored as
+// orientation says.
+Rgb storedQuarterAt(int orientation, int x, int y, Size stored) {
+    int ux, uy;
+    uprightOf(orientation, x, y, stored, ux, uy);
+    const Size upright = orientation == 6 ? Size{stored.height, stored.width} : stored;
+    return quarterAt(ux, uy, upright.width, upright.height);
+}
 
-    auto sensorEntries = [&](std::uint32_t dataAt) {
-        return std::vector<TiffEntry>{
-            tiffLongs(254, {0}), tiffLongs(256, {static_cast<std::uint32_t>(dng.sensor.width)}),
-            tiffLongs(257, {static_cast<std::uint32_t>(dng.sensor.height)}), tiffShorts(258, {16}), tiffShorts(259, {1}),
-            tiffShorts(262, {32803}), tiffLongs(273, {dataAt}), tiffShorts(277, {1}),
-            tiffLongs(278, {static_cast<std::uint32_t>(dng.sensor.height)}),
-            tiffLongs(279, {static_cast<std::uint32_t>(sensor.size())}), tiffShorts(284, {1}), tiffShorts(33421, {2, 2}),
-            tiffBytes(33422, {0, 1, 1, 2}), tiffShorts(50714, {0}), tiffLongs(50717, {65535})};
-    };
-    auto cameraEntries = [&] {
-        return std::vector<TiffEntry>{
-            tiffText(271, "glim"), tiffText(272, "test camera"), tiffShorts(274, {static_cast<unsigned>(dng.orientation)}),
-            tiffBytes(50706, {1, 4, 0, 0}), tiffText(50708, "glim test camera"),
-            // XYZ to linear sRGB under D65: the camera sees in sRGB.
-            tiffThousandths(50721, {3241, -1537, -499, -969, 1876, 42, 56, -204, 1057}),
-            tiffThousandths(50728, {1000, 1000, 1000}), tiffShorts(50778, {21})};
-    };
-    // IFD0, then the sensor's directory, then the preview and the sensor's data.
-    auto ifd0Entries = [&](std::uint32_t subIfdAt, std::uint32_t previewAt, std::uint32_t sensorAt) {
-        std::vector<TiffEntry> entries = cameraEntries();
-        std::vector<TiffEntry> own;
-        if (withPreview) {
-            own = {tiffLongs(254, {1}),
-                   tiffLongs(256, {static_cast<std::uint32_t>(bitmap ? dng.previewBitmap.width : 0)}),
-                   tiffLongs(257, {static_cast<std::uint32_t>(bitmap ? dng.previewBitmap.height : 0)}),
-                   tiffShorts(258, {8, 8, 8}), tiffShorts(259, {bitmap ? 1u : 7u}), tiffShorts(262, {bitmap ? 2u : 6u}),
-                   tiffLongs(273, {previewAt}), tiffShorts(277, {3}), tiffLongs(278, {65535}),
-                   tiffLongs(279, {static_cast<std::uint32_t>(preview.size())}), tiffShorts(284, {1}),
-                   tiffLongs(330, {subIfdAt})};
-            if (!bitmap) {
-                // The JPEG's own size, from its frame header.
-                const auto sof = std::search(preview.begin(), preview.end(), std::begin("\xFF\xC0"), std::end("\xFF\xC0") - 1);
-                own[1] = tiffLongs(256, {static_cast<std::uint32_t>(sof[7] << 8 | sof[8])});
-                own[2] = tiffLongs(257, {static_cast<std::uint32_t>(sof[5] << 8 | sof[6])});
-            }
-        } else {
-            own = sensorEntries(sensorAt);
+Bytes dngFile(const Dng& d) {
+    dng::Contents contents{d.sensor, d.orientation,
+                           dng::photositesOf(d.sensor, [&](int x, int y) { return storedQuarterAt(d.orientation, x, y, d.sensor); }),
+                           d.previewJpeg, d.previewBitmap, {}};
+    for (int y = 0; y < d.previewBitmap.height; ++y)
+        for (int x = 0; x < d.previewBitmap.width; ++x) {
+            const Rgb c = storedQuarterAt(d.orientation, x, y, d.previewBitmap);
+            contents.previewPixels.insert(contents.previewPixels.end(), {c.red, c.green, c.blue});
         }
-        entries.insert(entries.end(), own.begin(), own.end());
-        return entries;
-    };
-    const std::uint32_t ifd0Size = static_cast<std::uint32_t>(tiffDirectory(ifd0Entries(0, 0, 0), 8).size());
-    const std::uint32_t subIfdAt = 8 + ifd0Size;
-    const std::uint32_t subIfdSize = withPreview ? static_cast<std::uint32_t>(tiffDirectory(sensorEntries(0), subIfdAt).size()) : 0;
-    const std::uint32_t previewAt = subIfdAt + subIfdSize;
-    const std::uint32_t sensorAt = previewAt + static_cast<std::uint32_t>(preview.size());
-    Bytes out = {'I', 'I', 42, 0};
-    putLittle32(out, 8);
-    const Bytes ifd0 = tiffDirectory(ifd0Entries(subIfdAt, previewAt, sensorAt), 8);
-    out.insert(out.end(), ifd0.begin(), ifd0.end());
-    if (withPreview) {
-        const Bytes subIfd = tiffDirectory(sensorEntries(sensorAt), subIfdAt);
-        out.insert(out.end(), subIfd.begin(), subIfd.end());
-        out.insert(out.end(), preview.begin(), preview.end());
-    }
-    out.insert(out.end(), sensor.begin(), sensor.end());
-    return out;
+    return dng::file(contents);
 }
 
 struct RawCase {
