@@ -163,10 +163,15 @@ TEST_F(DecoderStop, ADecodeWaitingForMemoryReturnsStoppedOnceAsked) {
         Decoder decoder(budget);
         StopFlag stop;
         Rendered r;
+        std::atomic<bool> returned{false};
         {
             MemoryBudget::Claim held(budget, 1 << 20);
-            std::thread decoding([&] { r = decoder.render(picture, palette_, stop); });
-            while (budget.waiting() < 1) std::this_thread::yield();
+            std::thread decoding([&] {
+                r = decoder.render(picture, palette_, stop);
+                returned = true;
+            });
+            while (budget.waiting() < 1 && !returned) std::this_thread::yield();
+            EXPECT_FALSE(returned) << "it returned without waiting for the memory held: " << r.reason;
             stop.request();
             decoding.join();
             EXPECT_EQ(budget.claimed(), std::uint64_t(1) << 20);
