@@ -390,7 +390,7 @@ class BrowserWindow(unittest.TestCase):
         # gives up counting them and ends the watch with an error.
         os.kill(running[0], signal.SIGSTOP)
         try:
-            for n in range(1500):
+            for n in range(4000):
                 with open(os.path.join(folder, "%04d-%s.txt" % (n, "x" * 200)), "w"):
                     pass
         finally:
