@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -32,7 +33,12 @@ imaging::Rendered renderWithDecoder(imaging::Decoder& decoder, const std::string
 
 RenderPool::RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads,
                        RenderPicture render)
-    : jobs_(jobs), palette_(palette), render_(std::move(render)), costs_(jobs.size()), estimating_(threads) {
+    : jobs_(jobs),
+      palette_(palette),
+      render_(std::move(render)),
+      budget_(std::min(kDecodingBudget, imaging::processMemoryBudget().total())),
+      costs_(jobs.size()),
+      estimating_(threads) {
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -90,7 +96,7 @@ bool RenderPool::take(std::size_t& index) {
 }
 
 void RenderPool::work() {
-    imaging::Decoder decoder;
+    imaging::Decoder decoder(budget_);
     estimateCosts();
     for (std::size_t index; take(index);) {
         Outcome outcome{index, {}};
