@@ -1,8 +1,10 @@
 #include "folder.h"
 
 #include <map>
+#include <set>
 
 #include "folders.h"
+#include "paths.h"
 #include "rules.h"
 #include "wide.h"
 
@@ -38,6 +40,7 @@ Entry entryFor(const hosts::Picture& picture) {
     // its JPEG, whose file the JPEG's thumbnail is): the thumbnail is made,
     // and kept in memory.
     entry.memoryOnly = !picture.problem.empty() || !picture.pairedWith.empty();
+    entry.pairedWith = picture.pairedWith;
     if (picture.undecodableKind) {
         entry.state = ThumbnailState::Undecodable;
         entry.problem = std::string("no decoder for ") + picture.undecodableKind + " pictures here";
@@ -84,18 +87,55 @@ Listing listFolder(const std::string& folder, const imaging::Formats& formats) {
     return listing;
 }
 
-bool describeEntry(const std::string& folder, const std::string& name, const imaging::Formats& formats, Entry& entry) {
+bool describeEntry(const std::string& folder, const std::string& name, const imaging::Formats& formats,
+                   const std::vector<Entry>& listed, Entry& entry) {
     hosts::Entry found;
     if (!hosts::findEntry(folder, name, found)) return false;
     if (found.folder()) {
         entry = entryFor(found);
         return true;
     }
-    const std::vector<hosts::Picture> pictures = hosts::picturesOf({found}, formats);
-    if (pictures.empty()) return false;
-    entry = entryFor(pictures.front());
+    const std::vector<hosts::Picture> alone = hosts::picturesOf({found}, formats);
+    if (alone.empty()) return false;
+    // The listed pictures that share its thumbnail file decide, by the
+    // listing's rule, whether it may have the file, is paired with a JPEG
+    // or is refused it.  The one that has the file keeps it while the
+    // folder is shown, unless it is a camera raw file that the new JPEG
+    // beside it takes it from: what the file holds was then made from the
+    // raw file, and the JPEG makes it again whatever its date says.
+    std::vector<hosts::Entry> sharing;
+    std::set<std::string> owners;
+    for (const Entry& e : listed) {
+        // Only the entry of this very name is the same file: on a file
+        // system that keeps case, IMG.jpg and img.jpg are two pictures.
+        if (e.isFolder || e.name == found.name || !hosts::sameFile(e.thumbnailPath, alone.front().thumbnail))
+            continue;
+        hosts::Entry other;
+        other.name = e.name;
+        other.path = hosts::joinPath(folder, e.name);
+        other.attributes = e.encrypted ? FILE_ATTRIBUTE_ENCRYPTED : FILE_ATTRIBUTE_NORMAL;
+        other.written = e.written;
+        other.size = e.size;
+        if (!e.memoryOnly) owners.insert(e.name);
+        sharing.insert(e.memoryOnly ? sharing.end() : sharing.begin(), other);
+    }
+    entry = entryFor(alone.front());
+    bool takenFromRaw = false;
+    if (!sharing.empty()) {
+        sharing.push_back(found);
+        bool owned = false;
+        for (const hosts::Picture& picture : hosts::picturesOf(sharing, formats)) {
+            if (picture.entry.name == found.name)
+                entry = entryFor(picture);
+            else if (owners.count(picture.entry.name) && picture.pairedWith == found.name)
+                takenFromRaw = true;
+            else if (owners.count(picture.entry.name))
+                owned = true;
+        }
+        entry.memoryOnly = entry.memoryOnly || owned;
+    }
     WIN32_FILE_ATTRIBUTE_DATA thumbnail;
-    if (mayReadFile(entry) &&
+    if (mayReadFile(entry) && !takenFromRaw &&
         GetFileAttributesExA(entry.thumbnailPath.c_str(), GetFileExInfoStandard, &thumbnail) &&
         upToDate(entry, hosts::ticks(thumbnail.ftLastWriteTime)))
         entry.state = ThumbnailState::OnFile;

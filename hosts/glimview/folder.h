@@ -18,8 +18,12 @@ namespace glimview {
 Listing listFolder(const std::string& folder, const imaging::Formats& formats);
 
 // One entry as listFolder would make it, or false when name is no longer
-// there (or is no picture or folder).
-bool describeEntry(const std::string& folder, const std::string& name, const imaging::Formats& formats, Entry& entry);
+// there (or is no picture or folder).  listed are the folder's entries as
+// shown: a picture that would share a thumbnail file with one of them is
+// paired or refused it as listFolder would, and never takes it from the
+// one that has it.
+bool describeEntry(const std::string& folder, const std::string& name, const imaging::Formats& formats,
+                   const std::vector<Entry>& listed, Entry& entry);
 
 }  // namespace glimview
 

@@ -1,8 +1,10 @@
 #include "folder_tree.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "folder_watch.h"
@@ -10,6 +12,7 @@
 #include "handles.h"
 #include "names.h"
 #include "paths.h"
+#include "wide.h"
 
 namespace glimview {
 
@@ -81,27 +84,37 @@ HIMAGELIST makeIcons(HWND tree) {
     return icons;
 }
 
+// Items carry their names in UTF-16, as the control keeps them: a name of
+// any script and length that the file system allows goes in and comes back
+// whole.
 HTREEITEM insertItem(HWND tree, HTREEITEM parent, const std::string& text, int icon, HTREEITEM after = TVI_LAST) {
-    TVINSERTSTRUCTA insert{};
+    std::wstring name = hosts::wide(text);
+    TVINSERTSTRUCTW insert{};
     insert.hParent = parent;
     insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_PARAM;
-    insert.item.pszText = const_cast<char*>(text.c_str());
+    insert.item.pszText = &name[0];
     insert.item.iImage = insert.item.iSelectedImage = icon;
     insert.item.cChildren = 1;   // until it is opened and found empty
     insert.item.lParam = 0;      // 1 once its subfolders are in
-    return TreeView_InsertItem(tree, &insert);
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
 std::string itemText(HWND tree, HTREEITEM item) {
-    char text[MAX_PATH] = "";
-    TVITEMA query{};
-    query.mask = TVIF_TEXT;
-    query.hItem = item;
-    query.pszText = text;
-    query.cchTextMax = sizeof text;
-    TreeView_GetItem(tree, &query);
-    return text;
+    // A file name has at most MAX_PATH - 1 units; the buffer grows for
+    // anything longer rather than cutting it.
+    std::wstring text(MAX_PATH, L'\0');
+    for (;;) {
+        TVITEMW query{};
+        query.mask = TVIF_TEXT;
+        query.hItem = item;
+        query.pszText = &text[0];
+        query.cchTextMax = static_cast<int>(text.size());
+        if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query))) return std::string();
+        const std::size_t length = wcsnlen(query.pszText, text.size());
+        if (length + 1 < text.size()) return hosts::utf8(query.pszText, length);
+        text.assign(text.size() * 2, L'\0');
+    }
 }
 
 std::string itemPath(HWND tree, HTREEITEM item) {
@@ -112,18 +125,23 @@ std::string itemPath(HWND tree, HTREEITEM item) {
     return path;
 }
 
-bool before(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; }
+int compareNames(const std::string& a, const std::string& b) {
+    return lstrcmpiW(hosts::wide(a).c_str(), hosts::wide(b).c_str());
+}
+
+bool before(const std::string& a, const std::string& b) { return compareNames(a, b) < 0; }
 
 // The subfolders of folder, in the tree's order.
 std::vector<std::string> subfoldersOf(const std::string& folder) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    const hosts::FindHandle search(FindFirstFileA(hosts::joinPath(folder, "*").c_str(), &found));
+    WIN32_FIND_DATAW found;
+    const hosts::FindHandle search(FindFirstFileW(hosts::wide(hosts::joinPath(folder, "*")).c_str(), &found));
     if (search) {
         do {
-            const std::string name = found.cFileName;
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..") names.push_back(name);
-        } while (FindNextFileA(search.get(), &found));
+            const std::wstring_view name(found.cFileName);
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
+                names.push_back(hosts::utf8(name.data(), name.size()));
+        } while (FindNextFileW(search.get(), &found));
     }
     std::sort(names.begin(), names.end(), before);
     return names;
@@ -170,7 +188,7 @@ void refreshSubfolders(HWND tree, HTREEITEM item) {
     for (HTREEITEM child : gone) TreeView_DeleteItem(tree, child);
     HTREEITEM after = TVI_FIRST, child = TreeView_GetChild(tree, item);
     for (const std::string& name : names) {
-        if (child && lstrcmpiA(itemText(tree, child).c_str(), name.c_str()) == 0) {
+        if (child && compareNames(itemText(tree, child), name) == 0) {
             after = child;
             child = TreeView_GetNextSibling(tree, child);
             continue;
@@ -183,7 +201,7 @@ void refreshSubfolders(HWND tree, HTREEITEM item) {
 HTREEITEM childNamed(HWND tree, HTREEITEM parent, const std::string& name) {
     for (HTREEITEM child = parent ? TreeView_GetChild(tree, parent) : TreeView_GetRoot(tree); child;
          child = TreeView_GetNextSibling(tree, child))
-        if (lstrcmpiA(itemText(tree, child).c_str(), name.c_str()) == 0) return child;
+        if (compareNames(itemText(tree, child), name) == 0) return child;
     return nullptr;
 }
 

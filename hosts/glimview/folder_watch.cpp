@@ -19,8 +19,9 @@ FolderWatch::FolderWatch(HWND window, UINT message, const std::string& folder, W
     : window_(window),
       message_(message),
       filter_(watching == Watching::Everything ? kWatched : FILE_NOTIFY_CHANGE_DIR_NAME),
-      folder_(CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+      folder_(CreateFileW(hosts::wide(folder).c_str(), FILE_LIST_DIRECTORY,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
       stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       arrived_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
     if (folder_ && stop_ && arrived_) thread_ = std::thread(&FolderWatch::watch, this);

@@ -60,6 +60,11 @@ struct Entry {
     // written.
     bool memoryOnly = false;
     std::shared_ptr<KeptRecord> inMemory;
+    // A camera raw file written beside this JPEG, whose thumbnail file they
+    // share: one photograph, whose thumbnail the JPEG makes.  The entry is
+    // never made itself; it shows what its JPEG's entry shows, and is made
+    // from its own picture (in memory) only when the JPEG cannot give one.
+    std::string pairedWith;
 
     Stamp stamp() const { return {size, written}; }
 };
@@ -144,13 +149,22 @@ public:
     };
     struct Outcome {
         Taken taken;
-        int index;   // the entry's, for Remade, Failed and Made; else -1
+        int index;                   // the entry's, for Remade, Failed and Made; else -1
+        std::vector<int> followers;  // the entries paired with it, which changed with it
     };
     Outcome take(const JobResult& result);
 
+    // A made thumbnail kept in memory for the entry at index, and for the
+    // entries paired with it.
+    void keep(int index, std::shared_ptr<KeptRecord> record);
+    // The thumbnail the entry at index showed from its file cannot be read
+    // any more: it is to be made again, by its JPEG when it is paired.
+    void lose(int index);
+
     // A name in the folder changed: now is what the name is now (none when
     // it is no longer a picture or folder here).  A changed picture is made
-    // again whatever its thumbnail's date says.
+    // again whatever its thumbnail's date says; a picture paired with
+    // another JPEG, or with none any more, has changed too.
     enum class Change { None, Added, Removed, Changed };
     struct Changed {
         Change change = Change::None;
@@ -172,6 +186,8 @@ public:
     std::string selectionProblem() const;
 
 private:
+    void follow(Entry& follower, const Entry* lead);
+    std::vector<int> updateFollowers(const std::string& leadName, const Entry* lead);
     int insertionPoint(const Entry& entry) const;
     void reposition(int index);
     int resultIndex(const MakeJob& job) const;
@@ -183,6 +199,7 @@ private:
     unsigned generation_ = 0;
     std::vector<Entry> entries_;
     int selected_ = -1;
+    bool anyFollowers_ = false;   // some entry is or was paired with another in this generation
     int made_ = 0, failed_ = 0;
     std::string problem_;
 };

@@ -11,6 +11,7 @@
 
 #include "codecs.h"
 #include "folder_watch.h"
+#include "folders.h"
 #include "glim32.h"
 #include "grid_layout.h"
 #include "handles.h"
@@ -193,7 +194,8 @@ void select(GridState& s, int index) {
 
 // The record a cell shows.  A thumbnail that cannot be read any more (its
 // file was deleted, or the cache let a memory-only one go) is made again.
-const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
+const THUMBNAIL& recordFor(GridState& s, int index, bool& lost) {
+    Entry& entry = s.model.entry(index);
     switch (entry.state) {
     case ThumbnailState::Folder: return s.stock[GLIM_DRIVETREE];
     case ThumbnailState::Encrypted: return s.stock[GLIM_ENCRYPTED];
@@ -203,7 +205,7 @@ const THUMBNAIL& recordFor(GridState& s, Entry& entry, bool& lost) {
     }
     if (entry.inMemory) return entry.inMemory->record;
     if (!GLIMReadThumbnail(&s.scratch, entry.thumbnailPath.c_str())) {
-        entry.state = ThumbnailState::Pending;
+        s.model.lose(index);
         lost = true;
         return s.waiting;
     }
@@ -255,19 +257,18 @@ void onPaint(HWND window) {
             if (!cell.intersects(updateArea)) continue;
             const RECT cellBox = toRect(cell);
             if (!RectVisible(paint.dc(), &cellBox)) continue;
-            Entry& entry = s.model.entry(i);
             const Rect image = layout.imageRect(i);
             // The library takes unsigned coordinates: each cell is drawn with
             // the origin moved so that its frame starts at (0, 0).
             POINT old;
             SetViewportOrgEx(memory.get(), image.left - kFrameOut - area.left, image.top - kFrameOut - area.top, &old);
-            GLIMDrawThumbnail(memory.get(), const_cast<LPTHUMBNAIL>(&recordFor(s, entry, lost)), kFrameOut, kFrameOut,
+            GLIMDrawThumbnail(memory.get(), const_cast<LPTHUMBNAIL>(&recordFor(s, i, lost)), kFrameOut, kFrameOut,
                               GLIM_FRAME);
             SetViewportOrgEx(memory.get(), old.x, old.y, nullptr);
             const Rect name = layout.nameRect(i);
             const RECT nameBox = {name.left - area.left, name.top - area.top, name.right - area.left,
                                   name.bottom - area.top};
-            drawName(s, memory.get(), entry, nameBox, i == s.model.selected());
+            drawName(s, memory.get(), s.model.entry(i), nameBox, i == s.model.selected());
         }
         BitBlt(paint.dc(), area.left, area.top, width, height, memory.get(), 0, 0, SRCCOPY);
         if (lost) queueMissing(s);
@@ -340,8 +341,13 @@ void takeResults(GridState& s) {
         result.job = made.job;
         const GridModel::Outcome outcome = s.model.take(result);
         if (outcome.taken == GridModel::Taken::Remade) requeue = true;
-        // A picture that cannot be made goes from the empty frame to NOTHUMBNAIL.
-        if (outcome.taken == GridModel::Taken::Failed) invalidateCell(s, outcome.index);
+        // A picture that cannot be made goes from the empty frame to
+        // NOTHUMBNAIL; the raw files paired with it are made from themselves.
+        if (outcome.taken == GridModel::Taken::Failed) {
+            invalidateCell(s, outcome.index);
+            if (!outcome.followers.empty()) requeue = true;
+        }
+        for (int follower : outcome.followers) invalidateCell(s, follower);
         if (outcome.taken != GridModel::Taken::Made) continue;
         const int index = outcome.index;
         Entry& entry = s.model.entry(index);
@@ -360,7 +366,7 @@ void takeResults(GridState& s) {
         if (entry.memoryOnly || !s.writable) {
             std::memcpy(record.id, "GLIM", 4);
             record.version = GLIM_VERSION;
-            entry.inMemory = std::move(kept);
+            s.model.keep(index, std::move(kept));
         }
         invalidateCell(s, index);
     }
@@ -382,8 +388,11 @@ void forgetThumbnail(const GridState& s, const Entry& entry) {
 // written for that picture, which no picture still listed shares.
 void removeOwnThumbnail(GridState& s, const Entry& gone) {
     if (gone.isFolder || gone.memoryOnly || gone.thumbnailPath.empty()) return;
+    // The pictures kept in memory never read it: a camera raw file whose
+    // JPEG went is made from itself, and the JPEG's record must not stay
+    // behind for it to find on the next visit.
     for (const Entry& e : s.model.entries())
-        if (lstrcmpiA(e.thumbnailPath.c_str(), gone.thumbnailPath.c_str()) == 0) return;
+        if (!e.memoryOnly && hosts::sameFile(e.thumbnailPath, gone.thumbnailPath)) return;
     if (!GLIMReadThumbnail(&s.scratch, gone.thumbnailPath.c_str())) return;
     GLIMDeleteCacheThumbnail(gone.thumbnailPath.c_str());
     if (commentsNamePicture(s.scratch.comments, sizeof s.scratch.comments, gone.name))
@@ -399,11 +408,26 @@ void applyChanges(GridState& s) {
     const Stamp selectedStamp = selected >= 0 ? s.model.entry(selected).stamp() : Stamp();
     bool selectedGone = false;
     std::string renamedTo;
-    for (const std::string& name : s.changedNames) {
+    // In the turns in which a listing's pictures claim a thumbnail file they
+    // would share: a camera raw file copied in with its JPEG pairs with it.
+    std::vector<std::string> names(s.changedNames.begin(), s.changedNames.end());
+    std::stable_sort(names.begin(), names.end(), [&s](const std::string& a, const std::string& b) {
+        return hosts::claimTurn(a, s.formats) < hosts::claimTurn(b, s.formats);
+    });
+    std::set<std::string> seen(names.begin(), names.end());
+    for (std::size_t next = 0; next < names.size(); ++next) {
+        const std::string name = names[next];
         Entry now;
-        const bool exists = describeEntry(s.model.folder(), name, s.formats, now);
+        const bool exists = describeEntry(s.model.folder(), name, s.formats, s.model.entries(), now);
         const GridModel::Changed changed = s.model.apply(name, exists ? std::optional<Entry>(now) : std::nullopt);
         if (changed.change == GridModel::Change::None) continue;
+        // The pictures that share its thumbnail file are looked at again: a
+        // camera raw file that had it pairs with the JPEG that came.
+        if (exists && !now.isFolder)
+            for (const Entry& e : s.model.entries())
+                if (!e.isFolder && hosts::sameFile(e.thumbnailPath, now.thumbnailPath) &&
+                    seen.insert(e.name).second)
+                    names.push_back(e.name);
         if (changed.change != GridModel::Change::Added) forgetThumbnail(s, changed.was);
         if (changed.change == GridModel::Change::Removed) removeOwnThumbnail(s, changed.was);
         if (changed.change == GridModel::Change::Removed && changed.was.name == selectedName) selectedGone = true;

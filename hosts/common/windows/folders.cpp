@@ -1,7 +1,9 @@
 #include "folders.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
+#include <string_view>
 
 #include "glim32.h"
 #include "formats.h"
@@ -27,25 +29,46 @@ bool lessByName(const Entry& a, const Entry& b) {
     return order != 0 ? order < 0 : a.name < b.name;
 }
 
+// The full form of path, as long as the system makes it; empty when it
+// makes none.
+std::wstring fullForm(const std::string& path) {
+    const std::wstring given = wide(path);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+        if (length == 0) return std::wstring();
+        const bool fits = length < full.size();
+        full.resize(length);   // when it did not fit, the length it needs
+        if (fits) return full;
+    }
+}
+
+std::string withoutTrailingSeparators(std::string path) {
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    return path;
+}
+
 // The full path of the folder to list, or why it cannot be listed.  Paths
-// are counted in bytes, as the system's ANSI calls count them, and the
-// listing pattern adds two to the folder's.
+// are counted in UTF-16 units, as the system's wide calls take them (a
+// name's bytes in UTF-8 do not matter), and the listing pattern adds two to
+// the folder's.
 Result<std::string> folderToList(const std::string& given) {
-    char buffer[MAX_PATH];
-    const DWORD length = GetFullPathNameA(given.c_str(), MAX_PATH, buffer, nullptr);
-    const std::string full = length > 0 && length < MAX_PATH ? std::string(buffer) : given;
-    if (length >= MAX_PATH || joinPath(full, "*").size() >= MAX_PATH)
-        return Failure{"the path is too long (a folder's path has at most " + std::to_string(MAX_PATH - 3) + " bytes)"};
-    const std::string folder = fullPath(given);
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    const std::wstring full = fullForm(given);
+    const std::string folder = full.empty() ? given : withoutTrailingSeparators(utf8(full));
+    if (wide(joinPath(folder, "*")).size() >= MAX_PATH)
+        return Failure{"the path is too long (a folder's path has at most " + std::to_string(MAX_PATH - 3) +
+                       " characters)"};
+    const DWORD attributes = GetFileAttributesW(wide(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return Failure{"no such folder"};
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Failure{"is a file, not a folder"};
     return folder;
 }
 
-Entry entryOf(const std::string& folder, const WIN32_FIND_DATAA& found) {
+enum ClaimTurn { kDecodable, kCameraRaw, kUndecodable };
+
+Entry entryOf(const std::string& folder, const WIN32_FIND_DATAW& found) {
     Entry e;
-    e.name = found.cFileName;
+    e.name = utf8(found.cFileName, wcsnlen(found.cFileName, MAX_PATH));
     e.path = joinPath(folder, e.name);
     e.attributes = found.dwFileAttributes;
     e.written = ticks(found.ftLastWriteTime);
@@ -56,12 +79,8 @@ Entry entryOf(const std::string& folder, const WIN32_FIND_DATAA& found) {
 }  // namespace
 
 std::string fullPath(const std::string& path) {
-    char full[MAX_PATH];
-    DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH) return path;
-    std::string result(full);
-    while (result.size() > 3 && (result.back() == '\\' || result.back() == '/')) result.pop_back();
-    return result;
+    const std::wstring full = fullForm(path);
+    return full.empty() ? path : withoutTrailingSeparators(utf8(full));
 }
 
 std::uint64_t ticks(const FILETIME& time) {
@@ -73,8 +92,8 @@ Result<std::vector<Entry>> listFolder(const std::string& path) {
     if (!toList) return Failure{toList.reason()};
     const std::string& folder = toList.value();
     std::vector<Entry> entries;
-    WIN32_FIND_DATAA found;
-    const FindHandle search(FindFirstFileA(joinPath(folder, "*").c_str(), &found));
+    WIN32_FIND_DATAW found;
+    const FindHandle search(FindFirstFileW(wide(joinPath(folder, "*")).c_str(), &found));
     if (!search) {
         const DWORD error = GetLastError();
         // An empty drive has not even "." to list.
@@ -82,9 +101,9 @@ Result<std::vector<Entry>> listFolder(const std::string& path) {
         return Failure{"cannot be listed: " + errorText(HRESULT_FROM_WIN32(error))};
     }
     do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") entries.push_back(entryOf(folder, found));
-    } while (FindNextFileA(search.get(), &found));
+        const std::wstring_view name(found.cFileName);
+        if (name != L"." && name != L"..") entries.push_back(entryOf(folder, found));
+    } while (FindNextFileW(search.get(), &found));
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.folder() != b.folder()) return a.folder();
         return lessByName(a, b);
@@ -94,12 +113,22 @@ Result<std::vector<Entry>> listFolder(const std::string& path) {
 
 bool findEntry(const std::string& folder, const std::string& name, Entry& entry) {
     if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/*?") != std::string::npos) return false;
-    WIN32_FIND_DATAA found;
-    const FindHandle search(FindFirstFileA(joinPath(folder, name).c_str(), &found));
+    WIN32_FIND_DATAW found;
+    const FindHandle search(FindFirstFileW(wide(joinPath(folder, name)).c_str(), &found));
     if (!search) return false;
     entry = entryOf(folder, found);
     return true;
 }
+
+// The decodable pictures claim their thumbnail files first: one that
+// cannot be read here must not take the file from one that can; and among
+// them camera raw files last, after the JPEGs written beside them.
+int claimTurn(const std::string& name, const imaging::Formats& formats) {
+    if (!formats.decodes(name)) return kUndecodable;
+    return imaging::bundledDecoderOf(name) == imaging::BundledDecoder::Raw ? kCameraRaw : kDecodable;
+}
+
+bool sameFile(const std::string& a, const std::string& b) { return upperCased(a) == upperCased(b); }
 
 std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats) {
     std::map<std::string, const Entry*> thumbnailFiles;
@@ -124,18 +153,10 @@ std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging
         }
         pictures.push_back(p);
     }
-    // The decodable pictures claim their thumbnail files first: one that
-    // cannot be read here must not take the file from one that can; and
-    // among them camera raw files last, after the JPEGs written beside them.
-    enum Turn { Decodable, CameraRaw, Undecodable };
-    auto turnOf = [](const Picture& p) {
-        if (p.undecodableKind) return Undecodable;
-        return imaging::bundledDecoderOf(p.entry.name) == imaging::BundledDecoder::Raw ? CameraRaw : Decodable;
-    };
     std::map<std::string, std::string> owners;
-    for (Turn turn : {Decodable, CameraRaw, Undecodable})
+    for (int turn : {kDecodable, kCameraRaw, kUndecodable})
         for (Picture& p : pictures) {
-            if (turnOf(p) != turn || !p.problem.empty()) continue;
+            if (claimTurn(p.entry.name, formats) != turn || !p.problem.empty()) continue;
             auto owner = owners.emplace(upperCased(p.thumbnail), p.entry.name);
             if (owner.second) continue;
             if (imaging::rawBesideJpeg(p.entry.name, owner.first->second))

@@ -60,6 +60,16 @@ struct Picture {
 // pictures, so that the JPEG keeps it.
 std::vector<Picture> picturesOf(const std::vector<Entry>& entries, const imaging::Formats& formats);
 
+// When the file called name claims a thumbnail file that it would share
+// with others, as picturesOf takes them: pictures that a decoder here reads
+// first, camera raw files after them, pictures no decoder here reads last.
+// Names that come in one by one (a folder's changes) claim in this order too.
+int claimTurn(const std::string& name, const imaging::Formats& formats);
+
+// Whether two paths name one file as the file system folds their case, the
+// way picturesOf finds the pictures that share a thumbnail file.
+bool sameFile(const std::string& a, const std::string& b);
+
 }  // namespace hosts
 
 #endif

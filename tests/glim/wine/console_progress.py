@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""glim make on a console: the progress line is shown there, and when the
-run ends the summary stands where it was, with no stale count left on the
-screen.  glim runs under Wine on a pseudo-terminal (script(1)), which Wine
-makes its console; what Wine's console writes to the terminal is played on a
-small screen model and the screen read back.
+"""glim make and glim sheet on a console: the progress line is shown there,
+and when the run ends the summary stands where it was, with no stale count
+left on the screen.  glim runs under Wine on a pseudo-terminal (script(1)),
+which Wine makes its console; what Wine's console writes to the terminal is
+played on a small screen model and the screen read back.
 
     console_progress.py WINE_RUN GLIM_EXE WORK_FOLDER
 """
@@ -66,37 +66,67 @@ def screen_of(transcript, width=80):
     return ["".join(line).rstrip() for line in lines]
 
 
+def on_console(wine_run, glim, arguments, transcript):
+    """Runs glim with the arguments on a terminal: what was written, with
+    no escape sequences and no spaces, and the screen at the end."""
+    command = "%s %s %s" % (wine_run, glim, arguments)
+    subprocess.run(["script", "-q", "-e", "-c", command, transcript], check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=300)
+    with open(transcript, encoding="utf-8", errors="replace", newline="") as f:
+        raw = f.read()
+    # Wine's console moves the cursor over a space rather than write it.
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", raw).replace(" ", "")
+    screen = [line for line in screen_of(raw) if line and not line.startswith("Script ")]
+    return text, screen
+
+
 def main():
     wine_run, glim, work = sys.argv[1:4]
     if not shutil.which("script"):
         print("no script(1) here to give glim a terminal; skipped")
         return 0
     folder = os.path.join(work, "console_progress")
+    sheet = folder + ".png"
     shutil.rmtree(folder, ignore_errors=True)
+    if os.path.exists(sheet):
+        os.remove(sheet)
     os.makedirs(folder)
     for i in range(COUNT):
         write_bmp(os.path.join(folder, "p%03d.bmp" % i), 64, (i % 256, 40, 200))
     transcript = os.path.join(work, "console_progress.txt")
-    command = "%s %s make --threads 2 %s" % (wine_run, glim, "Z:" + folder.replace("/", "\\\\"))
-    subprocess.run(["script", "-q", "-e", "-c", command, transcript], check=True,
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=300)
-    with open(transcript, encoding="utf-8", errors="replace", newline="") as f:
-        raw = f.read()
-    shutil.rmtree(folder, ignore_errors=True)
-    # Wine's console moves the cursor over a space rather than write it.
-    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", raw).replace(" ", "")
-    screen = [line for line in screen_of(raw) if line and not line.startswith("Script ")]
+    windows = lambda path: "Z:" + path.replace("/", "\\\\")
     failures = []
-    if ("0/%dpictures" % COUNT) not in text:
-        failures.append("no progress line was shown on the console")
-    if not any(line.startswith("made %d thumbnails" % COUNT) for line in screen):
-        failures.append("no summary on the screen")
-    stale = [line for line in screen if ("/ %d pictures" % COUNT) in line or line.startswith("listing:")]
-    if stale:
-        failures.append("a progress line left on the screen: %r" % stale)
+    try:
+        text, screen = on_console(wine_run, glim, "make --threads 2 %s" % windows(folder), transcript)
+        print("make, the screen at the end:\n  " + "\n  ".join(screen))
+        if ("0/%dpictures" % COUNT) not in text:
+            failures.append("make: no progress line was shown on the console")
+        if not any(line.startswith("made %d thumbnails" % COUNT) for line in screen):
+            failures.append("make: no summary on the screen")
+        stale = [line for line in screen if ("/ %d pictures" % COUNT) in line or line.startswith("listing:")]
+        if stale:
+            failures.append("make: a progress line left on the screen: %r" % stale)
+
+        text, screen = on_console(wine_run, glim, "sheet %s -o %s" % (windows(folder), windows(sheet)), transcript)
+        print("sheet, the screen at the end:\n  " + "\n  ".join(screen))
+        if not re.search(r"sheet:[0-9,]+/%dentries" % COUNT, text):
+            failures.append("sheet: no progress line was shown on the console")
+        if not any(line.startswith("contact sheet of %d entries: " % COUNT) for line in screen):
+            failures.append("sheet: the sheet's file is not on the screen")
+        if not any(re.fullmatch(r"1 sheet of %d entries; [0-9]+\.[0-9]{2} s" % COUNT, line) for line in screen):
+            failures.append("sheet: no summary with the run's time on the screen")
+        stale = [line for line in screen if line.startswith("sheet:") or line.startswith("listing:")
+                 or ("/ %d entries" % COUNT) in line]
+        if stale:
+            failures.append("sheet: a progress line left on the screen: %r" % stale)
+        if not os.path.exists(sheet):
+            failures.append("sheet: no sheet was written")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+        if os.path.exists(sheet):
+            os.remove(sheet)
     for failure in failures:
         print("FAILED:", failure)
-    print("the screen at the end:\n  " + "\n  ".join(screen))
     return 1 if failures else 0
 
 

@@ -5,10 +5,16 @@
 #include <strings.h>
 
 #include <functional>
+#include <memory>
 
 #include "grid_model.h"
 
 using namespace glimview;
+
+// The window class's kept record, opaque to the model: here only its identity matters.
+struct glimview::KeptRecord {
+    int unused = 0;
+};
 
 namespace {
 
@@ -212,6 +218,28 @@ TEST(GridModelResults, AResultFindsItsEntryByNameWhenTheEntriesMoved) {
     EXPECT_EQ(model.entry(2).width, 640);
 }
 
+// A file system that keeps case lists IMG.jpg and img.jpg both: a change
+// or a result of one never lands on the other's entry.
+TEST(GridModelResults, NamesThatDifferOnlyInCaseAreTwoEntries) {
+    GridModel model(compareNames);
+    model.load("C:\\PICS", listingOf({picture("IMG.jpg", 10, 100), picture("img.jpg", 20, 200)}));
+    const MakeJob lower = jobFor(model.jobs(kAllVisible), "img.jpg");
+    EXPECT_EQ(model.find("img.jpg"), 1);
+    EXPECT_EQ(model.find("IMG.JPG"), 0) << "a name of another case finds the first of its case-folded name";
+
+    EXPECT_EQ(model.apply("img.jpg", picture("img.jpg", 30, 300)).change, GridModel::Change::Changed);
+    EXPECT_EQ(model.entry(model.find("IMG.jpg")).stamp(), (Stamp{10, 100}));
+    EXPECT_EQ(model.entry(model.find("img.jpg")).stamp(), (Stamp{30, 300}));
+
+    const MakeJob upper = jobFor(model.jobs(kAllVisible), "IMG.jpg");
+    MakeJob misplaced = upper;
+    misplaced.index = model.find("img.jpg");
+    EXPECT_EQ(model.take(made(misplaced, Stamp{10, 100})).index, model.find("IMG.jpg"));
+    EXPECT_EQ(model.take(made(lower, Stamp{20, 200})).taken, GridModel::Taken::Dropped)
+        << "the old job of img.jpg";
+    EXPECT_EQ(model.entry(model.find("img.jpg")).state, ThumbnailState::Pending);
+}
+
 TEST(GridModelJobs, VisibleFirstOnlyPendingOnes) {
     GridModel model(compareNames);
     std::vector<Entry> entries = {folder("sub")};
@@ -272,6 +300,121 @@ TEST(GridModelChanges, AddedRemovedAndChangedKeepTheOrderAndTheSelection) {
     EXPECT_EQ(model.selected(), -1);
     EXPECT_EQ(model.apply("z.jpg", picture("z.jpg", 1, 1)).change, GridModel::Change::Added);
     EXPECT_EQ(model.selected(), 0);
+}
+
+// A camera raw file beside its JPEG, as the listing pairs them.
+Entry pairedRaw(const std::string& name, const std::string& jpeg, std::uint64_t size, std::uint64_t written) {
+    Entry e = picture(name, size, written);
+    e.memoryOnly = true;
+    e.pairedWith = jpeg;
+    return e;
+}
+
+// One photograph: the JPEG makes the thumbnail and the raw file shows it,
+// never decoded itself, whichever way the JPEG's thumbnail comes (on file,
+// made, kept in memory, lost).
+TEST(GridModelPairs, TheRawFileShowsTheThumbnailItsJpegMakes) {
+    GridModel model(compareNames);
+    model.load("C:\\PICS", listingOf({pairedRaw("IMG_1.CR2", "IMG_1.JPG", 9000, 90), picture("IMG_1.JPG", 500, 50),
+                                      pairedRaw("IMG_2.CR2", "IMG_2.JPG", 9000, 91),
+                                      picture("IMG_2.JPG", 500, 51, ThumbnailState::OnFile)}));
+    EXPECT_EQ(model.entry(0).state, ThumbnailState::Pending);
+    EXPECT_EQ(model.entry(2).state, ThumbnailState::OnFile) << "its JPEG's thumbnail file is up to date";
+    const std::vector<MakeJob> jobs = model.jobs(kAllVisible);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs.front().name, "IMG_1.JPG");
+    EXPECT_EQ(model.pending(), 1);
+
+    const GridModel::Outcome taken = model.take(made(jobs.front(), Stamp{500, 50}));
+    EXPECT_EQ(taken.taken, GridModel::Taken::Made);
+    EXPECT_EQ(taken.followers, (std::vector<int>{0}));
+    EXPECT_EQ(model.entry(0).state, ThumbnailState::OnFile);
+    EXPECT_EQ(model.entry(0).width, 640);
+    EXPECT_EQ(model.made(), 1);
+    EXPECT_TRUE(model.jobs(kAllVisible).empty());
+
+    // Kept in memory (a folder that cannot be written): the raw file shows that record.
+    model.keep(1, std::make_shared<KeptRecord>());
+    EXPECT_EQ(model.entry(0).inMemory, model.entry(1).inMemory);
+    EXPECT_NE(model.entry(0).inMemory, nullptr);
+
+    // The shared file cannot be read from the raw file's cell: its JPEG makes it again.
+    model.lose(2);
+    EXPECT_EQ(model.entry(2).state, ThumbnailState::Pending);
+    EXPECT_EQ(model.entry(3).state, ThumbnailState::Pending);
+    const std::vector<MakeJob> again = model.jobs(kAllVisible);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again.front().name, "IMG_2.JPG");
+}
+
+TEST(GridModelPairs, ARawFileWhoseJpegGivesNoThumbnailIsMadeFromItselfInMemory) {
+    struct Case {
+        const char* what;
+        std::function<void(GridModel&)> happen;
+    };
+    const Case cases[] = {
+        {"the JPEG cannot be decoded",
+         [](GridModel& m) {
+             const GridModel::Outcome failed =
+                 m.take(made(jobFor(m.jobs(kAllVisible), "IMG_1.JPG"), Stamp{500, 50}, false, "damaged JPEG data"));
+             EXPECT_EQ(failed.followers, (std::vector<int>{0}));
+         }},
+        {"the JPEG is deleted", [](GridModel& m) { m.apply("IMG_1.JPG", std::nullopt); }},
+    };
+    for (const Case& c : cases) {
+        GridModel model(compareNames);
+        model.load("C:\\PICS", listingOf({pairedRaw("IMG_1.CR2", "IMG_1.JPG", 9000, 90), picture("IMG_1.JPG", 500, 50)}));
+        c.happen(model);
+        const Entry& raw = model.entry(model.find("IMG_1.CR2"));
+        EXPECT_TRUE(raw.pairedWith.empty()) << c.what;
+        EXPECT_TRUE(raw.memoryOnly) << c.what << ": the shared file stays the JPEG's";
+        EXPECT_EQ(raw.state, ThumbnailState::Pending) << c.what;
+        bool queued = false;
+        for (const MakeJob& job : model.jobs(kAllVisible)) queued = queued || job.name == "IMG_1.CR2";
+        EXPECT_TRUE(queued) << c.what;
+    }
+    // Listed without its JPEG (gone between the listing's two looks): its own, in memory.
+    GridModel model(compareNames);
+    model.load("C:\\PICS", listingOf({pairedRaw("IMG_1.CR2", "IMG_1.JPG", 9000, 90)}));
+    EXPECT_TRUE(model.entry(0).pairedWith.empty());
+    EXPECT_EQ(model.jobs(kAllVisible).size(), 1u);
+}
+
+// Copied in as cameras write them, the JPEG first: the raw file follows
+// it; a changed JPEG is made again and its raw file waits with it.
+TEST(GridModelPairs, APairAddedOrChangedWhileShownStaysOnePhotograph) {
+    GridModel model(compareNames);
+    model.load("C:\\PICS", listingOf({picture("a.png", 10, 10, ThumbnailState::OnFile)}));
+    model.apply("IMG_1.JPG", picture("IMG_1.JPG", 500, 50));
+    model.apply("IMG_1.CR2", pairedRaw("IMG_1.CR2", "IMG_1.JPG", 9000, 90));
+    std::vector<MakeJob> jobs = model.jobs(kAllVisible);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs.front().name, "IMG_1.JPG");
+    EXPECT_EQ(model.take(made(jobs.front(), Stamp{500, 50})).followers.size(), 1u);
+    EXPECT_EQ(model.entry(model.find("IMG_1.CR2")).state, ThumbnailState::OnFile);
+
+    model.apply("IMG_1.JPG", picture("IMG_1.JPG", 600, 60, ThumbnailState::OnFile));
+    EXPECT_EQ(model.entry(model.find("IMG_1.CR2")).state, ThumbnailState::Pending);
+    jobs = model.jobs(kAllVisible);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs.front().name, "IMG_1.JPG");
+    // The raw file rewritten: it still shows its JPEG's, and nothing of its own is made.
+    model.take(made(jobs.front(), Stamp{600, 60}));
+    model.apply("IMG_1.CR2", pairedRaw("IMG_1.CR2", "IMG_1.JPG", 9100, 92));
+    EXPECT_EQ(model.entry(model.find("IMG_1.CR2")).state, ThumbnailState::OnFile);
+    EXPECT_TRUE(model.jobs(kAllVisible).empty());
+
+    // The raw file came first, alone, and was being made when its JPEG came:
+    // paired since, its own result is dropped and the JPEG makes the thumbnail.
+    model.apply("IMG_2.CR2", picture("IMG_2.CR2", 9000, 93));
+    const MakeJob rawJob = jobFor(model.jobs(kAllVisible), "IMG_2.CR2");
+    model.apply("IMG_2.JPG", picture("IMG_2.JPG", 500, 53));
+    EXPECT_EQ(model.apply("IMG_2.CR2", pairedRaw("IMG_2.CR2", "IMG_2.JPG", 9000, 93)).change,
+              GridModel::Change::Changed);
+    EXPECT_EQ(model.take(made(rawJob, Stamp{9000, 93})).taken, GridModel::Taken::Dropped);
+    jobs = model.jobs(kAllVisible);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs.front().name, "IMG_2.JPG");
 }
 
 TEST(GridModelOrder, TheOrderHookSortsInsertsAndMovesChangedEntries) {

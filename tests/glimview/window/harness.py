@@ -303,7 +303,14 @@ class Browser:
              *((unix_to_windows(folder),) if pass_folder else ())],
             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         log.close()
-        self.window = find_window(self.env, "^%s - glimview " % re.escape(self.folder_name), self.process)
+        try:
+            self.window = find_window(self.env, "^%s - glimview " % re.escape(self.folder_name), self.process)
+        except BaseException:
+            # No test closes a browser it never got: left running, its window
+            # would be the one a second run of the test finds.
+            self.process.kill()
+            self.process.wait()
+            raise
         # An earlier browser closed by Alt+F4 never saw Alt released: Wine's
         # key state would keep it down for this one.
         self.xdotool("keyup", "--window", self.window, "Alt_L")

@@ -254,6 +254,113 @@ class BrowserWindow(unittest.TestCase):
         self.assertTrue(os.path.exists(foreign), "another program's thumbnail file removed")
         assert_cells_drawn(self, browser, folder, state)
 
+    def test_a_raw_file_beside_its_jpeg_shows_the_jpegs_thumbnail_made_once_from_the_jpeg(self):
+        folder = os.path.join(self.root, "camera")
+        os.makedirs(folder)
+        outside = os.path.join(self.root, "card")
+        os.makedirs(outside)
+
+        def photograph(where, number, width, height):
+            """A camera's pair: IMG_000N.JPG and, older, IMG_000N.CR2 that no
+            decoder reads, so that a cell made from it would show NOTHUMBNAIL."""
+            jpeg = os.path.join(where, "IMG_%04d.JPG" % number)
+            harness.quarters_picture(jpeg, width, height)
+            raw = os.path.join(where, "IMG_%04d.CR2" % number)
+            with open(raw, "wb") as f:
+                f.write(b"raw sensor data no decoder here takes")
+            stamp = os.stat(jpeg).st_mtime_ns - 60 * 10**9
+            os.utime(raw, ns=(stamp, stamp))
+            return jpeg
+
+        def thumbnail_of(jpeg):
+            """The shared thumbnail file: made from the JPEG, dated as it, and
+            when it was last written (its inode's change time)."""
+            path = os.path.splitext(jpeg)[0] + ".GLM"
+            with open(path, "rb") as f:
+                record = f.read()
+            comments = record[6:6 + 129].split(b"\0")[0].decode()
+            name = os.path.basename(jpeg)
+            self.assertTrue(comments.startswith(name + ", "), "%s made from %r" % (path, comments))
+            self.assertEqual(os.stat(path).st_mtime_ns // 100, os.stat(jpeg).st_mtime_ns // 100, path + "'s date")
+            return os.stat(path).st_ctime_ns
+
+        first = photograph(folder, 1, 120, 90)
+        harness.distinct_picture(os.path.join(folder, "other.bmp"), 5)
+        browser = self.start(folder)
+        state = browser.wait_idle()
+        self.assertEqual(state["made"], "2/2", "the JPEG and other.bmp made, nothing from the raw file")
+        self.assertEqual(state["problem"], "")
+        written = thumbnail_of(first)
+        assert_cells_drawn(self, browser, folder, state)
+
+        # Copied in from a card while shown, the raw file first.
+        photograph(outside, 2, 90, 120)
+        for name in ("IMG_0002.CR2", "IMG_0002.JPG"):
+            shutil.move(os.path.join(outside, name), os.path.join(folder, name))
+        second = os.path.join(folder, "IMG_0002.JPG")
+        state = browser.wait_idle(lambda s: s["entries"] == 5 and s["made"] == "3/3", "the new pair taken")
+        self.assertEqual(state["problem"], "")
+        copied = thumbnail_of(second)
+        assert_cells_drawn(self, browser, folder, state)
+
+        # Read again, by F5 and by a second visit: nothing is made or written.
+        browser.key("F5")
+        state = browser.wait_idle(lambda s: s["made"] == "0/0", "listed again")
+        assert_cells_drawn(self, browser, folder, state)
+        browser.close()
+        again = self.start(folder)
+        state = again.wait_idle()
+        self.assertEqual(state["made"], "0/0")
+        assert_cells_drawn(self, again, folder, state)
+        self.assertEqual((thumbnail_of(first), thumbnail_of(second)), (written, copied), "a thumbnail file written again")
+
+        # The first JPEG deleted: its record goes with it, and the raw file,
+        # alone now, is made from itself (this one is no picture a decoder
+        # takes, so it shows NOTHUMBNAIL with its reason).
+        os.remove(first)
+        state = again.wait_idle(lambda s: s["entries"] == 4 and s["made"] == "1/1" and
+                                s["problem"].startswith("IMG_0001.CR2: "),
+                                "the raw file made from itself")
+        self.assertFalse(os.path.exists(os.path.splitext(first)[0] + ".GLM"), "the gone JPEG's thumbnail file left")
+        self.assertEqual(thumbnail_of(second), copied)
+        assert_cells_drawn(self, again, folder, state)
+
+    def test_a_jpeg_come_beside_a_raw_file_makes_their_thumbnail_whatever_the_dates_say(self):
+        """Cameras date a raw file and its JPEG alike: the thumbnail file the
+        raw file had, dated as it, is no thumbnail of the JPEG that comes."""
+        folder = os.path.join(self.root, "camera")
+        os.makedirs(folder)
+        harness.distinct_picture(os.path.join(folder, "other.bmp"), 5)
+        browser = self.start(folder)
+        browser.wait_idle(lambda s: s["made"] == "1/1", "other.bmp made")
+        browser.close()
+        # The raw file's own thumbnail, as made where a decoder reads it:
+        # here other.bmp's record, dated as the raw file.
+        raw = os.path.join(folder, "IMG_0003.CR2")
+        with open(raw, "wb") as f:
+            f.write(b"raw sensor data no decoder here takes")
+        stamp = os.stat(raw).st_mtime_ns
+        own = os.path.join(folder, "IMG_0003.GLM")
+        shutil.copyfile(os.path.join(folder, "other.GLM"), own)
+        os.utime(own, ns=(stamp, stamp))
+        browser = self.start(folder)
+        state = browser.wait_idle()
+        self.assertEqual(state["made"], "0/0", "the raw file's thumbnail read from its file")
+        assert_cells_drawn(self, browser, folder, state)
+
+        card = os.path.join(self.root, "card")
+        os.makedirs(card)
+        jpeg = os.path.join(card, "IMG_0003.JPG")
+        harness.quarters_picture(jpeg, 120, 90)
+        os.utime(jpeg, ns=(stamp, stamp))
+        shutil.move(jpeg, os.path.join(folder, "IMG_0003.JPG"))
+        state = browser.wait_idle(lambda s: s["entries"] == 3 and s["made"] == "1/1", "the JPEG made")
+        with open(own, "rb") as f:
+            comments = f.read()[6:6 + 129].split(b"\0")[0].decode()
+        self.assertTrue(comments.startswith("IMG_0003.JPG, "), "the shared thumbnail made from %r" % comments)
+        self.assertEqual(state["problem"], "")
+        assert_cells_drawn(self, browser, folder, state)
+
     def test_a_folder_deleted_while_shown_says_so_and_shows_its_nearest_parent(self):
         outer = os.path.join(self.root, "outer")
         os.makedirs(os.path.join(outer, "keep"))

@@ -43,6 +43,33 @@ class FolderTree(unittest.TestCase):
         self.assertEqual(state["treeselected"].lower(), harness.unix_to_windows(folder).lower())
 
 
+    def test_folders_named_in_scripts_of_several_bytes_a_letter_are_listed_whole_and_entered(self):
+        # 100 Cyrillic letters are 200 bytes in UTF-8, 85 CJK characters 255
+        # (all a Unix file name may take): either makes a path longer than
+        # MAX_PATH in bytes, though far shorter in characters.
+        names = ["Фотографии" * 10, "夏の写真" * 21 + "旅"]
+        self.assertEqual([len(n) for n in names], [100, 85])
+        folder = harness.make_fixture(harness.temporary_root("long-names"), "Long", pictures=1, folders=names,
+                                      undecodable=())
+        for n, name in enumerate(names):
+            for p in range(3):
+                harness.distinct_picture(os.path.join(folder, name, "p%d.png" % p), 10 * n + p)
+        browser = harness.started(self, folder)
+        state = browser.wait_idle()
+        self.assertEqual(sorted(state["treesubfolders"].split(",")), sorted(names))
+
+        for name in names:
+            index = harness.listing_order(folder).index(name)
+            browser.key("Home", *["Right"] * index, "Return")
+            state = browser.wait_idle(lambda s: s["folder"] == name, "inside %s" % name[:12])
+            self.assertEqual(state["treeselected"], harness.unix_to_windows(os.path.join(folder, name)))
+            self.assertEqual(state["entries"], 3)
+            self.assertEqual(state["made"], "3/3")
+            self.assertEqual(state["progress"], "3 thumbnails made")
+            self.assertEqual(state["problem"], "")
+            browser.key("BackSpace")
+            browser.wait_idle(lambda s: s["folder"] == "Long", "back in Long")
+
     def test_a_renamed_picture_keeps_the_selection(self):
         folder = harness.make_fixture(self.root, "Renaming", pictures=4, folders=(), undecodable=())
         browser = harness.started(self, folder)
