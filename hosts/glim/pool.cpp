@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <new>
 
 #include "facts.h"
@@ -25,7 +26,11 @@ double costOfFile(const RenderJob& job) {
 }  // namespace
 
 RenderPool::RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads)
-    : jobs_(jobs), palette_(palette), costs_(jobs.size()), estimating_(threads) {
+    : jobs_(jobs),
+      palette_(palette),
+      budget_(std::min(kDecodingBudget, imaging::processMemoryBudget().total())),
+      costs_(jobs.size()),
+      estimating_(threads) {
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -83,7 +88,7 @@ bool RenderPool::take(std::size_t& index) {
 }
 
 void RenderPool::work() {
-    imaging::Decoder decoder;
+    imaging::Decoder decoder(budget_);
     estimateCosts();
     for (std::size_t index; take(index);) {
         Outcome outcome{index, {}};
