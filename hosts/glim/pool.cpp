@@ -14,6 +14,11 @@ namespace glimcommand {
 
 namespace {
 
+// Decoded pictures that may wait for the caller, per worker: enough that
+// no worker waits on a caller that keeps up, few enough that their images
+// take a small part of the memory.
+constexpr unsigned kAheadPerWorker = 4;
+
 // A JPEG's cost is told by its size on disk, without opening it; every
 // other picture's header is read.  A file that cannot be read costs
 // nothing to decode: the decoder finds out at once and says why.
@@ -38,6 +43,7 @@ RenderPool::RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palett
       render_(std::move(render)),
       budget_(std::min(kDecodingBudget, imaging::processMemoryBudget().total())),
       costs_(jobs.size()),
+      turns_(kAheadPerWorker * threads),
       estimating_(threads) {
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -56,13 +62,15 @@ Outcome RenderPool::next() {
     ready_.wait(lock, [this] { return !done_.empty(); });
     Outcome outcome = std::move(done_.front());
     done_.pop_front();
+    lock.unlock();
+    wanted_.notify_one();
     return outcome;
 }
 
 void RenderPool::again(std::size_t index) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        again_.push_back(index);
+        turns_.again(index);
     }
     wanted_.notify_one();
 }
@@ -72,7 +80,7 @@ void RenderPool::estimateCosts() {
     for (std::size_t i; (i = nextCost_++) < jobs_.size();) costs_[i] = costOfFile(jobs_[i]);
     std::unique_lock<std::mutex> lock(mutex_);
     if (--estimating_ == 0) {
-        order_ = costliestFirst(costs_);
+        turns_.setOrder(costliestFirst(costs_));
         ordered_.notify_all();
     } else {
         ordered_.wait(lock, [this] { return estimating_ == 0; });
@@ -81,18 +89,10 @@ void RenderPool::estimateCosts() {
 
 bool RenderPool::take(std::size_t& index) {
     std::unique_lock<std::mutex> lock(mutex_);
-    wanted_.wait(lock, [this] { return ending_ || !again_.empty() || next_ < order_.size(); });
+    wanted_.wait(lock, [this] { return ending_ || turns_.mayTake(done_.size()); });
     if (ending_) return false;
-    if (!again_.empty()) {
-        index = again_.front();
-        again_.pop_front();
-        return true;
-    }
-    if (next_ < order_.size()) {
-        index = order_[next_++];
-        return true;
-    }
-    return false;
+    index = turns_.take();
+    return true;
 }
 
 void RenderPool::work() {

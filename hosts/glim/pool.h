@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "decoder.h"
+#include "pool_order.h"
 
 namespace glimcommand {
 
@@ -41,11 +42,11 @@ imaging::Rendered renderWithDecoder(imaging::Decoder& decoder, const std::string
 // Each worker has its own imaging::Decoder; the caller takes the outcomes
 // one by one on its own thread, in whatever order they finish.  The workers
 // first find between them what each picture is expected to cost
-// (pool_order.h), then decode the costliest first.  They share a memory
-// budget of their own, kDecodingBudget, so that what a run holds at its
-// peak follows that budget rather than the number of workers: each of them
-// decoding a large JPEG of several scans read whole at once would hold
-// some 50 MB apiece.
+// (pool_order.h), then decode the costliest first, a few pictures ahead of
+// the caller at most.  They share a memory budget of their own,
+// kDecodingBudget, so that what a run holds at its peak follows that
+// budget rather than the number of workers: each of them decoding a large
+// JPEG of several scans read whole at once would hold some 50 MB apiece.
 // A quarter of a gigabyte in all for a run, less what the process holds
 // besides the decoding (some 40 MB under Wine) and a margin for what the
 // claims do not count (the decoders' small objects, the heap's own).
@@ -80,10 +81,8 @@ private:
     const RenderPicture render_;
     imaging::MemoryBudget budget_;
     std::vector<double> costs_;
-    std::vector<std::size_t> order_;      // indices of jobs_, costliest first
     std::atomic<std::size_t> nextCost_{0};
-    std::size_t next_ = 0;                // in order_
-    std::deque<std::size_t> again_;
+    Turns turns_;                         // of indices of jobs_
     bool ending_ = false;
     std::mutex mutex_;
     unsigned estimating_;                 // workers not yet done with the costs
