@@ -19,7 +19,7 @@ constexpr BundledExtension kBundled[] = {
     {".DNG", BundledDecoder::Raw},   {".CR2", BundledDecoder::Raw},   {".CR3", BundledDecoder::Raw},
     {".NEF", BundledDecoder::Raw},   {".ARW", BundledDecoder::Raw},   {".ORF", BundledDecoder::Raw},
     {".RW2", BundledDecoder::Raw},   {".RAF", BundledDecoder::Raw},   {".PEF", BundledDecoder::Raw},
-    {".SRW", BundledDecoder::Raw},
+    {".SRW", BundledDecoder::Raw},   {".JXL", BundledDecoder::Jxl},
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ std::vector<std::string> splitExtensions(const std::string& list);
 
 // The decoders built into the hosts, and which of them reads a file by its
 // name's extension (bundled.cpp).
-enum class BundledDecoder { None, Jpeg, Png, Webp, Heif, Raw };
+enum class BundledDecoder { None, Jpeg, Png, Webp, Heif, Raw, Jxl };
 BundledDecoder bundledDecoderOf(const std::string& name);
 
 // The extensions of the decoders built into the hosts.

@@ -65,13 +65,18 @@ std::vector<std::uint8_t> orientUpright(const std::vector<std::uint8_t>& rgb, Si
     return out;
 }
 
+bool covers(Size image, Size fitted, int samples) {
+    return image.width >= static_cast<long long>(fitted.width) * samples &&
+           image.height >= static_cast<long long>(fitted.height) * samples;
+}
+
 int reducedScaleDenominator(Size stored, Size fitted, int samples) {
     for (int denominator = 8; denominator > 1; denominator /= 2) {
-        const long long width = (static_cast<long long>(stored.width) + denominator - 1) / denominator;
-        const long long height = (static_cast<long long>(stored.height) + denominator - 1) / denominator;
-        if (width >= static_cast<long long>(samples) * fitted.width &&
-            height >= static_cast<long long>(samples) * fitted.height)
-            return denominator;
+        auto reducedLength = [denominator](int length) {
+            return static_cast<int>((static_cast<long long>(length) + denominator - 1) / denominator);
+        };
+        const Size reduced{reducedLength(stored.width), reducedLength(stored.height)};
+        if (covers(reduced, fitted, samples)) return denominator;
     }
     return 1;
 }

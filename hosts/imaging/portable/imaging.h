@@ -55,6 +55,10 @@ Size orientedSize(Size stored, int orientation);
 // turned and mirrored upright; it is orientedSize(stored, orientation).
 std::vector<std::uint8_t> orientUpright(const std::vector<std::uint8_t>& rgb, Size stored, int orientation);
 
+// The image has at least samples pixels for each of fitted on each axis:
+// enough to scale from for a result of the fitted size.
+bool covers(Size image, Size fitted, int samples);
+
 // The denominator, of 8, 4, 2 and 1, of the smallest scale at which a
 // decoder that reduces by those (rounding up, as libjpeg does) still gives
 // at least samples times fitted on each axis; 1 when even full size does

@@ -9,6 +9,7 @@
 #include "file.h"
 #include "formats.h"
 #include "heif.h"
+#include "jxl.h"
 #include "raw.h"
 #include "jpeg.h"
 #include "pngread.h"
@@ -60,6 +61,7 @@ Opened openBundled(BundledDecoder decoder, const InputFile& file, BlockArena& jp
     case BundledDecoder::Webp: return openWebp(file);
     case BundledDecoder::Heif: return openHeif(file);
     case BundledDecoder::Raw: return openRaw(file);
+    case BundledDecoder::Jxl: return openJxl(file);
     case BundledDecoder::None: break;
     }
     return Opened{};
@@ -162,10 +164,10 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
     const BundledDecoder bundled = bundledDecoderOf(path);
     if (bundled != BundledDecoder::None) {
         // libjpeg and libpng read the header alone, into small buffers of
-        // their own; libwebp, libheif and LibRaw read the whole file first,
-        // which is claimed before they do.
-        const bool readsWholeFile =
-            bundled == BundledDecoder::Webp || bundled == BundledDecoder::Heif || bundled == BundledDecoder::Raw;
+        // their own; libwebp, libheif, LibRaw and libjxl read the whole
+        // file first, which is claimed before they do.
+        const bool readsWholeFile = bundled == BundledDecoder::Webp || bundled == BundledDecoder::Heif ||
+                                    bundled == BundledDecoder::Raw || bundled == BundledDecoder::Jxl;
         auto reading = readsWholeFile ? std::make_unique<MemoryBudget::Claim>(budget_, file.size(), stop) : nullptr;
         if (reading && !reading->granted()) return stopped();
         Opened opened = openBundled(bundled, file, jpegBuffers_);

@@ -56,11 +56,6 @@ Size sizeOf(const heif_image_handle* handle) {
     return {heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
 }
 
-bool covers(Size image, Size fitted, int samples) {
-    return image.width >= static_cast<long long>(fitted.width) * samples &&
-           image.height >= static_cast<long long>(fitted.height) * samples;
-}
-
 class HeifSource : public Source {
 public:
     HeifSource(std::vector<std::uint8_t>&& file, Context&& context, Handle&& primary)

@@ -77,11 +77,6 @@ void addRgbRows(BoxScaler& scaler, const std::uint8_t* rgb, Size size) {
     }
 }
 
-bool covers(Size image, Size fitted, int samples) {
-    return image.width >= static_cast<long long>(fitted.width) * samples &&
-           image.height >= static_cast<long long>(fitted.height) * samples;
-}
-
 class RawSource : public Source {
 public:
     RawSource(std::vector<std::uint8_t>&& file, std::unique_ptr<libraw_data_t, RawDeleter>&& raw)

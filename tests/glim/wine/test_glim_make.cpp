@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "dng.h"
 #include "handles.h"
 #include "wide.h"
 
@@ -257,6 +258,89 @@ TEST_F(GlimMake, ACameraRawFileBesideItsJpegIsOnePhotographWhoseJpegMakesTheThum
     GlimRun clash = runGlim("make " + folder_);
     EXPECT_EQ(clash.status, 1u) << clash.output;
     EXPECT_NE(clash.output.find("IMG_0003.NEF: skipped, shares its thumbnail file"), std::string::npos) << clash.output;
+}
+
+// The pictures phones and cameras write, each decoded by the decoder built
+// in for it, in one folder: every one gets a thumbnail of its own picture,
+// upright, in its colours (the quarters of glim_format_pictures: red, blue
+// over green, yellow, 320 x 240 or 1600 x 1200, fitted as 96 x 72); and a
+// DNG beside its camera's JPEG is one photograph, whose JPEG (the quarters
+// mirrored) makes the thumbnail, with no clash.
+TEST_F(GlimMake, ThePicturesOfPhonesAndCamerasGetThumbnailsOfTheirOwnPictures) {
+    const Rgb red{220, 30, 30}, blue{30, 50, 220}, green{30, 180, 60}, yellow{240, 220, 40};
+    const struct {
+        const char* made;    // in formats/, as the encoders made it
+        const char* name;    // in the folder
+        Rgb topLeft, topRight, bottomLeft, bottomRight;
+    } pictures[] = {
+        {"phone.heic", "IMG_1001.HEIC", red, blue, green, yellow},
+        {"photo.avif", "photo.avif", red, blue, green, yellow},
+        {"picture.jxl", "picture.jxl", red, blue, green, yellow},
+        {"animation.webp", "animation.webp", red, blue, green, yellow},
+        {"beside-raw.jpg", "IMG_0001.JPG", blue, red, yellow, green},
+    };
+    for (const auto& p : pictures)
+        ASSERT_TRUE(CopyFileA((std::string("formats\\") + p.made).c_str(), in(p.name).c_str(), FALSE)) << p.made;
+    // The DNG of the quarters, with its JPEG preview of half the sensor's
+    // size; the sensor's data a plain grey, which no thumbnail here shows.
+    const imaging::Size sensor{640, 480};
+    dng::Contents raw;
+    raw.sensor = sensor;
+    raw.photosites = dng::photositesOf(sensor, [](int, int) { return Rgb{128, 128, 128}; });
+    raw.previewJpeg = readFile("formats\\preview.jpg");
+    ASSERT_FALSE(raw.previewJpeg.empty());
+    writeFile(in("IMG_0002.DNG"), dng::file(raw));
+    writeFile(in("IMG_0001.DNG"), dng::file(raw));
+
+    GlimRun run = runGlim("make " + folder_);
+    EXPECT_EQ(run.status, 0u) << run.output;
+    EXPECT_EQ(run.output.find("shares"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("made 6 thumbnails"), std::string::npos) << run.output;
+
+    // Each quarter's middle, away from its edges and the dithering's spread.
+    auto quarterAverage = [this](const std::vector<std::uint8_t>& r, int left, int top) {
+        double sum[3] = {0, 0, 0};
+        for (int y = top + 8; y < top + 28; ++y)
+            for (int x = left + 8; x < left + 40; ++x) {
+                const Rgb c = entryColour(palette_, recordPixel(r, x, y));
+                sum[0] += c.red, sum[1] += c.green, sum[2] += c.blue;
+            }
+        return Rgb{static_cast<std::uint8_t>(sum[0] / 640 + 0.5), static_cast<std::uint8_t>(sum[1] / 640 + 0.5),
+                   static_cast<std::uint8_t>(sum[2] / 640 + 0.5)};
+    };
+    auto expectThumbnail = [&](const std::string& record, Rgb topLeft, Rgb topRight, Rgb bottomLeft,
+                               Rgb bottomRight) {
+        const std::vector<std::uint8_t> r = readFile(in(record));
+        ASSERT_EQ(r.size(), 9480u) << record;
+        int background = 0;
+        for (int y = 0; y < kSide; ++y)
+            if (y < 12 || y >= 84)
+                for (int x = 0; x < kSide; ++x) background += recordPixel(r, x, y) == kBackgroundIndex;
+        EXPECT_EQ(background, kSide * 24) << record << ": the rows above and below the picture";
+        const struct {
+            int left, top;
+            Rgb want;
+            const char* quarter;
+        } quarters[] = {{0, 12, topLeft, "top left"}, {48, 12, topRight, "top right"},
+                        {0, 48, bottomLeft, "bottom left"}, {48, 48, bottomRight, "bottom right"}};
+        for (const auto& q : quarters) {
+            const Rgb got = quarterAverage(r, q.left, q.top);
+            EXPECT_NEAR(got.red, q.want.red, 20) << record << " " << q.quarter;
+            EXPECT_NEAR(got.green, q.want.green, 20) << record << " " << q.quarter;
+            EXPECT_NEAR(got.blue, q.want.blue, 20) << record << " " << q.quarter;
+        }
+    };
+    for (const auto& p : pictures) {
+        const std::string name = p.name;
+        expectThumbnail(name.substr(0, name.rfind('.')) + ".GLM", p.topLeft, p.topRight, p.bottomLeft,
+                        p.bottomRight);
+    }
+    expectThumbnail("IMG_0002.GLM", red, blue, green, yellow);
+
+    GlimRun again = runGlim("make " + folder_);
+    EXPECT_EQ(again.status, 0u) << again.output;
+    EXPECT_EQ(again.output.find("shares"), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find("made 0 thumbnails"), std::string::npos) << again.output;
 }
 
 // Which files are pictures comes from the codecs installed: a file of each

@@ -84,6 +84,7 @@ TEST(Formats, TheBundledDecodersTakeTheirFormatsByTheirExtensions) {
         {"r.cr3", BundledDecoder::Raw},    {"s.NEF", BundledDecoder::Raw},    {"t.arw", BundledDecoder::Raw},
         {"u.orf", BundledDecoder::Raw},    {"v.rw2", BundledDecoder::Raw},    {"w.raf", BundledDecoder::Raw},
         {"x.pef", BundledDecoder::Raw},    {"y.srw", BundledDecoder::Raw},    {"z.raw", BundledDecoder::None},
+        {"a.jxl", BundledDecoder::Jxl},    {"B.JXL", BundledDecoder::Jxl},    {"c.jxls", BundledDecoder::None},
     };
     const Formats bundled(bundledExtensions());
     for (const Case& c : cases) {

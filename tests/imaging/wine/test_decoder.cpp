@@ -319,6 +319,10 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Forms, ::testing::Values(
     FormCase{"clouds-grey.jpg", "clouds-grey.png", true},
     FormCase{"clouds-cmyk.jpg", "clouds-cmyk.png", true},
     FormCase{"clouds.webp", "clouds-webp.png", true},
+    FormCase{"clouds-jxl-colour.jxl", "clouds-jxl-colour.png", false},
+    FormCase{"clouds-jxl-colour-2560.jxl", "clouds-jxl-colour-2560.png", true},
+    FormCase{"clouds-jxl-grey.jxl", "clouds-jxl-grey.png", false},
+    FormCase{"clouds-jxl-grey-2560.jxl", "clouds-jxl-grey-2560.png", true},
     FormCase{"clouds.png", "clouds.png", false},
     FormCase{"clouds-png-palette.png", "clouds-png-palette-reference.png", false},
     FormCase{"clouds-png-grey.png", "clouds-png-grey-reference.png", false},
@@ -373,7 +377,7 @@ TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
 }
 
 TEST_F(DecoderTest, TransparentPixelsShowTheBackground) {
-    for (const char* picture : {"half-clear.webp", "half-clear-palette.png"}) {
+    for (const char* picture : {"half-clear.webp", "half-clear-palette.png", "half-clear.jxl"}) {
         const Rendered r = render(picture);
         ASSERT_TRUE(r.ok) << picture << ": " << r.reason;
         // 200 x 100 fits as 96 x 48: the left half red, the right half clear.
@@ -444,6 +448,18 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
              return h;
          }(), "damaged HEIF data"},
         {"text.heic", Bytes(40, 'x'), "not in a picture format"},
+        {"cut.jxl", [] {
+             Bytes j = readFile("lossless-1600.jxl");
+             j.resize(j.size() * 2 / 3);
+             return j;
+         }(), "damaged or incomplete (it ends before its picture does)"},
+        // The picture's header and its frame's overwritten.
+        {"damaged.jxl", [] {
+             Bytes j = readFile("vardct-1600.jxl");
+             for (std::size_t i = 20; i < 60 && i < j.size(); ++i) j[i] = static_cast<std::uint8_t>(i * 37);
+             return j;
+         }(), "damaged JPEG XL data"},
+        {"text.jxl", Bytes(40, 'x'), "not in a picture format"},
         {"cut.avif", [] {
              Bytes a = readFile("ten-bits.avif");
              a.resize(a.size() * 2 / 3);
@@ -637,6 +653,60 @@ TEST_F(DecoderTest, AHeifThumbnailImageIsTakenWhereItCoversTwiceTheFittedSize) {
     EXPECT_TRUE(closeTo(fittedAverage(whole, 550, 400, 100, 100), kBottomRight, 12));
 }
 
+// ------------------------------------------------------------ JPEG XL
+
+// A JPEG XL picture is turned upright by its own orientation, once: the
+// renderer turns it, libjxl is asked not to.
+class JxlOrientation : public DecoderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(JxlOrientation, TheThumbnailIsUprightByThePicturesOwnOrientation) {
+    const std::string path = "oriented-" + std::to_string(GetParam()) + ".jxl";
+    const Rendered r = render(path);
+    ASSERT_TRUE(r.ok) << path << ": " << r.reason;
+    EXPECT_EQ(r.orientation, GetParam()) << path;
+    expectUprightQuarters(r, 160, 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, JxlOrientation, ::testing::Range(1, 9));
+
+// A VarDCT picture whose DC (1/8 scale) covers twice the fitted size is
+// decoded to its DC alone; any other, whole.  The size decoded tells which.
+TEST_F(DecoderTest, AJpegXlPictureIsDecodedAtItsDcWhereThatCoversTwiceTheFittedSize) {
+    const struct {
+        const char* path;
+        Size original, decoded;
+        bool reduced;
+    } cases[] = {
+        {"vardct-1600.jxl", {1600, 1200}, {200, 150}, true},
+        {"progressive-1600.jxl", {1600, 1200}, {200, 150}, true},
+        {"transcoded-1600.jxl", {1600, 1200}, {200, 150}, true},
+        {"lossless-1600.jxl", {1600, 1200}, {1600, 1200}, false},
+        {"small.jxl", {160, 120}, {160, 120}, false},
+        // Of an animation, the first frame; the second is black.
+        {"animated.jxl", {160, 120}, {160, 120}, false},
+    };
+    for (const auto& c : cases) {
+        const Rendered r = render(c.path);
+        ASSERT_TRUE(r.ok) << c.path << ": " << r.reason;
+        EXPECT_EQ(r.decoded.width, c.decoded.width) << c.path;
+        EXPECT_EQ(r.decoded.height, c.decoded.height) << c.path;
+        EXPECT_EQ(r.scaledDecoding, c.reduced) << c.path;
+        EXPECT_EQ(r.orientation, 1) << c.path;
+        expectUprightQuarters(r, c.original.width, c.original.height);
+    }
+    // Shown whole in a box that the DC does not cover, every pixel.
+    const Fitted whole = decoder_.decodeFitted("vardct-1600.jxl", {800, 800}, {255, 255, 255});
+    ASSERT_TRUE(whole.ok) << whole.reason;
+    EXPECT_EQ(whole.decoded.width, 1600);
+    EXPECT_FALSE(whole.scaledDecoding);
+    EXPECT_EQ(whole.size.width, 800);
+    EXPECT_EQ(whole.size.height, 600);
+    EXPECT_TRUE(closeTo(fittedAverage(whole, 150, 100, 100, 100), kTopLeft, 12));
+    EXPECT_TRUE(closeTo(fittedAverage(whole, 550, 100, 100, 100), kTopRight, 12));
+    EXPECT_TRUE(closeTo(fittedAverage(whole, 150, 400, 100, 100), kBottomLeft, 12));
+    EXPECT_TRUE(closeTo(fittedAverage(whole, 550, 400, 100, 100), kBottomRight, 12));
+}
+
 // ------------------------------------------------------------ camera raw
 
 // The upright quarters' colour at x, y of a width x height picture.
@@ -756,10 +826,10 @@ TEST_F(DecoderTest, DamagedCameraRawFilesAreRefusedSayingSo) {
 // ------------------------------------------------------------ size
 
 // No picture is refused for its size: a 108-megapixel JPEG decodes at 1/8,
-// the same as a HEIC decodes whole, a 60-megapixel camera raw file at half
-// size,
-// a 400-megapixel PNG through the component in strips, even with a
-// budget smaller than either's needs (such a claim waits to be alone).
+// the same as a HEIC whole, a 48-megapixel JPEG XL picture at its DC, a
+// 60-megapixel camera raw file at half size, a 400-megapixel PNG through
+// the component in strips, even with a budget smaller than each one's
+// needs (such a claim waits to be alone).
 TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
     MemoryBudget tiny(1);
     Decoder decoder(tiny);
@@ -773,6 +843,18 @@ TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
     const std::array<double, 3> top = blockAverage(large, 20, 12, 56, 6), bottom = blockAverage(large, 20, 78, 56, 6);
     EXPECT_GT(top[0], top[2] + 100);
     EXPECT_GT(bottom[2], bottom[0] + 100);
+
+    // A 48-megapixel JPEG XL picture at its DC, 1000 x 750.
+    const Rendered jxl = decoder.render("large.jxl", palette_);
+    ASSERT_TRUE(jxl.ok) << jxl.reason;
+    EXPECT_EQ(jxl.original.width, 8000);
+    EXPECT_EQ(jxl.original.height, 6000);
+    EXPECT_TRUE(jxl.scaledDecoding);
+    EXPECT_EQ(jxl.decoded.width, 1000);
+    EXPECT_EQ(jxl.decoded.height, 750);
+    const std::array<double, 3> jxlTop = blockAverage(jxl, 20, 12, 56, 6), jxlBottom = blockAverage(jxl, 20, 78, 56, 6);
+    EXPECT_GT(jxlTop[0], jxlTop[2] + 100);
+    EXPECT_GT(jxlBottom[2], jxlBottom[0] + 100);
 
     const Rendered heif = decoder.render("large.heic", palette_);
     ASSERT_TRUE(heif.ok) << heif.reason;
