@@ -18,9 +18,6 @@
 #include "status.h"
 #include "undecodable.h"
 #include "system_walk.h"
-#include "errors.h"
-#include "handles.h"
-#include "wide.h"
 #include "wording.h"
 
 namespace glimcommand {
@@ -157,62 +154,6 @@ std::string folderOf(const hosts::Picture& p) {
     return p.entry.path.substr(0, p.entry.path.size() - p.entry.name.size() - 1);
 }
 
-// Creates the empty thumbnail files that the library then writes, each
-// under exactly its name: the listing found no file of that name in any
-// case, so the system need not look for one.  A file of that name that
-// appeared since is left alone.
-//
-// Under Wine, on a Unix file system that keeps the case of names, every
-// name that is not found as it is given is looked for through the whole
-// folder under any case; a create is such a lookup, so making the
-// thumbnails of a big folder would cost the square of their number.  Wine
-// looks a name up as it is only in a path of its \\?\unix\ form, which
-// is what the folder's path is turned into there; on Windows the path is
-// used as it is.
-class ThumbnailFiles {
-public:
-    ThumbnailFiles()
-        : unixName_(reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-              GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")))) {}
-
-    hosts::Result<void> create(const hosts::Picture& p) {
-        std::wstring path = hosts::wide(p.thumbnail);
-        if (unixName_) {
-            const std::wstring& folder = unixFolder(folderOf(p));
-            if (!folder.empty()) path = folder + L"/" + hosts::wide(p.thumbnail.substr(p.thumbnail.find_last_of("\\/") + 1));
-        }
-        const hosts::KernelHandle file(
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-                return hosts::Failure{"appeared while glim ran; left alone"};
-            return hosts::Failure{"cannot be written: " + hosts::errorText(HRESULT_FROM_WIN32(error))};
-        }
-        return {};
-    }
-
-private:
-    using UnixName = char*(CDECL*)(LPCWSTR);
-
-    // The folder as Wine's \\?\unix\ path, or empty when Wine gives none.
-    const std::wstring& unixFolder(const std::string& folder) {
-        if (folder == lastFolder_) return lastUnixFolder_;
-        lastFolder_ = folder;
-        lastUnixFolder_.clear();
-        char* unix = unixName_(hosts::wide(folder).c_str());
-        if (unix) {
-            lastUnixFolder_ = L"\\\\?\\unix" + hosts::wide(unix);
-            HeapFree(GetProcessHeap(), 0, unix);
-        }
-        return lastUnixFolder_;
-    }
-
-    UnixName unixName_;
-    std::string lastFolder_;
-    std::wstring lastUnixFolder_;
-};
-
 // Thumbnails that the system refused to write, each named once per folder
 // and reason, the rest counted: a read-only folder of 5,000 pictures is
 // two lines, not 5,000.
@@ -249,7 +190,8 @@ enum class Written { Done, Skipped, Again };
 // decoded was the one listed and is still there, dated with its stamp;
 // Again when the picture changed meanwhile and is to be decoded once more
 // as it is now (three times at most).  Names what went wrong.
-Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, ThumbnailFiles& files, RefusedWrites& refused) {
+Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, hosts::NewThumbnailFiles& files,
+                         RefusedWrites& refused) {
     const hosts::Picture& p = task.picture;
     std::uint64_t size = 0, written = 0;
     if (!stampOf(p.entry.path, size, written)) {
@@ -267,22 +209,13 @@ Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, Thumbnai
                                 "its thumbnail");
         return Written::Skipped;
     }
-    const bool created = !p.listedThumbnail;
-    if (created) {
-        const hosts::Result<void> made = files.create(p);
-        if (!made) {
-            if (!refused.add(p, made.reason())) complain(p.thumbnail + ": " + made.reason());
-            return Written::Skipped;
-        }
-    }
     THUMBNAIL record = hosts::thumbnailRecord(p.entry.name, rendered);
-    const hosts::Result<void> done = hosts::writeThumbnail(record, p.thumbnail, task.written);
+    const hosts::Result<void> done =
+        p.listedThumbnail
+            ? hosts::writeThumbnail(record, p.thumbnail, task.written)
+            : files.write(record, p.thumbnail, task.written, hosts::NewThumbnailFiles::IfThere::LeftAlone);
     if (done) return Written::Done;
-    const std::string& problem = done.reason();
-    // The empty file made for the library goes when the library wrote nothing into it.
-    std::uint64_t left = 0, leftWritten = 0;
-    if (created && stampOf(p.thumbnail, left, leftWritten) && left == 0) DeleteFileA(p.thumbnail.c_str());
-    if (!refused.add(p, problem)) complain(p.thumbnail + ": " + problem);
+    if (!refused.add(p, done.reason())) complain(p.thumbnail + ": " + done.reason());
     return Written::Skipped;
 }
 
@@ -305,7 +238,7 @@ int commandMake(const Arguments& args) {
     std::vector<RenderJob> jobs;
     for (const Task& t : work.tasks) jobs.push_back({t.picture.entry.path, t.size});
     std::size_t made = 0, reduced = 0, handled = 0;
-    ThumbnailFiles files;
+    hosts::NewThumbnailFiles files;
     RefusedWrites refused;
     ProgressLine progress;
     if (!jobs.empty()) {

@@ -1,6 +1,6 @@
 #include "folder.h"
 
-#include <map>
+#include <optional>
 #include <set>
 
 #include "folders.h"
@@ -11,11 +11,6 @@
 namespace glimview {
 
 namespace {
-
-std::string fileName(const std::string& path) {
-    const std::size_t cut = path.rfind('\\');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 Entry entryFor(const hosts::Entry& found) {
     Entry entry;
@@ -31,6 +26,7 @@ Entry entryFor(const hosts::Entry& found) {
 Entry entryFor(const hosts::Picture& picture) {
     Entry entry = entryFor(picture.entry);
     entry.thumbnailPath = picture.thumbnail;
+    entry.thumbnailFileExists = picture.listedThumbnail.has_value();
     if (entry.encrypted) {
         entry.state = ThumbnailState::Encrypted;
         return entry;
@@ -67,21 +63,15 @@ Listing listFolder(const std::string& folder, const imaging::Formats& formats) {
     listing.readable = static_cast<bool>(listed);
     if (!listing.readable) return listing;
     const std::vector<hosts::Entry>& found = listed.value();
-    // The thumbnail files' dates come from the same listing: no file is
-    // looked at twice, however large the folder.
-    std::map<std::string, std::uint64_t> thumbnails;
-    for (const hosts::Entry& e : found) {
-        if (e.folder())
-            listing.entries.push_back(entryFor(e));
-        else if (imaging::isThumbnailName(e.name))
-            thumbnails[hosts::upperCased(e.name)] = e.written;
-    }
+    for (const hosts::Entry& e : found)
+        if (e.folder()) listing.entries.push_back(entryFor(e));
+    // The thumbnail files and their dates come from the same listing: no
+    // file is looked at twice, however large the folder.
     for (const hosts::Picture& picture : hosts::picturesOf(found, formats)) {
         Entry entry = entryFor(picture);
-        if (mayReadFile(entry)) {
-            auto thumbnail = thumbnails.find(hosts::upperCased(fileName(entry.thumbnailPath)));
-            if (thumbnail != thumbnails.end() && upToDate(entry, thumbnail->second)) entry.state = ThumbnailState::OnFile;
-        }
+        const std::optional<hosts::Entry>& thumbnail = picture.listedThumbnail;
+        if (mayReadFile(entry) && thumbnail && !thumbnail->folder() && upToDate(entry, thumbnail->written))
+            entry.state = ThumbnailState::OnFile;
         listing.entries.push_back(std::move(entry));
     }
     return listing;
@@ -135,8 +125,9 @@ bool describeEntry(const std::string& folder, const std::string& name, const ima
         entry.memoryOnly = entry.memoryOnly || owned;
     }
     WIN32_FILE_ATTRIBUTE_DATA thumbnail;
-    if (mayReadFile(entry) && !takenFromRaw &&
-        GetFileAttributesExA(entry.thumbnailPath.c_str(), GetFileExInfoStandard, &thumbnail) &&
+    if (!mayReadFile(entry)) return true;
+    entry.thumbnailFileExists = GetFileAttributesExA(entry.thumbnailPath.c_str(), GetFileExInfoStandard, &thumbnail);
+    if (!takenFromRaw && entry.thumbnailFileExists && !(thumbnail.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
         upToDate(entry, hosts::ticks(thumbnail.ftLastWriteTime)))
         entry.state = ThumbnailState::OnFile;
     return true;

@@ -20,9 +20,17 @@ public:
     // need not hear of each file written in them).
     enum class Watching { Everything, SubfolderNames };
 
-    // Posts message to window whenever names are waiting; nothing is watched
-    // when the folder cannot be opened (started() says so).
-    FolderWatch(HWND window, UINT message, const std::string& folder, Watching watching = Watching::Everything);
+    // Whether a changed name is to be told; null: every name.
+    using Wanted = bool (*)(const std::string& name);
+
+    // Posts message to window once names are waiting, and not again until
+    // they are taken; names that wanted refuses are dropped on the watch's
+    // own thread, so that changes nobody looks at (the browser's own
+    // thumbnail files, written beside their pictures) never reach the
+    // window.  Nothing is watched when the folder cannot be opened
+    // (started() says so).
+    FolderWatch(HWND window, UINT message, const std::string& folder, Watching watching = Watching::Everything,
+                Wanted wanted = nullptr);
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
@@ -42,12 +50,14 @@ private:
     HWND window_;
     UINT message_;
     DWORD filter_;
+    Wanted wanted_;
     hosts::KernelHandle folder_;
     hosts::KernelHandle stop_;
     hosts::KernelHandle arrived_;
     std::mutex mutex_;
     std::vector<std::string> changes_;
     bool overflowed_ = false;
+    bool posted_ = false;   // the window told, the changes not yet taken
     std::string failure_;
     std::thread thread_;
 };

@@ -2,7 +2,6 @@
 
 #include <windowsx.h>
 #include <commctrl.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,7 +45,6 @@ struct FrameState {
     std::string commandLineProblem;
     std::string title;
     bool screenshotTaken = false;
-    std::string benchmarkResult;   // empty until the benchmark has run
     std::string settingsPath;
     Settings settings;             // as loaded; saved when the window goes
     int treeWidth = kTreeWidth;    // as the splitter left it
@@ -153,7 +151,6 @@ void setPart(HWND status, int part, const std::string& text) {
 }
 
 void takeScreenshot(FrameState& s);
-void runBenchmark(FrameState& s);
 
 void onGridChanged(HWND window) {
     FrameState& s = *stateOf(window);
@@ -167,13 +164,11 @@ void onGridChanged(HWND window) {
     setPart(s.status, 3, pictureShown(s.picture) ? describePicture(s.picture) : selectionText(report));
     std::string title = lastPart(report.folder) + " - glimview";
     if (s.options.reportState) title += stateText(s, report);
-    title += s.benchmarkResult;
     if (title != s.title) {
         s.title = title;
         SetWindowTextW(window, hosts::wide(title).c_str());
     }
     if (!s.options.screenshot.empty() && !s.screenshotTaken && report.idle) takeScreenshot(s);
-    if (s.options.benchmark && s.benchmarkResult.empty() && report.idle) runBenchmark(s);
 }
 
 // The width text takes in the status bar's font, with the part's margins.
@@ -310,22 +305,6 @@ void takeScreenshot(FrameState& s) {
         imaging::savePng(s.options.screenshot, canvas, 1, {{"Software", "glimview"}});
     }
     PostMessageA(s.window, WM_CLOSE, 0, 0);
-}
-
-// The grid's timings and the process's memory, appended to the title.
-void runBenchmark(FrameState& s) {
-    const GridTimings timings = timeGrid(s.grid, s.options.benchmark);
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  " |cells=%d|repaint_us=%.1f|bare_us=%.1f|scroll_step_us=%.1f|working_set_kb=%lu|private_kb=%lu|",
-                  timings.cells, timings.repaintMicroseconds, timings.bareMicroseconds, timings.scrollStepMicroseconds,
-                  static_cast<unsigned long>(memory.WorkingSetSize / 1024),
-                  static_cast<unsigned long>(memory.PagefileUsage / 1024));
-    s.benchmarkResult = text;
-    PostMessageA(s.window, kMessageGridChanged, 0, 0);
 }
 
 void sortBy(FrameState& s, SortKey key) {
@@ -589,6 +568,8 @@ HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned thre
     revealFolder(s.tree, folder, true);
     return window;
 }
+
+HWND frameGrid(HWND frame) { return stateOf(frame)->grid; }
 
 bool frameTranslated(HWND frame, MSG& message) {
     const FrameState* s = stateOf(frame);

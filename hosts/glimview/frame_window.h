@@ -12,6 +12,8 @@ namespace glimview {
 bool registerFrameWindow(HINSTANCE instance);
 // The frame showing options.folder (the current folder when empty).
 HWND createFrameWindow(HINSTANCE instance, const Options& options, unsigned threads);
+// The frame's thumbnail grid.
+HWND frameGrid(HWND frame);
 // Whether message was one of the frame's keyboard shortcuts, now carried out.
 bool frameTranslated(HWND frame, MSG& message);
 // Shows the frame as show says, maximized when it was so when it last closed.

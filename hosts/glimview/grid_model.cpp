@@ -24,6 +24,10 @@ bool commentsNamePicture(const char* comments, std::size_t size, const std::stri
     return !name.empty() && text.size() + 4 >= size && lead.compare(0, text.size(), text) == 0;
 }
 
+bool mayBeEntry(const std::string& changed) {
+    return !changed.empty() && changed.find_first_of("\\/") == std::string::npos && !imaging::isThumbnailName(changed);
+}
+
 GridModel::GridModel(CompareNames compareNames) : compareNames_(std::move(compareNames)) {
     setOrder(nullptr);
 }

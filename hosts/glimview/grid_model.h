@@ -51,6 +51,9 @@ struct Entry {
     std::uint64_t size = 0;
     std::uint64_t written = 0;        // last write time, in file time units
     std::string thumbnailPath;        // empty for folders
+    // A file is at thumbnailPath: the listing found it, or the browser
+    // wrote it.  One that is not is created under exactly its name.
+    bool thumbnailFileExists = false;
     ThumbnailState state = ThumbnailState::Pending;
     std::string problem;              // why Undecodable
     int width = 0, height = 0;        // the picture's, once known
@@ -101,6 +104,11 @@ struct JobResult {
 // pictures of that name with other extensions share: their thumbnail file
 // is the same one, kept while any of them is listed.
 bool commentsNamePicture(const char* comments, std::size_t size, const std::string& name);
+
+// Whether a name that the folder's watch reports changed may be one of the
+// grid's entries: neither a thumbnail file (those the browser writes among
+// them) nor a name in a subfolder.
+bool mayBeEntry(const std::string& changed);
 
 class GridModel {
 public:

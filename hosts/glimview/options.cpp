@@ -28,7 +28,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--slots" || argument == "--threads" || argument == "--size" || argument == "--screenshot" ||
-            argument == "--benchmark" || argument == "--settings") {
+            argument == "--settings") {
             if (!hasValue) {
                 fail(argument + " needs a value");
                 continue;
@@ -38,8 +38,6 @@ Options parseOptions(const std::vector<std::string>& arguments) {
                 fail("--slots takes 1 to 65535");
             else if (argument == "--threads" && !wholeNumber(value, 1, 64, options.threads))
                 fail("--threads takes 1 to 64");
-            else if (argument == "--benchmark" && !wholeNumber(value, 1, 100000, options.benchmark))
-                fail("--benchmark takes 1 to 100000");
             else if (argument == "--size") {
                 const std::size_t x = value.find('x');
                 if (x == std::string::npos || !wholeNumber(value.substr(0, x), 200, 10000, options.width) ||

@@ -1,5 +1,5 @@
 // The command line: glimview [--slots N] [--threads N] [--size WxH]
-// [--report-state] [--screenshot FILE.png] [--benchmark N] [--settings FILE.ini]
+// [--report-state] [--screenshot FILE.png] [--settings FILE.ini]
 // [FOLDER].  No system call.
 #ifndef GLIMVIEW_OPTIONS_H
 #define GLIMVIEW_OPTIONS_H
@@ -16,7 +16,6 @@ struct Options {
     int width = 0, height = 0;   // 0: the system's default window size
     bool reportState = false;    // the title tells a test what the browser is doing
     std::string screenshot;      // saved once the grid is drawn and idle, then the browser closes
-    int benchmark = 0;           // once idle, time this many repaints and scroll steps, into the title
     std::string settings;        // the settings file; empty: glimview.ini in the user's application data
     std::string problem;         // what was wrong with the command line
 };

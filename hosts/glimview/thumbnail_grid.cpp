@@ -75,6 +75,7 @@ struct GridState {
     std::set<std::string> changedNames;
     std::unique_ptr<ThumbnailMaker> maker;
     std::unique_ptr<FolderWatch> watch;
+    hosts::NewThumbnailFiles newFiles;
     THUMBNAIL stock[GLIM_ENCRYPTED + 1];
     THUMBNAIL scratch;
     // A thumbnail still to be made: an empty frame, the stock background
@@ -176,10 +177,15 @@ void scrollTo(GridState& s, int wanted) {
     notifyOwner(s);
 }
 
+// Cells out of sight are not handed to the system: each call is a round
+// trip to Wine's server, and most thumbnails of a big folder are made out
+// of sight.
 void invalidateCell(const GridState& s, int index) {
     if (index < 0 || index >= s.model.count()) return;
-    const RECT cell = toRect(layoutOf(s).cellRect(index));
-    InvalidateRect(s.window, &cell, FALSE);
+    const Rect cell = layoutOf(s).cellRect(index);
+    if (!cell.intersects({0, 0, s.width, s.height})) return;
+    const RECT box = toRect(cell);
+    InvalidateRect(s.window, &box, FALSE);
 }
 
 void select(GridState& s, int index) {
@@ -312,7 +318,9 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     updateScrollBar(s);
     startWorkers(s);
     queueMissing(s);
-    if (s.model.readable()) s.watch = std::make_unique<FolderWatch>(s.window, kMessageFolderChanged, normal);
+    if (s.model.readable())
+        s.watch = std::make_unique<FolderWatch>(s.window, kMessageFolderChanged, normal, FolderWatch::Watching::Everything,
+                                                mayBeEntry);
     InvalidateRect(s.window, nullptr, FALSE);
     notifyOwner(s);
 }
@@ -355,8 +363,14 @@ void takeResults(GridState& s) {
         THUMBNAIL& record = kept->record;
         if (!entry.memoryOnly && s.writable) {
             // Dated as the picture it was made from, which the job's stamp is.
-            const hosts::Result<void> written = hosts::writeThumbnail(record, entry.thumbnailPath, made.job.stamp.written);
-            if (!written) {
+            const std::uint64_t dated = made.job.stamp.written;
+            const hosts::Result<void> written =
+                entry.thumbnailFileExists
+                    ? hosts::writeThumbnail(record, entry.thumbnailPath, dated)
+                    : s.newFiles.write(record, entry.thumbnailPath, dated, hosts::NewThumbnailFiles::IfThere::WrittenOver);
+            if (written) {
+                entry.thumbnailFileExists = true;
+            } else {
                 s.writable = false;
                 s.model.setProblem("thumbnails cannot be written in this folder (" + written.reason() +
                                    "): they are kept in memory only");
@@ -473,14 +487,7 @@ void onFolderChanged(HWND window) {
     const std::string failure = s.watch->failure();
     if (!failure.empty()) return restartWatch(s, failure);
     bool overflowed = false;
-    for (const std::string& name : s.watch->takeChanges(overflowed)) {
-        // The thumbnails' own files, ours among them, change no cell; names
-        // in subfolders are not this folder's.
-        if (name.find('\\') != std::string::npos) continue;
-        const std::size_t dot = name.rfind('.');
-        if (dot != std::string::npos && lstrcmpiA(name.c_str() + dot, ".GLM") == 0) continue;
-        s.changedNames.insert(name);
-    }
+    for (const std::string& name : s.watch->takeChanges(overflowed)) s.changedNames.insert(name);
     if (overflowed) {
         load(s, s.model.folder(), s.model.selectedName());
         return;
@@ -729,58 +736,6 @@ void reloadFolder(HWND grid) {
     // F5 reads every thumbnail afresh, not from the cache.
     GLIMClearCache(0);
     load(s, s.model.folder(), s.model.selectedName());
-}
-
-GridTimings timeGrid(HWND grid, int repetitions) {
-    GridState& s = *stateOf(grid);
-    GridTimings timings;
-    const GridLayout layout = layoutOf(s);
-    const GridLayout::Span visible = layout.visibleCells();
-    timings.cells = visible.last - visible.first;
-    if (repetitions <= 0) return timings;
-
-    double start = secondsNow();
-    for (int i = 0; i < repetitions; ++i) {
-        InvalidateRect(grid, nullptr, FALSE);
-        UpdateWindow(grid);
-    }
-    timings.repaintMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
-
-    struct {
-        BITMAPINFOHEADER header;
-        WORD indices[256];
-    } info{};
-    info.header = {sizeof info.header, GLIM_WIDTH, GLIM_HEIGHT, 1, 8, BI_RGB, GLIM_WIDTH * GLIM_HEIGHT, 0, 0, 256, 0};
-    for (int i = 0; i < 256; ++i) info.indices[i] = static_cast<WORD>(i);
-    {
-        hosts::WindowContext dc(grid);
-        hosts::UpdateSession session(dc.dc());
-        start = secondsNow();
-        for (int i = 0; i < repetitions; ++i) {
-            for (int cell = visible.first; cell < visible.last; ++cell) {
-                const Rect image = layout.imageRect(cell);
-                SetDIBitsToDevice(dc.dc(), image.left, image.top, GLIM_WIDTH, GLIM_HEIGHT, 0, 0, 0, GLIM_HEIGHT,
-                                  s.stock[GLIM_NOTHUMBNAIL].bitmap, reinterpret_cast<BITMAPINFO*>(&info),
-                                  DIB_PAL_COLORS);
-            }
-        }
-        timings.bareMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
-    }
-
-    int step = kLineStep;
-    start = secondsNow();
-    for (int i = 0; i < repetitions; ++i) {
-        const int before = s.scroll;
-        scrollTo(s, s.scroll + step);
-        if (s.scroll == before) {
-            step = -step;
-            scrollTo(s, s.scroll + step);
-        }
-        UpdateWindow(grid);
-    }
-    timings.scrollStepMicroseconds = (secondsNow() - start) * 1e6 / repetitions;
-    InvalidateRect(grid, nullptr, FALSE);
-    return timings;
 }
 
 std::vector<std::string> pictureNames(HWND grid) {

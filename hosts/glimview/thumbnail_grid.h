@@ -56,16 +56,6 @@ void sortGrid(HWND grid, SortKey key);
 // Selects the entry called name, if there is one, and scrolls it into view.
 void selectName(HWND grid, const std::string& name);
 
-// What the benchmark measures on the grid as it is, each averaged over
-// repetitions: one full repaint, the same cells as bare SetDIBitsToDevice
-// calls of their records in one palette session, and one scroll step with
-// its repaint.
-struct GridTimings {
-    int cells = 0;
-    double repaintMicroseconds = 0, bareMicroseconds = 0, scrollStepMicroseconds = 0;
-};
-GridTimings timeGrid(HWND grid, int repetitions);
-
 }  // namespace glimview
 
 #endif

@@ -150,12 +150,15 @@ void ThumbnailMaker::cancelPicture() {
 std::vector<MadeThumbnail> ThumbnailMaker::takeThumbnails(std::size_t most) {
     Shared& s = *shared_;
     std::vector<MadeThumbnail> taken;
+    std::size_t freed = 0;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
+        const std::size_t roomBefore = kMostUntaken - std::min(kMostUntaken, s.madeThumbnails.size());
         while (!s.madeThumbnails.empty() && taken.size() < most) {
             taken.push_back(std::move(s.madeThumbnails.front()));
             s.madeThumbnails.pop_front();
         }
+        freed = kMostUntaken - std::min(kMostUntaken, s.madeThumbnails.size()) - roomBefore;
         // Those left are the caller's to come back for.
         if (s.madeThumbnails.empty()) s.announced = false;
         for (const MadeThumbnail& made : taken) {
@@ -163,7 +166,10 @@ std::vector<MadeThumbnail> ThumbnailMaker::takeThumbnails(std::size_t most) {
             if (held != s.inHand.end()) s.inHand.erase(held);
         }
     }
-    if (!taken.empty()) s.wake.notify_all();
+    // A take matters only to workers held by the untaken thumbnails: one
+    // goes on for each place it freed below the limit.  Waking them all
+    // each time would cost every worker a round trip for each thumbnail.
+    for (std::size_t i = 0; i < freed; ++i) s.wake.notify_one();
     return taken;
 }
 

@@ -6,6 +6,7 @@
 #include "rules.h"
 #include "errors.h"
 #include "handles.h"
+#include "wide.h"
 
 namespace hosts {
 
@@ -55,6 +56,50 @@ Result<void> writeThumbnail(THUMBNAIL& record, const std::string& path, std::uin
     if (!dated) return Failure{"written, but it cannot be given its picture's date (" + dated.reason() +
                                "), so it will be made again"};
     return {};
+}
+
+NewThumbnailFiles::NewThumbnailFiles()
+    : unixName_(reinterpret_cast<UnixName>(
+          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")))) {}
+
+Result<void> NewThumbnailFiles::write(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten,
+                                      IfThere ifThere) {
+    const DWORD error = create(path);
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        if (ifThere == IfThere::LeftAlone) return Failure{"appeared since its folder was listed; left alone"};
+        return writeThumbnail(record, path, pictureWritten);
+    }
+    if (error != ERROR_SUCCESS) return Failure{"cannot be written: " + errorText(HRESULT_FROM_WIN32(error))};
+    const Result<void> written = writeThumbnail(record, path, pictureWritten);
+    WIN32_FILE_ATTRIBUTE_DATA left;
+    if (!written && GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &left) && left.nFileSizeHigh == 0 &&
+        left.nFileSizeLow == 0)
+        DeleteFileA(path.c_str());
+    return written;
+}
+
+DWORD NewThumbnailFiles::create(const std::string& path) {
+    std::wstring created = wide(path);
+    const std::size_t separator = path.find_last_of("\\/");
+    if (unixName_ && separator != std::string::npos) {
+        const std::wstring& folder = unixFolder(path.substr(0, separator));
+        if (!folder.empty()) created = folder + L"/" + wide(path.substr(separator + 1));
+    }
+    const KernelHandle file(
+        CreateFileW(created.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file ? ERROR_SUCCESS : GetLastError();
+}
+
+const std::wstring& NewThumbnailFiles::unixFolder(const std::string& folder) {
+    if (folder == lastFolder_) return lastUnixFolder_;
+    lastFolder_ = folder;
+    lastUnixFolder_.clear();
+    char* unix = unixName_(wide(folder).c_str());
+    if (unix) {
+        lastUnixFolder_ = L"\\\\?\\unix" + wide(unix);
+        HeapFree(GetProcessHeap(), 0, unix);
+    }
+    return lastUnixFolder_;
 }
 
 }  // namespace hosts

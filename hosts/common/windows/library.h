@@ -52,6 +52,40 @@ Result<void> setWriteTime(const std::string& path, const FILETIME& written);
 // a host sees later whether the picture changed.
 Result<void> writeThumbnail(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten);
 
+// Thumbnail files that the folder's listing did not find under any case of
+// their names, written as writeThumbnail writes them into an empty file
+// created first under exactly its name, so that the system need not look
+// for one; the empty file goes again when the library wrote nothing into it.
+//
+// Under Wine, on a Unix file system that keeps the case of names, every
+// name that is not found as it is given is looked for through the whole
+// folder under any case; a create is such a lookup, so making the
+// thumbnails of a big folder would cost the square of their number.  Wine
+// looks a name up as it is only in a path of its \\?\unix\ form, which
+// is what the folder's path is turned into there; on Windows the path is
+// used as it is.
+class NewThumbnailFiles {
+public:
+    // What becomes of a file of that name that appeared since the folder
+    // was listed.
+    enum class IfThere { LeftAlone, WrittenOver };
+
+    NewThumbnailFiles();
+    Result<void> write(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten, IfThere ifThere);
+
+private:
+    using UnixName = char*(CDECL*)(LPCWSTR);
+
+    // ERROR_SUCCESS once the empty file is there, else why not.
+    DWORD create(const std::string& path);
+    // The folder as Wine's \\?\unix\ path, or empty when Wine gives none.
+    const std::wstring& unixFolder(const std::string& folder);
+
+    UnixName unixName_;
+    std::string lastFolder_;
+    std::wstring lastUnixFolder_;
+};
+
 }  // namespace hosts
 
 #endif

@@ -511,3 +511,29 @@ TEST(OwnThumbnails, CommentsNameThePictureTheyWereWrittenFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folder's watch drops, on its own thread, the names that change no
+// entry: a thumbnail written beside its picture must not wake the window.
+TEST(WatchedNames, ThumbnailFilesAndNamesInSubfoldersAreNoEntries) {
+    const struct {
+        const char* name;
+        bool entry;
+    } cases[] = {
+        {"Kite.jpg", true},
+        {"Kite", true},                // a subfolder, or a file without extension
+        {"Фото.png", true},
+        {"Kite.GLM", false},
+        {"kite.glm", false},           // under any case, as the file system folds it
+        {"Kite.Glm", false},
+        {"Kite.GLM.jpg", true},        // a picture whose name holds the extension
+        {"Holiday.GLM2", true},
+        {"sub\\Kite.jpg", false},      // in a subfolder: not this folder's entry
+        {"sub/Kite.jpg", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mayBeEntry(c.name), c.entry) << c.name;
+}
+
+}  // namespace

@@ -45,7 +45,7 @@ TEST(FileSizes, InTheirUnit) {
 
 TEST(CommandLine, OptionsValuesAndMistakes) {
     const Options all = parseOptions({"--slots", "300", "--threads", "4", "--size", "800x600", "--report-state",
-                                      "--screenshot", "out.png", "--benchmark", "50", "--settings", "D:\\v.ini", "C:\\PICS"});
+                                      "--screenshot", "out.png", "--settings", "D:\\v.ini", "C:\\PICS"});
     EXPECT_EQ(all.problem, "");
     EXPECT_EQ(all.slots, 300);
     EXPECT_EQ(all.threads, 4);
@@ -53,7 +53,6 @@ TEST(CommandLine, OptionsValuesAndMistakes) {
     EXPECT_EQ(all.height, 600);
     EXPECT_TRUE(all.reportState);
     EXPECT_EQ(all.screenshot, "out.png");
-    EXPECT_EQ(all.benchmark, 50);
     EXPECT_EQ(all.settings, "D:\\v.ini");
     EXPECT_EQ(all.folder, "C:\\PICS");
 
@@ -75,6 +74,8 @@ TEST(CommandLine, OptionsValuesAndMistakes) {
         {{"--size", "800"}, "--size takes WIDTHxHEIGHT, at least 200x150"},
         {{"--size", "100x100"}, "--size takes WIDTHxHEIGHT, at least 200x150"},
         {{"--colour"}, "unknown option --colour"},
+        // The benchmark's option is glimview-bench's alone.
+        {{"--benchmark", "50"}, "unknown option --benchmark"},
         {{"A", "B"}, "one folder only: B"},
         {{"--slots", "x", "--colour"}, "--slots takes 1 to 65535"},   // the first mistake is the one told
     };

@@ -283,11 +283,12 @@ def shift(mask):
 class Browser:
     """glimview running on the session's screen, found by its title."""
 
-    def __init__(self, folder, size=(900, 600), extra=(), settings=None, pass_folder=True):
+    def __init__(self, folder, size=(900, 600), extra=(), settings=None, pass_folder=True, program="glimview.exe"):
         """The browser on folder (given on the command line unless
         pass_folder is false: then it is the one expected); size None
         starts without --size; the settings file is a fresh one beside the
-        folder unless given."""
+        folder unless given; program is the browser's build in BIN
+        (glimview-bench.exe for the benchmark)."""
         self.env = session_env()
         self.folder = folder
         self.folder_name = os.path.basename(os.path.abspath(folder))
@@ -298,7 +299,7 @@ class Browser:
         self.settings = settings
         log = open(os.path.join(SESSION, "glimview-%s.log" % self.folder_name), "w")
         self.process = subprocess.Popen(
-            [GUI_SESSION, "run", SESSION, os.path.join(BIN, "glimview.exe"), "--report-state",
+            [GUI_SESSION, "run", SESSION, os.path.join(BIN, program), "--report-state",
              *(("--size", "%dx%d" % size) if size else ()), "--settings", unix_to_windows(settings), *extra,
              *((unix_to_windows(folder),) if pass_folder else ())],
             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
