@@ -361,6 +361,93 @@ class BrowserWindow(unittest.TestCase):
         self.assertEqual(state["problem"], "")
         assert_cells_drawn(self, browser, folder, state)
 
+    def test_the_pictures_of_phones_and_cameras_get_thumbnails_of_their_own_pictures(self):
+        folder = os.path.join(self.root, "phone")
+        os.makedirs(folder)
+        # Each picture's quarters (top left, top right, bottom left, bottom
+        # right, as indices into QUARTERS) in an order of its own, so that a
+        # cell showing another picture's thumbnail is told from its own.
+        pictures = {
+            "IMG_1001.HEIC": (0, 1, 2, 3),
+            "photo.avif": (1, 3, 0, 2),
+            "picture.jxl": (3, 2, 1, 0),
+            "animation.webp": (2, 0, 3, 1),
+            "IMG_0002.DNG": (1, 0, 3, 2),
+        }
+        width, height = 320, 240
+        convert = os.environ.get("GLIM_CONVERT", "convert")
+        for name, order in pictures.items():
+            upright = os.path.join(self.root, name + ".png")
+            harness.write_png(upright, width, height, lambda x, y, order=order: harness.QUARTERS[
+                order[(2 if y >= height // 2 else 0) + (1 if x >= width // 2 else 0)]])
+            path = os.path.join(folder, name)
+            extension = os.path.splitext(name)[1].lower()
+            if extension == ".heic":
+                subprocess.run([os.environ.get("GLIM_HEIF_ENC", "heif-enc"), "-q", "90", upright, "-o", path],
+                               check=True, capture_output=True)
+            elif extension == ".avif":
+                subprocess.run([os.environ.get("GLIM_AVIFENC", "avifenc"), "-s", "8", "--min", "0", "--max", "8",
+                                upright, path], check=True, capture_output=True)
+            elif extension == ".jxl":
+                subprocess.run([os.environ.get("GLIM_CJXL", "cjxl"), "--quiet", "-d", "1", upright, path], check=True,
+                               capture_output=True)
+            elif extension == ".webp":
+                # The second frame magenta all over: a thumbnail of it is no
+                # thumbnail of the first.
+                subprocess.run([convert, "-delay", "20", upright, "+repage", "-size", "%dx%d" % (width, height),
+                                "xc:rgb(200,40,200)", "-loop", "0", "-define", "webp:lossless=true", path], check=True)
+            else:
+                # A camera's DNG: the sensor's photosites of the picture at
+                # twice its size, and its JPEG preview, written by the decoder
+                # tests' DNG writer.
+                sensor = os.path.join(self.root, "sensor.ppm")
+                preview = os.path.join(self.root, "preview.jpg")
+                subprocess.run([convert, upright, "-scale", "200%", sensor], check=True)
+                subprocess.run([convert, upright, "-quality", "92", "-sampling-factor", "1x1", preview], check=True)
+                made = subprocess.run([harness.GUI_SESSION, "run", harness.SESSION,
+                                       os.path.join(harness.BIN, "dng_from_photo.exe"), harness.unix_to_windows(sensor),
+                                       harness.unix_to_windows(preview), harness.unix_to_windows(path)],
+                                      stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                      timeout=harness.WAIT_SECONDS)
+                self.assertEqual(made.returncode, 0, made.stderr)
+            os.remove(upright)
+        unchanged = harness.picture_snapshot(folder)
+
+        browser = self.start(folder)
+        state = browser.wait_idle(lambda s: s["made"] == "5/5", "every picture's thumbnail made")
+        self.assertEqual(state["progress"], "5 thumbnails made")
+        self.assertEqual(state["problem"], "")
+        names = harness.listing_order(folder)
+        assert_cells_drawn(self, browser, folder, state)
+
+        # Each thumbnail file is its own picture, fitted as 96 x 72 between
+        # rows of the background: the middle of each quarter, away from its
+        # edges and the dithering's spread, averages to the quarter's colour.
+        for name, order in pictures.items():
+            image = harness.read_record_image(os.path.join(folder, os.path.splitext(name)[0] + ".GLM"))
+            margins = image[:12 * harness.SIDE] + image[84 * harness.SIDE:]
+            self.assertEqual(set(margins), {harness.WAITING_IMAGE[0]}, "%s: the rows above and below" % name)
+            for quarter, (left, top) in enumerate(((0, 12), (48, 12), (0, 48), (48, 48))):
+                seen = [harness.PALETTE[image[y * harness.SIDE + x]]
+                        for y in range(top + 8, top + 28) for x in range(left + 8, left + 40)]
+                average = tuple(round(sum(c[i] for c in seen) / len(seen)) for i in range(3))
+                wanted = harness.QUARTERS[order[quarter]]
+                self.assertTrue(harness.near(average, wanted, 20),
+                                "%s quarter %d: %s, not %s" % (name, quarter, average, wanted))
+
+        # Selected one by one, each says its size (the DNG its sensor's) and
+        # no problem.
+        for index, name in enumerate(names):
+            size = (2 * width, 2 * height) if name.endswith(".DNG") else (width, height)
+            browser.key("Home")
+            for _ in range(index):
+                browser.key("Right")
+            state = browser.wait_idle(lambda s: s["selected"] == index, "%s selected" % name)
+            self.assertTrue(state["selection"].startswith(name + ", "), state["selection"])
+            self.assertIn("%d x %d" % size, state["selection"])
+            self.assertEqual(state["problem"], "", name)
+        self.assertEqual(harness.picture_snapshot(folder), unchanged, "the pictures' bytes or dates changed")
+
     def test_a_folder_deleted_while_shown_says_so_and_shows_its_nearest_parent(self):
         outer = os.path.join(self.root, "outer")
         os.makedirs(os.path.join(outer, "keep"))
