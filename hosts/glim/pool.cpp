@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <new>
 
 #include "facts.h"
@@ -11,6 +12,11 @@
 namespace glimcommand {
 
 namespace {
+
+// Decoded pictures that may wait for the caller, per worker: enough that
+// no worker waits on a caller that keeps up, few enough that their images
+// take a small part of the memory.
+constexpr unsigned kAheadPerWorker = 4;
 
 // A JPEG's cost is told by its size on disk, without opening it; every
 // other picture's header is read.  A file that cannot be read costs
@@ -25,7 +31,12 @@ double costOfFile(const RenderJob& job) {
 }  // namespace
 
 RenderPool::RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads)
-    : jobs_(jobs), palette_(palette), costs_(jobs.size()), estimating_(threads) {
+    : jobs_(jobs),
+      palette_(palette),
+      budget_(std::min(kDecodingBudget, imaging::processMemoryBudget().total())),
+      costs_(jobs.size()),
+      turns_(kAheadPerWorker * threads),
+      estimating_(threads) {
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -43,13 +54,15 @@ Outcome RenderPool::next() {
     ready_.wait(lock, [this] { return !done_.empty(); });
     Outcome outcome = std::move(done_.front());
     done_.pop_front();
+    lock.unlock();
+    wanted_.notify_one();
     return outcome;
 }
 
 void RenderPool::again(std::size_t index) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        again_.push_back(index);
+        turns_.again(index);
     }
     wanted_.notify_one();
 }
@@ -59,7 +72,7 @@ void RenderPool::estimateCosts() {
     for (std::size_t i; (i = nextCost_++) < jobs_.size();) costs_[i] = costOfFile(jobs_[i]);
     std::unique_lock<std::mutex> lock(mutex_);
     if (--estimating_ == 0) {
-        order_ = costliestFirst(costs_);
+        turns_.setOrder(costliestFirst(costs_));
         ordered_.notify_all();
     } else {
         ordered_.wait(lock, [this] { return estimating_ == 0; });
@@ -68,22 +81,14 @@ void RenderPool::estimateCosts() {
 
 bool RenderPool::take(std::size_t& index) {
     std::unique_lock<std::mutex> lock(mutex_);
-    wanted_.wait(lock, [this] { return ending_ || !again_.empty() || next_ < order_.size(); });
+    wanted_.wait(lock, [this] { return ending_ || turns_.mayTake(done_.size()); });
     if (ending_) return false;
-    if (!again_.empty()) {
-        index = again_.front();
-        again_.pop_front();
-        return true;
-    }
-    if (next_ < order_.size()) {
-        index = order_[next_++];
-        return true;
-    }
-    return false;
+    index = turns_.take();
+    return true;
 }
 
 void RenderPool::work() {
-    imaging::Decoder decoder;
+    imaging::Decoder decoder(budget_);
     estimateCosts();
     for (std::size_t index; take(index);) {
         Outcome outcome{index, {}};

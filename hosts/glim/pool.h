@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decoder.h"
+#include "pool_order.h"
 
 namespace glimcommand {
 
@@ -32,7 +33,16 @@ struct Outcome {
 // Each worker has its own imaging::Decoder; the caller takes the outcomes
 // one by one on its own thread, in whatever order they finish.  The workers
 // first find between them what each picture is expected to cost
-// (pool_order.h), then decode the costliest first.
+// (pool_order.h), then decode the costliest first, a few pictures ahead of
+// the caller at most.  They share a memory budget of their own,
+// kDecodingBudget, so that what a run holds at its peak follows that
+// budget rather than the number of workers: each of them decoding a large
+// JPEG of several scans read whole at once would hold some 50 MB apiece.
+// A quarter of a gigabyte in all for a run, less what the process holds
+// besides the decoding (some 40 MB under Wine) and a margin for what the
+// claims do not count (the decoders' small objects, the heap's own).
+constexpr std::uint64_t kDecodingBudget = std::uint64_t{176} << 20;
+
 class RenderPool {
 public:
     RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads);
@@ -56,11 +66,10 @@ private:
 
     const std::vector<RenderJob>& jobs_;
     const imaging::Palette& palette_;
+    imaging::MemoryBudget budget_;
     std::vector<double> costs_;
-    std::vector<std::size_t> order_;      // indices of jobs_, costliest first
     std::atomic<std::size_t> nextCost_{0};
-    std::size_t next_ = 0;                // in order_
-    std::deque<std::size_t> again_;
+    Turns turns_;                         // of indices of jobs_
     bool ending_ = false;
     std::mutex mutex_;
     unsigned estimating_;                 // workers not yet done with the costs

@@ -57,4 +57,17 @@ std::vector<std::size_t> costliestFirst(const std::vector<double>& costs) {
     return order;
 }
 
+bool Turns::mayTake(std::size_t waiting) const {
+    return waiting < ahead_ && (!again_.empty() || next_ < order_.size());
+}
+
+std::size_t Turns::take() {
+    if (!again_.empty()) {
+        const std::size_t index = again_.front();
+        again_.pop_front();
+        return index;
+    }
+    return order_[next_++];
+}
+
 }  // namespace glimcommand

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "facts.h"
@@ -29,6 +31,32 @@ bool costFromBytesAlone(const std::string& path);
 
 // The indices of costs, highest cost first; equal costs keep their order.
 std::vector<std::size_t> costliestFirst(const std::vector<double>& costs);
+
+// Which picture a worker takes next: one to be decoded again (it changed
+// while it was decoded) before the rest, which go in the order set; and
+// none while `ahead` decoded pictures wait for the caller, who writes them
+// one at a time: a caller slower than the workers would otherwise hold
+// every decoded picture of a big folder at once.  The pool calls it under
+// its lock.
+class Turns {
+public:
+    explicit Turns(std::size_t ahead) : ahead_(ahead) {}
+
+    void setOrder(std::vector<std::size_t> order) { order_ = std::move(order); }
+    void again(std::size_t index) { again_.push_back(index); }
+
+    // Whether a worker may take a picture while `waiting` decoded ones
+    // wait for the caller.
+    bool mayTake(std::size_t waiting) const;
+    // The picture to take; only when mayTake.
+    std::size_t take();
+
+private:
+    std::size_t ahead_;
+    std::vector<std::size_t> order_;
+    std::size_t next_ = 0;   // in order_
+    std::deque<std::size_t> again_;
+};
 
 }  // namespace glimcommand
 

@@ -28,6 +28,22 @@ bool mayBeEntry(const std::string& changed) {
     return !changed.empty() && changed.find_first_of("\\/") == std::string::npos && !imaging::isThumbnailName(changed);
 }
 
+namespace {
+
+bool isBelow(const std::string& folder, const std::string& above) {
+    const std::string prefix = above.empty() || above.back() == '\\' ? above : above + "\\";
+    return folder.size() > prefix.size() && folder.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+std::string deletedFolderToReport(const std::string& reportedBefore, const std::string& left, bool leftWasListed,
+                                  bool leftIsGone, const std::string& shown) {
+    if (!leftIsGone) return std::string();
+    if (!reportedBefore.empty() && isBelow(reportedBefore, shown)) return reportedBefore;
+    return leftWasListed && isBelow(left, shown) ? left : std::string();
+}
+
 GridModel::GridModel(CompareNames compareNames) : compareNames_(std::move(compareNames)) {
     setOrder(nullptr);
 }

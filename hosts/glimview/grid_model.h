@@ -110,6 +110,16 @@ bool commentsNamePicture(const char* comments, std::size_t size, const std::stri
 // them) nor a name in a subfolder.
 bool mayBeEntry(const std::string& changed);
 
+// The folder that the status bar says was deleted when the grid goes from
+// the folder `left` to `shown`: `left` itself, when it had been listed, is
+// gone and lay below `shown`.  A tree removed from the bottom up takes the
+// folders away one after another, and each parent the grid moves to may go
+// before it could be listed: while the folder left is gone, the one
+// reported before stays the one reported, so the message keeps naming the
+// folder that was on show.  Empty when no folder is to be reported.
+std::string deletedFolderToReport(const std::string& reportedBefore, const std::string& left, bool leftWasListed,
+                                  bool leftIsGone, const std::string& shown);
+
 class GridModel {
 public:
     // Compares two names as the file system does: below, equal to or above 0.

@@ -73,6 +73,9 @@ struct GridState {
     int paletteRealised = 0, paletteChanged = 0, paints = 0;   // for the state report
     bool reportPaints = false;
     std::set<std::string> changedNames;
+    // The folder the status bar says was deleted, while the grid shows one
+    // of its parents because of it.
+    std::string deletedFolder;
     std::unique_ptr<ThumbnailMaker> maker;
     std::unique_ptr<FolderWatch> watch;
     hosts::NewThumbnailFiles newFiles;
@@ -302,14 +305,13 @@ void load(GridState& s, const std::string& folder, const std::string& selectName
     s.changedNames.clear();
     KillTimer(s.window, kResultsTimer);
     const std::string normal = normalFolder(folder);
-    // The folder shown before, when it was there to be shown.
-    const std::string previous = s.model.readable() ? s.model.folder() : std::string();
+    const std::string left = s.model.folder();
+    const bool leftWasListed = s.model.readable();
     s.model.load(normal, listFolder(normal, s.formats), selectName);
     // Left for a folder above because it was deleted (by the grid itself, or
     // by the tree, which saw it go first): the status bar says so.
-    const std::string above = normal.back() == '\\' ? normal : normal + "\\";
-    if (previous.size() > above.size() && previous.compare(0, above.size(), above) == 0 && !isFolder(previous))
-        s.model.setProblem(previous + ": this folder was deleted");
+    s.deletedFolder = deletedFolderToReport(s.deletedFolder, left, leftWasListed, !left.empty() && !isFolder(left), normal);
+    if (!s.deletedFolder.empty()) s.model.setProblem(s.deletedFolder + ": this folder was deleted");
     s.writable = true;
     s.scroll = 0;
     setTipCell(s, -1);

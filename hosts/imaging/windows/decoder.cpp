@@ -125,18 +125,13 @@ Fitted Decoder::decodeFitted(const std::string& path, Size box, Rgb background, 
     }
 }
 
-void Decoder::keepNoBuffersToWaitFor(std::uint64_t bytes) {
-    // The buffers this thread keeps are no claim: a thread that is to wait
-    // for the others' memory keeps none meanwhile.
-    if (budget_.claimed() + bytes > budget_.total()) jpegBuffers_.release();
-}
-
 Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb background, CutShort cutShort,
                        const StopFlag& stop) {
-    // Last out: the picture's sources are gone by then.
+    // Last out, the picture's sources gone: blocks a decoding cut short
+    // left behind are not kept uncounted.
     struct PictureDone {
         BlockArena& buffers;
-        ~PictureDone() { buffers.pictureDone(); }
+        ~PictureDone() { buffers.release(); }
     } done{jpegBuffers_};
     Fitted out;
     auto stopped = [&out] {
@@ -178,10 +173,14 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
                 opened.source->memoryNeeded(fitting.fittedAsStored, samples) + resultMemory(fitting.fitted);
             // One claim at a time, or two decoders could each hold one and wait for the other.
             reading.reset();
-            keepNoBuffersToWaitFor(needed);
-            MemoryBudget::Claim claim(budget_, needed, stop);
+            MemoryBudget::Claim claim(budget_, needed, opened.source->arenaBlocks(fitting.fittedAsStored, samples), stop);
             if (!claim.granted()) return stopped();
+            for (const MemoryBlock& block : claim.takeReused()) jpegBuffers_.adopt(block);
             scaled = opened.source->scaleTo(fitting.fittedAsStored, samples, background, stop);
+            // The decoder gives its blocks back to the arena, and the budget
+            // keeps them, counted, for the next picture of their sizes.
+            opened.source.reset();
+            claim.endKeeping(jpegBuffers_.surrender());
             if (cutShort == CutShort::Taken && !scaled.cutShort.empty()) {
                 scaled.rgb = std::move(scaled.cutShort);
                 out.incomplete = std::move(scaled.reason);
@@ -201,7 +200,6 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
         // The box bounds the result; the component's own share is the
         // whole picture, or the file where its header gives no size.
         const std::uint64_t needed = componentMemory(facts, file.size()) + resultMemory(fitInto(facts.size, box));
-        keepNoBuffersToWaitFor(needed);
         MemoryBudget::Claim claim(budget_, needed, stop);
         if (!claim.granted()) return stopped();
         Opened opened = openThroughWic(wic_, path);

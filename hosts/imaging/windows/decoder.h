@@ -88,11 +88,11 @@ private:
     enum class CutShort { Refused, Taken };
     Fitted decode(const std::string& path, Size box, int samples, Rgb background, CutShort cutShort,
                   const StopFlag& stop);
-    void keepNoBuffersToWaitFor(std::uint64_t bytes);
 
     MemoryBudget& budget_;
     Wic wic_;
-    // The JPEG decoder's large buffers, kept from picture to picture.
+    // The JPEG decoder's large buffers for the picture it decodes: those of
+    // an earlier picture that the budget kept, and new ones.
     BlockArena jpegBuffers_;
 };
 

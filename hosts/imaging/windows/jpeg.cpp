@@ -1,9 +1,14 @@
 #include "jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -11,16 +16,116 @@
 // libjpeg's memory comes from here instead of its own module (jmemnobs,
 // which these definitions keep out of the link): objects of a picture
 // that are large enough for the system to map them afresh each time come
-// from the arena the decompressor's client data names, when it names one,
-// so that they stay mapped between pictures; the rest from the heap.
-// libjpeg keeps every array in memory (no backing store), zeroes the
-// coefficient buffers itself before use, and hands back each object with
-// the size it asked for.
+// from the arena the decompressor's memory names, when it names one, so
+// that they stay mapped between pictures; the rest from the heap.  libjpeg
+// zeroes the coefficient buffers itself before use and hands back each
+// object with the size it asked for.  Every array is kept in memory, but
+// for a progressive picture read only as far as its first scans: there
+// libjpeg is offered a small window onto each coefficient array, and what
+// lies outside the window is kept compactly (CompactBlocks), since those
+// scans fill in one coefficient of the 64 of each block.
 namespace {
 
 constexpr std::size_t kArenaObject = 256 * 1024;
+// What libjpeg's memory manager adds to an object it asks for: its header
+// and the room to align the object, well under this.
+constexpr std::uint64_t kLargeObjectHeader = 128;
+// The memory offered to libjpeg for the windows onto the coefficient
+// arrays of a picture kept compactly; it takes at least the rows its
+// accesses need at once, whatever it is offered.
+constexpr std::size_t kCoefficientWindow = 1 << 20;
+// The rows of blocks libjpeg-turbo accesses at once in a progressive
+// picture, in iMCU rows: those block smoothing looks at.
+constexpr int kSmoothingRows = 5;
 
-imaging::BlockArena* arenaOf(j_common_ptr info) { return static_cast<imaging::BlockArena*>(info->client_data); }
+// The methods at the start of libjpeg's backing_store_info (jmemsys.h,
+// which libjpeg does not install), which opening a store fills in.
+struct BackingStore;
+typedef BackingStore* backing_store_ptr;
+struct BackingStore {
+    void (*read_backing_store)(j_common_ptr info, backing_store_ptr store, void* to, long offset, long bytes);
+    void (*write_backing_store)(j_common_ptr info, backing_store_ptr store, void* from, long offset, long bytes);
+    void (*close_backing_store)(j_common_ptr info, backing_store_ptr store);
+};
+
+// Where a decompressor's memory comes from: client_data points to it.
+struct LibjpegMemory {
+    imaging::BlockArena* arena = nullptr;
+    // Whether the coefficient arrays realized from now on are kept compactly.
+    bool compactCoefficients = false;
+    struct Store {
+        backing_store_ptr owner;
+        std::unique_ptr<imaging::CompactBlocks> blocks;
+    };
+    std::vector<Store> stores;
+};
+
+LibjpegMemory* memoryOf(j_common_ptr info) { return static_cast<LibjpegMemory*>(info->client_data); }
+
+imaging::CompactBlocks* storeOf(j_common_ptr info, backing_store_ptr owner) {
+    for (LibjpegMemory::Store& store : memoryOf(info)->stores)
+        if (store.owner == owner) return store.blocks.get();
+    return nullptr;
+}
+
+// A range of bytes of an array as whole blocks; false when it is not one.
+bool asBlocks(long offset, long bytes, std::size_t& first, std::size_t& count) {
+    constexpr long block = static_cast<long>(imaging::CompactBlocks::kBlockBytes);
+    if (offset < 0 || bytes < 0 || offset % block || bytes % block) return false;
+    first = static_cast<std::size_t>(offset / block);
+    count = static_cast<std::size_t>(bytes / block);
+    return true;
+}
+
+// The outcome of a store's call that cannot fail with an exception in
+// libjpeg's frames: the error is taken once the call is left.
+enum class StoreCall { Done, OutOfRange, OutOfMemory };
+
+StoreCall storeBlocks(imaging::CompactBlocks* blocks, long offset, long bytes, const void* from) noexcept {
+    std::size_t first, count;
+    if (!blocks || !asBlocks(offset, bytes, first, count)) return StoreCall::OutOfRange;
+    try {
+        return blocks->store(first, count, from) ? StoreCall::Done : StoreCall::OutOfRange;
+    } catch (const std::bad_alloc&) {
+        return StoreCall::OutOfMemory;
+    }
+}
+
+StoreCall openStore(LibjpegMemory* memory, backing_store_ptr owner, long bytes) noexcept {
+    std::size_t first, count;
+    if (!memory || !memory->compactCoefficients || !asBlocks(0, bytes, first, count)) return StoreCall::OutOfRange;
+    try {
+        memory->stores.push_back({owner, std::make_unique<imaging::CompactBlocks>(count)});
+        return StoreCall::Done;
+    } catch (const std::bad_alloc&) {
+        return StoreCall::OutOfMemory;
+    }
+}
+
+void failWith(j_common_ptr info, StoreCall call) {
+    if (call == StoreCall::OutOfMemory) ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
+    if (call == StoreCall::OutOfRange) ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
+}
+
+void readCompact(j_common_ptr info, backing_store_ptr owner, void* to, long offset, long bytes) {
+    const imaging::CompactBlocks* blocks = storeOf(info, owner);
+    std::size_t first, count;
+    if (!blocks || !asBlocks(offset, bytes, first, count) || !blocks->load(first, count, to))
+        failWith(info, StoreCall::OutOfRange);
+}
+
+void writeCompact(j_common_ptr info, backing_store_ptr owner, void* from, long offset, long bytes) {
+    failWith(info, storeBlocks(storeOf(info, owner), offset, bytes, from));
+}
+
+void closeCompact(j_common_ptr info, backing_store_ptr owner) {
+    std::vector<LibjpegMemory::Store>& stores = memoryOf(info)->stores;
+    for (auto store = stores.begin(); store != stores.end(); ++store)
+        if (store->owner == owner) {
+            stores.erase(store);
+            return;
+        }
+}
 
 }  // namespace
 
@@ -31,26 +136,36 @@ void* jpeg_get_small(j_common_ptr, std::size_t size) { return std::malloc(size);
 void jpeg_free_small(j_common_ptr, void* object, std::size_t) { std::free(object); }
 
 void* jpeg_get_large(j_common_ptr info, std::size_t size) {
-    imaging::BlockArena* arena = arenaOf(info);
-    return arena && size >= kArenaObject ? arena->take(size) : std::malloc(size);
+    const LibjpegMemory* memory = memoryOf(info);
+    return memory && memory->arena && size >= kArenaObject ? memory->arena->take(size) : std::malloc(size);
 }
 
 void jpeg_free_large(j_common_ptr info, void* object, std::size_t size) {
-    imaging::BlockArena* arena = arenaOf(info);
-    if (arena && size >= kArenaObject)
-        arena->give(object);
+    const LibjpegMemory* memory = memoryOf(info);
+    if (memory && memory->arena && size >= kArenaObject)
+        memory->arena->give(object);
     else
         std::free(object);
 }
 
 std::size_t jpeg_mem_available(j_common_ptr info, std::size_t, std::size_t most, std::size_t allocated) {
+    const LibjpegMemory* memory = memoryOf(info);
+    if (memory && memory->compactCoefficients) return kCoefficientWindow;
     const long limit = info->mem->max_memory_to_use;
     if (!limit) return most;
     return static_cast<std::size_t>(limit) > allocated ? static_cast<std::size_t>(limit) - allocated : 0;
 }
 
-// Never called: every array fits in memory as jpeg_mem_available says.
-void jpeg_open_backing_store(j_common_ptr info, void*, long) { ERREXIT(info, JERR_NO_BACKING_STORE); }
+// Called only for an array that a compact decoding keeps outside its window.
+void jpeg_open_backing_store(j_common_ptr info, void* store, long bytes) {
+    const backing_store_ptr owner = static_cast<backing_store_ptr>(store);
+    const StoreCall opened = openStore(memoryOf(info), owner, bytes);
+    if (opened == StoreCall::OutOfRange) ERREXIT(info, JERR_NO_BACKING_STORE);
+    failWith(info, opened);
+    owner->read_backing_store = readCompact;
+    owner->write_backing_store = writeCompact;
+    owner->close_backing_store = closeCompact;
+}
 
 long jpeg_mem_init(j_common_ptr) { return 0; }
 
@@ -85,6 +200,7 @@ struct Session {
         jpeg_progress_mgr manager;
         const StopFlag* stop;
     } progress;
+    LibjpegMemory memory;
     bool created;
 };
 
@@ -144,7 +260,8 @@ void endInput(j_decompress_ptr) {}
 // when libjpeg refuses it.
 bool readHeader(Session* session, const ReadAt& read, BlockArena* arena) {
     session->created = false;
-    session->info.client_data = arena;
+    session->memory.arena = arena;
+    session->info.client_data = &session->memory;
     session->info.err = jpeg_std_error(&session->errors.manager);
     session->errors.manager.error_exit = returnToCaller;
     session->errors.manager.emit_message = countWarning;
@@ -213,6 +330,7 @@ bool decodeRows(Session* session, unsigned denominator, bool firstScansOnly, JDI
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     info->buffered_image = firstScansOnly;
+    session->memory.compactCoefficients = firstScansOnly;
     // Block smoothing makes up AC coefficients from neighbouring DC values
     // before the AC scans have come; the DC values alone are the averages.
     if (firstScansOnly) info->do_block_smoothing = FALSE;
@@ -276,15 +394,20 @@ public:
         const jpeg_decompress_struct& info = session_->info;
         const unsigned denominator = static_cast<unsigned>(reducedScaleDenominator(size(), fitted, samples));
         std::uint64_t bytes = static_cast<std::uint64_t>(info.image_width / denominator + 1) * 4 * (kStripRows + 64);
-        // A file of several scans keeps every coefficient of the picture
-        // until the last: 64 of two bytes per block of each component.
-        if (severalScans_) {
-            for (int c = 0; c < info.num_components; ++c) {
-                const jpeg_component_info& component = info.comp_info[c];
-                bytes += static_cast<std::uint64_t>(component.width_in_blocks + 1) * (component.height_in_blocks + 1) * 128;
-            }
-        }
-        return bytes;
+        const Coefficients coefficients = coefficientsFor(firstScansOnly(fitted, samples));
+        for (std::uint64_t array : coefficients.inMemory) bytes += array + kLargeObjectHeader;
+        return bytes + coefficients.compact;
+    }
+
+    std::vector<std::size_t> arenaBlocks(Size fitted, int samples) const override {
+        std::vector<std::size_t> blocks;
+        // libjpeg asks for the arrays last component first, each with its
+        // header, which a block that serves the array's size also holds.
+        const std::vector<std::uint64_t> arrays = coefficientsFor(firstScansOnly(fitted, samples)).inMemory;
+        for (auto array = arrays.rbegin(); array != arrays.rend(); ++array)
+            if (*array + kLargeObjectHeader >= kArenaObject && static_cast<std::size_t>(*array) == *array)
+                blocks.push_back(static_cast<std::size_t>(*array));
+        return blocks;
     }
 
     Scaled scaleTo(Size fitted, int samples, Rgb background, const StopFlag& stop) override {
@@ -293,11 +416,9 @@ public:
         const int denominator = reducedScaleDenominator(stored, fitted, samples);
         const Size decoded{(stored.width + denominator - 1) / denominator,
                            (stored.height + denominator - 1) / denominator};
-        const bool firstScansOnly =
-            denominator == 8 && session_->info.progressive_mode && scans_ == ProgressiveScans::FirstWhereEnough;
         BoxScaler scaler(decoded, fitted, background);
         std::vector<std::uint8_t> strip(static_cast<std::size_t>(decoded.width) * 4 * kStripRows);
-        if (!decodeRows(session_.get(), static_cast<unsigned>(denominator), firstScansOnly,
+        if (!decodeRows(session_.get(), static_cast<unsigned>(denominator), firstScansOnly(fitted, samples),
                         static_cast<JDIMENSION>(decoded.width), strip.data(), kStripRows, intoScaler, &scaler, stop)) {
             if (stop.requested()) return stoppedScaling();
             scaled.reason = std::string("damaged JPEG data: ") + session_->errors.message;
@@ -318,6 +439,68 @@ public:
     }
 
 private:
+    // Whether decoding to fitted reads a progressive file only as far as
+    // its first scans: at 1/8 each output pixel is one block's average.
+    bool firstScansOnly(Size fitted, int samples) const {
+        return reducedScaleDenominator(size(), fitted, samples) == 8 && session_->info.progressive_mode &&
+               scans_ == ProgressiveScans::FirstWhereEnough;
+    }
+
+    // What a file of several scans holds of its coefficients until the
+    // last: for each component, the bytes of its array libjpeg keeps in
+    // memory, and the bytes of those kept compactly outside their windows
+    // before any AC coefficient comes.
+    struct Coefficients {
+        std::vector<std::uint64_t> inMemory;
+        std::uint64_t compact = 0;
+    };
+    // libjpeg's own reckoning (realize_virt_arrays): each component's array
+    // holds 64 coefficients of two bytes per block, its rows and columns of
+    // blocks made whole multiples of the component's sampling factors; when
+    // the memory offered holds them all, all are in memory, otherwise every
+    // array that does not fit in as many times its rows accessed at once
+    // as all of them fit in the memory offered gets that many in memory and
+    // the rest outside.  None for a file of one scan.
+    Coefficients coefficientsFor(bool compact) const {
+        Coefficients coefficients;
+        if (!severalScans_) return coefficients;
+        const jpeg_decompress_struct& info = session_->info;
+        struct Array {
+            std::uint64_t rows, bytesPerRow;   // rows of blocks
+            std::uint64_t rowsAccessed;        // at once: an iMCU row, five in a progressive picture
+        };
+        std::vector<Array> arrays;
+        std::uint64_t whole = 0, perAccess = 0;
+        for (int c = 0; c < info.num_components; ++c) {
+            const jpeg_component_info& component = info.comp_info[c];
+            const std::uint64_t rows = roundUp(component.height_in_blocks, component.v_samp_factor);
+            const Array array{rows, roundUp(component.width_in_blocks, component.h_samp_factor) * sizeof(JBLOCK),
+                              roundUp(1, component.v_samp_factor) * (info.progressive_mode ? kSmoothingRows : 1)};
+            arrays.push_back(array);
+            whole += array.rows * array.bytesPerRow;
+            perAccess += array.rowsAccessed * array.bytesPerRow;
+        }
+        if (!compact || whole <= kCoefficientWindow || perAccess == 0) {
+            for (const Array& array : arrays) coefficients.inMemory.push_back(array.rows * array.bytesPerRow);
+            return coefficients;
+        }
+        const std::uint64_t accessesInWindow = std::max<std::uint64_t>(1, kCoefficientWindow / perAccess);
+        for (const Array& array : arrays) {
+            const std::uint64_t accesses = (array.rows - 1) / array.rowsAccessed + 1;
+            if (accesses <= accessesInWindow) {
+                coefficients.inMemory.push_back(array.rows * array.bytesPerRow);
+            } else {
+                coefficients.inMemory.push_back(accessesInWindow * array.rowsAccessed * array.bytesPerRow);
+                coefficients.compact += CompactBlocks::bytesWithoutAc(array.rows * array.bytesPerRow / sizeof(JBLOCK));
+            }
+        }
+        return coefficients;
+    }
+    static std::uint64_t roundUp(JDIMENSION value, int multiple) {
+        const std::uint64_t m = multiple > 0 ? static_cast<std::uint64_t>(multiple) : 1;
+        return (value + m - 1) / m * m;
+    }
+
     std::unique_ptr<Session> session_;
     ProgressiveScans scans_;
     bool severalScans_;

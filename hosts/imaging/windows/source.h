@@ -60,6 +60,11 @@ public:
     // few rows of pixels and the result.
     virtual std::uint64_t memoryNeeded(Size fitted, int samples) const = 0;
 
+    // The sizes of the large blocks that decoding to fitted will take from
+    // the arena it was opened with (arena.h), which memoryNeeded includes:
+    // what a budget may hand over from an earlier picture.
+    virtual std::vector<std::size_t> arenaBlocks(Size /*fitted*/, int /*samples*/) const { return {}; }
+
     // The picture area-averaged to fitted (no larger than size() on either
     // axis, in the stored orientation), transparent pixels composed over
     // background.  A decoder that reduces while decoding keeps at least

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "errors.h"
@@ -104,6 +106,48 @@ TEST(HostFolders, PicturesWhoseNamesFoldAlikeShareOneThumbnailFile) {
     EXPECT_EQ(pictures[2].problem, "") << "ɐc is another name";
     EXPECT_EQ(pictures[3].problem, "");
     EXPECT_EQ(pictures[4].problem, "shares its thumbnail file C:\\pictures\\ÉTÉ.GLM with été.bmp");
+}
+
+// What the listing found is all a host learns of a picture's thumbnail
+// file: it is there, under whichever case, with its date and as a file or
+// a folder, or it is not, and then nothing need look for it (under Wine a
+// look for a name that is not there reads the whole folder).
+TEST(HostFolders, EachPictureGetsItsThumbnailFileAsTheListingFoundItOrNone) {
+    const imaging::Formats formats({".JPG", ".PNG", ".BMP"});
+    hosts::Entry folderNamedLikeAThumbnail = entryIn("C:\\pictures", "star.GLM");
+    folderNamedLikeAThumbnail.attributes = hosts::attribute::kFolder;
+    hosts::Entry otherCase = entryIn("C:\\pictures", "SUN.glm");
+    otherCase.written = 1234;
+    otherCase.size = 9480;
+    const std::vector<hosts::Entry> entries = {folderNamedLikeAThumbnail,   entryIn("C:\\pictures", "moon.png"),
+                                               entryIn("C:\\pictures", "star.bmp"), entryIn("C:\\pictures", "sun.jpg"),
+                                               otherCase,                    entryIn("C:\\pictures", "sunny.jpg")};
+    struct Expected {
+        const char* picture;
+        const char* thumbnail;
+        bool listed, folder;
+        std::uint64_t written;
+    };
+    const Expected expected[] = {
+        {"moon.png", "C:\\pictures\\moon.GLM", false, false, 0},
+        {"star.bmp", "C:\\pictures\\star.GLM", true, true, 0},
+        {"sun.jpg", "C:\\pictures\\SUN.glm", true, false, 1234},
+        {"sunny.jpg", "C:\\pictures\\sunny.GLM", false, false, 0},
+    };
+    const std::vector<hosts::Picture> pictures = hosts::picturesOf(entries, formats);
+    ASSERT_EQ(pictures.size(), std::size(expected));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const hosts::Picture& p = pictures[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(p.entry.name, e.picture);
+        EXPECT_EQ(p.thumbnail, e.thumbnail) << e.picture;
+        EXPECT_EQ(p.problem, "") << e.picture;
+        ASSERT_EQ(p.listedThumbnail.has_value(), e.listed) << e.picture;
+        if (!e.listed) continue;
+        EXPECT_EQ(p.listedThumbnail->path, p.thumbnail) << e.picture;
+        EXPECT_EQ(p.listedThumbnail->folder(), e.folder) << e.picture;
+        EXPECT_EQ(p.listedThumbnail->written, e.written) << e.picture;
+    }
 }
 
 TEST(HostFolders, ListingGivesTheEntriesOrWhyNot) {

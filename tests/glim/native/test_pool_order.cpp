@@ -1,5 +1,6 @@
 // The worker pool's order: what a picture is expected to cost by the
-// decoder that takes it, and costliest first.
+// decoder that takes it, costliest first, pictures to decode again before
+// the rest, and no worker far ahead of the caller.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,6 +80,37 @@ TEST(PoolOrder, CostliestFirstKeepsTheOrderOfEqualCosts) {
         {{0, 7, 0, 7, 1}, {1, 3, 4, 0, 2}},
     };
     for (const Case& c : cases) EXPECT_EQ(costliestFirst(c.costs), c.order);
+}
+
+// A run of the pool's turns, step by step: the waiting decoded pictures
+// the caller has not taken, and what a worker may take then.
+TEST(PoolOrder, TurnsGiveAgainFirstAndStayAtMostAheadOfTheCaller) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Step {
+        const char* what;
+        std::size_t waiting;
+        std::size_t taken;   // kNone: a worker may take nothing
+        std::size_t again = kNone;   // given to decode again before the step
+    } steps[] = {
+        {"the first in the order", 0, 2},
+        {"the next, one waiting", 1, 0},
+        {"none while two wait", 2, kNone},
+        {"none while more wait", 3, kNone},
+        {"none while two wait, not even one to decode again", 2, kNone, 2},
+        {"the one to decode again first", 1, 2},
+        {"then the order", 0, 1},
+        {"nothing left", 0, kNone},
+        {"one to decode again after the order", 1, 0, 0},
+        {"nothing left again", 0, kNone},
+    };
+    Turns turns(2);
+    EXPECT_FALSE(turns.mayTake(0)) << "no order yet";
+    turns.setOrder({2, 0, 1});
+    for (const Step& s : steps) {
+        if (s.again != kNone) turns.again(s.again);
+        ASSERT_EQ(turns.mayTake(s.waiting), s.taken != kNone) << s.what;
+        if (s.taken != kNone) EXPECT_EQ(turns.take(), s.taken) << s.what;
+    }
 }
 
 }  // namespace

@@ -222,6 +222,54 @@ TEST_F(GlimMake, GlmFileThatIsNoThumbnailIsNeverWrittenOver) {
     EXPECT_TRUE(record("Y.GLM") == yBefore);
 }
 
+// Another program makes files named as the pictures' thumbnails while glim
+// writes them, after the folder was listed: each name is the file of
+// whoever made it first, and glim never writes into one it did not make.
+TEST_F(GlimMake, AGlmFileThatAppearsAfterTheListingIsNeverWrittenOver) {
+    constexpr int kPictures = 200;
+    auto named = [](int i, const char* extension) { return "p" + std::to_string(1000 + i) + extension; };
+    for (int i = 0; i < kPictures; ++i) solidPicture(named(i, ".bmp"), 40, 40, 28);
+    const std::string theirs = "a file of another program's that only has the name";
+    int appeared = 0;
+    for (int round = 0; round < 5 && appeared == 0; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int i = 0; i < kPictures; ++i) DeleteFileA(in(named(i, ".GLM")).c_str());
+        std::vector<char> theyMade(kPictures, 0);
+        std::atomic<bool> done{false};
+        // Once glim has written a thumbnail the folder is listed; from the
+        // last picture back, to meet glim's writes.
+        std::thread other([&] {
+            while (!done && !fileExists(in(named(0, ".GLM")))) std::this_thread::yield();
+            for (int i = kPictures - 1; i >= 0 && !done; --i) {
+                const hosts::KernelHandle file(CreateFileA(in(named(i, ".GLM")).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+                DWORD wrote = 0;
+                if (file && WriteFile(file.get(), theirs.data(), static_cast<DWORD>(theirs.size()), &wrote, nullptr))
+                    theyMade[i] = 1;
+            }
+        });
+        const GlimRun run = runGlim("make " + folder_);
+        done = true;
+        other.join();
+        for (int i = 0; i < kPictures; ++i) {
+            const std::string thumbnail = named(i, ".GLM");
+            const bool leftAlone =
+                run.output.find(thumbnail + ": appeared since its folder was listed; left alone") != std::string::npos;
+            const std::vector<std::uint8_t> bytes = record(thumbnail);
+            if (theyMade[i]) {
+                EXPECT_TRUE(leftAlone) << thumbnail << "\n" << run.output;
+                EXPECT_EQ(std::string(bytes.begin(), bytes.end()), theirs) << thumbnail << " was written over";
+                ++appeared;
+            } else {
+                EXPECT_FALSE(leftAlone) << thumbnail;
+                EXPECT_EQ(bytes.size(), 9480u) << thumbnail << " is not glim's thumbnail";
+            }
+        }
+        EXPECT_EQ(run.status, appeared ? 1u : 0u) << run.output;
+    }
+    EXPECT_GT(appeared, 0) << "in no round did the other program make a file before glim did";
+}
+
 TEST_F(GlimMake, PicturesSharingOneThumbnailFileGiveItToTheFirstByName) {
     solidPicture("SUN.BMP", 100, 100, 224);
     solidPicture("SUN.PNG", 100, 100, 3);

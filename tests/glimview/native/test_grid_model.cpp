@@ -537,3 +537,28 @@ TEST(WatchedNames, ThumbnailFilesAndNamesInSubfoldersAreNoEntries) {
 }
 
 }  // namespace
+
+TEST(DeletedFolder, TheFolderOnShowIsReportedWhileItsParentsGoOneAfterAnother) {
+    const std::string shown = "C:\\P\\outer\\middle\\shown", middle = "C:\\P\\outer\\middle", outer = "C:\\P\\outer";
+    struct Case {
+        const char* what;
+        std::string reportedBefore, left;
+        bool leftWasListed, leftIsGone;
+        std::string to, reported;
+    } cases[] = {
+        {"the folder shown went: its parent shows", "", shown, true, true, middle, shown},
+        {"the parent shown for it went before it was listed", shown, middle, false, true, outer, shown},
+        {"the parent went after it was listed", shown, middle, true, true, outer, shown},
+        {"the whole tree went at once: the nearest parent left", "", shown, true, true, outer, shown},
+        {"a parent left as the user goes on up, still there", shown, outer, true, false, "C:\\P", ""},
+        {"a folder entered below, not a deletion", "", outer, true, false, middle, ""},
+        {"a folder that never listed is no deleted folder", "", shown, false, true, middle, ""},
+        {"gone, but the folder now shown is not above it", "", shown, true, true, "D:\\elsewhere", ""},
+        {"a name that only starts alike is not below", "", "C:\\P\\outer2", true, true, outer, ""},
+        {"at a drive's root", "", "C:\\shown", true, true, "C:\\", "C:\\shown"},
+        {"an earlier report for another tree is not kept", "D:\\old\\gone", shown, true, true, middle, shown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(deletedFolderToReport(c.reportedBefore, c.left, c.leftWasListed, c.leftIsGone, c.to), c.reported)
+            << c.what;
+}

@@ -6,12 +6,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "arena.h"
 #include "budget.h"
 #include "facts.h"
 #include "imaging.h"
@@ -399,13 +402,16 @@ TEST(MemoryBudget, ClaimsAreGrantedInTheOrderTheyWereMade) {
 
 TEST(MemoryBudget, AStoppedClaimGivesUpItsTurnAndHoldsNothing) {
     MemoryBudget budget(100);
-    // Stopped before it is made: not granted, and nothing is waited for.
+    // Stopped before it is made: not granted, and nothing is waited for;
+    // the blocks it was to keep go back to the system.
     {
         StopFlag stop;
         stop.request();
         MemoryBudget::Claim claim(budget, 10, stop);
         EXPECT_FALSE(claim.granted());
         EXPECT_EQ(budget.claimed(), 0u);
+        claim.endKeeping({{std::malloc(1000), 1000}});
+        EXPECT_EQ(budget.kept(), 0u);
     }
     StopFlag stop;
     std::atomic<int> largeGranted{-1};
@@ -432,6 +438,148 @@ TEST(MemoryBudget, AStoppedClaimGivesUpItsTurnAndHoldsNothing) {
         EXPECT_EQ(budget.claimed(), 60u);
     }
     EXPECT_EQ(budget.claimed(), 0u);
+    EXPECT_EQ(budget.waiting(), 0);
+}
+
+// Blocks a picture is done with are kept for the next picture of those
+// sizes.  These tests make them with malloc and the budget gives them back
+// with free: the sanitizers see a block lost or freed twice.
+MemoryBlock newBlock(std::size_t size) { return {std::malloc(size), size}; }
+
+// A claim made and ended keeping one block, as a picture done leaves its
+// coefficient buffer for the next.
+void* keepOne(MemoryBudget& budget, std::size_t size) {
+    MemoryBudget::Claim claim(budget, size);
+    const MemoryBlock block = newBlock(size);
+    claim.endKeeping({block});
+    return block.memory;
+}
+
+TEST(MemoryBudget, KeptBlocksCountAndGoToAClaimThatAsksForTheirSizes) {
+    struct Case {
+        std::size_t keptSize, asked;
+        bool reused;
+        std::uint64_t claimBytes;   // of a claim of 10000 that asks for the size
+    } cases[] = {
+        {6400, 6400, true, 10000},
+        {6500, 6400, true, 10100},    // the block's 100 bytes more count in the claim
+        {6400, 6500, false, 10000},   // too small
+        {12800, 6400, false, 10000},  // twice the size: not spent on it
+    };
+    for (const Case& c : cases) {
+        MemoryBudget budget(100000);
+        void* memory = keepOne(budget, c.keptSize);
+        EXPECT_EQ(budget.claimed(), 0u);
+        EXPECT_EQ(budget.kept(), c.keptSize);
+        MemoryBudget::Claim claim(budget, 10000, std::vector<std::size_t>{c.asked});
+        ASSERT_TRUE(claim.granted());
+        std::vector<MemoryBlock> reused = claim.takeReused();
+        EXPECT_EQ(reused.size(), c.reused ? 1u : 0u) << c.keptSize << " for " << c.asked;
+        if (c.reused) EXPECT_EQ(reused[0].memory, memory);
+        EXPECT_EQ(claim.bytes(), c.claimBytes) << c.keptSize << " for " << c.asked;
+        EXPECT_EQ(budget.claimed(), c.claimBytes);
+        // A block not reused goes with this grant: nothing else was held when it was kept.
+        EXPECT_EQ(budget.kept(), 0u) << c.keptSize << " for " << c.asked;
+        claim.endKeeping(std::move(reused));
+        EXPECT_EQ(budget.claimed(), 0u);
+        EXPECT_EQ(budget.kept(), c.reused ? c.keptSize : 0u);
+    }
+}
+
+// Kept blocks never crowd out a claim: it gives back the oldest of those it
+// does not reuse until it fits, and the claims and the kept blocks stay
+// within the budget.
+TEST(MemoryBudget, AClaimGivesBackTheOldestKeptBlocksWhoseRoomItNeeds) {
+    MemoryBudget budget(10000);
+    MemoryBudget::Claim held(budget, 1000);   // the blocks outlive the next grant
+    keepOne(budget, 3000);
+    void* newer = keepOne(budget, 3000);
+    EXPECT_EQ(budget.kept(), 6000u);
+    {
+        MemoryBudget::Claim large(budget, 5000);
+        ASSERT_TRUE(large.granted());
+        EXPECT_EQ(budget.claimed(), 6000u);
+        EXPECT_EQ(budget.kept(), 3000u);
+    }
+    MemoryBudget::Claim again(budget, 3000, std::vector<std::size_t>{3000});
+    const std::vector<MemoryBlock> reused = again.takeReused();
+    ASSERT_EQ(reused.size(), 1u);
+    EXPECT_EQ(reused[0].memory, newer) << "the older block should have gone first";
+    EXPECT_EQ(budget.kept(), 0u);
+    std::free(reused[0].memory);
+}
+
+// A block is kept through as many claims granted without taking it as
+// there were claims held when it was kept, and one more: with one thread,
+// the next picture lets go of what it does not take.
+TEST(MemoryBudget, KeptBlocksGoOnceTheClaimsAfterThemDoNotTakeThem) {
+    for (int heldWhenKept : {0, 1, 3}) {
+        MemoryBudget budget(1000000);
+        std::vector<std::unique_ptr<MemoryBudget::Claim>> held;
+        for (int i = 0; i < heldWhenKept; ++i) held.push_back(std::make_unique<MemoryBudget::Claim>(budget, 10));
+        keepOne(budget, 500000);
+        for (int grant = 1; grant <= heldWhenKept + 1; ++grant) {
+            MemoryBudget::Claim other(budget, 1000, std::vector<std::size_t>{7000});
+            EXPECT_TRUE(other.takeReused().empty());
+            EXPECT_EQ(budget.kept(), grant <= heldWhenKept ? 500000u : 0u) << heldWhenKept << " held, grant " << grant;
+        }
+    }
+}
+
+// A claim larger than the whole budget runs alone, reusing what serves it
+// and giving back every other kept block, even one that would outlive it.
+TEST(MemoryBudget, AClaimBeyondTheBudgetGivesBackTheKeptBlocksItDoesNotReuse) {
+    for (bool asksForTheKeptSize : {false, true}) {
+        MemoryBudget budget(1000);
+        void* same = nullptr;
+        {
+            MemoryBudget::Claim held(budget, 1);   // the blocks outlive the next grant
+            same = keepOne(budget, 600);
+            keepOne(budget, 300);
+        }
+        EXPECT_EQ(budget.kept(), 900u);
+        std::vector<std::size_t> asked;
+        if (asksForTheKeptSize) asked.push_back(600);
+        MemoryBudget::Claim huge(budget, 5000, asked);
+        ASSERT_TRUE(huge.granted());
+        const std::vector<MemoryBlock> reused = huge.takeReused();
+        EXPECT_EQ(budget.kept(), 0u) << asksForTheKeptSize;
+        ASSERT_EQ(reused.size(), asksForTheKeptSize ? 1u : 0u);
+        if (asksForTheKeptSize) {
+            EXPECT_EQ(reused[0].memory, same);
+            EXPECT_EQ(huge.bytes(), 5000u);
+            std::free(reused[0].memory);
+        }
+    }
+}
+
+// Threads decoding pictures of a few sizes at once, each taking what was
+// kept, writing all of it and keeping it again: every claim is granted and
+// every block is given back exactly once (the sanitizers watch).
+TEST(MemoryBudget, ThreadsKeepingAndReusingBlocksLoseNone) {
+    MemoryBudget budget(3 << 20);
+    const std::size_t sizes[] = {300 << 10, 600 << 10, 1 << 20};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int picture = 0; picture < 40; ++picture) {
+                const std::size_t size = sizes[(t + picture) % 3];
+                MemoryBudget::Claim claim(budget, size + 1000, std::vector<std::size_t>{size});
+                if (!claim.granted()) ++refused;
+                BlockArena arena;
+                for (const MemoryBlock& block : claim.takeReused()) arena.adopt(block);
+                void* block = arena.take(size);
+                ASSERT_TRUE(block);
+                std::memset(block, picture, size);
+                arena.give(block);
+                claim.endKeeping(arena.surrender());
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(budget.claimed(), 0u);
+    EXPECT_LE(budget.kept(), budget.total());
     EXPECT_EQ(budget.waiting(), 0);
 }
 

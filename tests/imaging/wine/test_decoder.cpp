@@ -331,49 +331,126 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Forms, ::testing::Values(
     FormCase{"clouds-png-interlaced.png", "clouds-png-interlaced-reference.png", false},
     FormCase{"clouds-png-large-interlaced.png", "clouds-png-large-interlaced-reference.png", true}));
 
-// A decoding thread's JPEG buffers stay in its arena between pictures: a
-// progressive picture's coefficients, decoded again, come from the blocks
-// the first decoding gave back; whatever the blocks held before (a picture
-// of another size, every scan or the first ones) leaves no trace in the next
-// picture; and a smaller picture done lets go of what it did not take.
-TEST_F(DecoderTest, JpegBuffersAreKeptBetweenPicturesAndCarryNothingOver) {
-    auto scaled = [](const char* name, ProgressiveScans scans, BlockArena* arena) {
-        Scaled result;
-        {
-            InputFile file(name);
-            Opened opened = openJpeg(file, scans, arena);
-            if (!opened.source) return result;
-            const Size stored = opened.source->size();
-            result = opened.source->scaleTo(fitInside(stored.width, stored.height, kSide), kThumbnailSamples, {0, 0, 0},
-                                            StopFlag::never());
-        }
-        if (arena) arena->pictureDone();
-        return result;
+// What a JPEG claims is what libjpeg takes: each large block it asks of the
+// arena is one of the coefficient arrays (or, for a progressive picture
+// read as far as its first scans, the windows onto them) that arenaBlocks
+// names, with libjpeg's header of under 128 bytes, and all it holds at once
+// is within memoryNeeded.  The next picture of those sizes reuses the
+// blocks the budget kept, and whatever they held (every scan of the
+// picture, or the first ones) leaves no trace in it.
+TEST_F(DecoderTest, AJpegClaimsWhatItHoldsAndReusesTheBlocksTheBudgetKept) {
+    struct Case {
+        const char* name;
+        std::size_t arrays;       // those large enough for the arena, every scan read
+        std::size_t firstScans;   // the same, the first scans read
+        bool windowed;            // whether those are windows, not whole arrays
+    } cases[] = {
+        {"clouds-large-progressive.jpg", 3, 1, true},       // 2560 x 1920, 4:2:0: the chroma windows are small objects
+        {"clouds-large-progressive-422.jpg", 3, 1, true},   // 2501 x 1877, 4:2:2: luminance columns rounded up to two
+        {"clouds-progressive.jpg", 1, 1, false},            // 640 x 480: not reduced to 1/8, so every scan is read
+        {"clouds-baseline.jpg", 0, 0, false},               // one scan: no array at all
     };
-    // 2560 x 1920 in 4:2:0: 320 x 240 luminance blocks of 128 bytes.
-    const std::size_t largeLuminance = 320u * 240u * 128u;
-    BlockArena arena;
-    for (ProgressiveScans scans : {ProgressiveScans::FirstWhereEnough, ProgressiveScans::All}) {
-        std::size_t madeByTheFirst = 0;
-        for (int round = 0; round < 3; ++round) {
-            const Scaled fresh = scaled("clouds-large-progressive.jpg", scans, nullptr);
-            const Scaled kept = scaled("clouds-large-progressive.jpg", scans, &arena);
-            ASSERT_FALSE(fresh.rgb.empty()) << fresh.reason;
-            EXPECT_EQ(kept.rgb, fresh.rgb) << "round " << round;
-            if (round == 0) madeByTheFirst = arena.blocksMade();
+    MemoryBudget budget(std::uint64_t{1} << 30);
+    struct Decoded {
+        Scaled scaled;
+        std::size_t reused = 0, made = 0;
+    };
+    auto decode = [&](const char* name, ProgressiveScans scans, bool throughBudget) {
+        Decoded out;
+        BlockArena arena;
+        InputFile file(name);
+        Opened opened = openJpeg(file, scans, throughBudget ? &arena : nullptr);
+        if (!opened.source) {
+            ADD_FAILURE() << name << ": " << opened.reason;
+            return out;
         }
-        EXPECT_GE(arena.heldBytes(), largeLuminance);
-        EXPECT_EQ(arena.blocksMade(), madeByTheFirst) << "the same picture again asked the system for more";
-        for (const char* name : {"clouds-progressive.jpg", "clouds-baseline.jpg", "clouds-large-progressive.jpg"}) {
-            const Scaled fresh = scaled(name, scans, nullptr);
-            const Scaled kept = scaled(name, scans, &arena);
-            ASSERT_FALSE(fresh.rgb.empty()) << name << ": " << fresh.reason;
-            EXPECT_EQ(kept.rgb, fresh.rgb) << name;
-            if (std::string(name) == "clouds-progressive.jpg") {
-                EXPECT_LT(arena.heldBytes(), largeLuminance) << name;
+        const Size stored = opened.source->size();
+        const Size fitted = fitInside(stored.width, stored.height, kSide);
+        if (!throughBudget) {
+            out.scaled = opened.source->scaleTo(fitted, kThumbnailSamples, {0, 0, 0}, StopFlag::never());
+            return out;
+        }
+        const std::vector<std::size_t> arrays = opened.source->arenaBlocks(fitted, kThumbnailSamples);
+        const std::uint64_t needed = opened.source->memoryNeeded(fitted, kThumbnailSamples);
+        MemoryBudget::Claim claim(budget, needed, arrays);
+        for (const MemoryBlock& block : claim.takeReused()) {
+            arena.adopt(block);
+            ++out.reused;
+        }
+        out.scaled = opened.source->scaleTo(fitted, kThumbnailSamples, {0, 0, 0}, StopFlag::never());
+        opened.source.reset();
+        out.made = arena.blocksMade();
+        EXPECT_LE(arena.peakBytes(), needed) << name;
+        std::vector<MemoryBlock> blocks = arena.surrender();
+        std::vector<std::size_t> sizes;
+        for (const MemoryBlock& block : blocks) sizes.push_back(block.size);
+        std::vector<std::size_t> expected = arrays;
+        std::sort(sizes.begin(), sizes.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sizes.size(), expected.size()) << name;
+        for (std::size_t i = 0; i < std::min(sizes.size(), expected.size()); ++i) {
+            EXPECT_GE(sizes[i], expected[i]) << name << ", array " << i;
+            EXPECT_LT(sizes[i] - expected[i], 128u) << name << ", array " << i;
+        }
+        claim.endKeeping(std::move(blocks));
+        return out;
+    };
+    for (const Case& c : cases) {
+        for (ProgressiveScans scans : {ProgressiveScans::All, ProgressiveScans::FirstWhereEnough}) {
+            const Decoded fresh = decode(c.name, scans, false);
+            ASSERT_FALSE(fresh.scaled.rgb.empty()) << c.name << ": " << fresh.scaled.reason;
+            const bool all = scans == ProgressiveScans::All;
+            const std::size_t blocks = all ? c.arrays : c.firstScans;
+            for (int round = 0; round < 2; ++round) {
+                const Decoded kept = decode(c.name, scans, true);
+                EXPECT_EQ(kept.scaled.rgb, fresh.scaled.rgb) << c.name << ", round " << round;
+                // The first decoding of each picture makes its blocks (those
+                // of the picture before are of other sizes, and so are the
+                // windows); every later one finds them kept by the one before.
+                const bool first = round == 0 && (all || c.windowed);
+                EXPECT_EQ(kept.reused, first ? 0 : blocks) << c.name << ", round " << round;
+                EXPECT_EQ(kept.made, first ? blocks : 0) << c.name << ", round " << round;
             }
         }
     }
+    EXPECT_EQ(budget.claimed(), 0u);
+}
+
+// A progressive picture read only as far as its first scans keeps outside
+// libjpeg's small windows only what those scans hold, which for the
+// luminance is its DC coefficients and for the chroma, here, every one
+// (each in its place, or its pixels would differ): its claim is a small
+// part of the whole arrays', and its pixels are those of a baseline picture
+// of the same coefficients, decoded at 1/8, where the luminance needs its
+// DC coefficients alone; so are those of every scan read into whole arrays.
+TEST_F(DecoderTest, FirstScansKeptCompactlyGiveTheBaselinePicturesPixels) {
+    auto decode = [](const char* name, ProgressiveScans scans, std::uint64_t* needed) {
+        Scaled scaled;
+        InputFile file(name);
+        Opened opened = openJpeg(file, scans);
+        if (!opened.source) {
+            scaled.reason = opened.reason;
+            return scaled;
+        }
+        const Size stored = opened.source->size();
+        const Size fitted = fitInside(stored.width, stored.height, kSide);
+        if (needed) *needed = opened.source->memoryNeeded(fitted, kThumbnailSamples);
+        return opened.source->scaleTo(fitted, kThumbnailSamples, {0, 0, 0}, StopFlag::never());
+    };
+    const Scaled baseline = decode("clouds-large-baseline.jpg", ProgressiveScans::FirstWhereEnough, nullptr);
+    ASSERT_FALSE(baseline.rgb.empty()) << baseline.reason;
+    ASSERT_TRUE(baseline.reduced);
+    EXPECT_EQ(baseline.decoded.width, 320);
+    std::uint64_t firstScansNeed = 0, everyScanNeeds = 0;
+    const Scaled firstScans = decode("clouds-large-chroma-first.jpg", ProgressiveScans::FirstWhereEnough, &firstScansNeed);
+    const Scaled everyScan = decode("clouds-large-chroma-first.jpg", ProgressiveScans::All, &everyScanNeeds);
+    ASSERT_FALSE(firstScans.rgb.empty()) << firstScans.reason;
+    ASSERT_FALSE(everyScan.rgb.empty()) << everyScan.reason;
+    EXPECT_EQ(firstScans.rgb, baseline.rgb);
+    EXPECT_EQ(everyScan.rgb, baseline.rgb);
+    // 2560 x 1920 in 4:2:0: 14.7 MB of coefficients, every scan read.
+    EXPECT_GT(everyScanNeeds, std::uint64_t{14} << 20);
+    EXPECT_LT(firstScansNeed, everyScanNeeds / 8);
 }
 
 TEST_F(DecoderTest, TransparentPixelsShowTheBackground) {
