@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "facts.h"
 #include "file.h"
@@ -30,9 +31,16 @@ double costOfFile(const RenderJob& job) {
 
 }  // namespace
 
-RenderPool::RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads)
+imaging::Rendered renderWithDecoder(imaging::Decoder& decoder, const std::string& path,
+                                    const imaging::Palette& palette) {
+    return decoder.render(path, palette);
+}
+
+RenderPool::RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads,
+                       RenderPicture render)
     : jobs_(jobs),
       palette_(palette),
+      render_(std::move(render)),
       budget_(std::min(kDecodingBudget, imaging::processMemoryBudget().total())),
       costs_(jobs.size()),
       turns_(kAheadPerWorker * threads),
@@ -94,7 +102,7 @@ void RenderPool::work() {
         Outcome outcome{index, {}};
         // No exception may end the process from here: the picture gets the reason.
         try {
-            outcome.rendered = decoder.render(jobs_[index].path, palette_);
+            outcome.rendered = render_(decoder, jobs_[index].path, palette_);
         } catch (const std::bad_alloc&) {
             outcome.rendered.reason = "not enough memory";
         } catch (...) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +31,14 @@ struct Outcome {
     imaging::Rendered rendered;
 };
 
+// How a worker makes one picture's thumbnail image with its own decoder.
+using RenderPicture =
+    std::function<imaging::Rendered(imaging::Decoder&, const std::string& path, const imaging::Palette&)>;
+
+// Decoder::render, which every pool uses but a test's.
+imaging::Rendered renderWithDecoder(imaging::Decoder& decoder, const std::string& path,
+                                    const imaging::Palette& palette);
+
 // Each worker has its own imaging::Decoder; the caller takes the outcomes
 // one by one on its own thread, in whatever order they finish.  The workers
 // first find between them what each picture is expected to cost
@@ -45,7 +54,10 @@ constexpr std::uint64_t kDecodingBudget = std::uint64_t{176} << 20;
 
 class RenderPool {
 public:
-    RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads);
+    // A picture whose rendering throws gets the reason and the workers go
+    // on: "not enough memory" for std::bad_alloc.
+    RenderPool(const std::vector<RenderJob>& jobs, const imaging::Palette& palette, unsigned threads,
+               RenderPicture render = renderWithDecoder);
     // Waits for the workers to finish the picture each one holds.
     ~RenderPool();
     RenderPool(const RenderPool&) = delete;
@@ -66,6 +78,7 @@ private:
 
     const std::vector<RenderJob>& jobs_;
     const imaging::Palette& palette_;
+    const RenderPicture render_;
     imaging::MemoryBudget budget_;
     std::vector<double> costs_;
     std::atomic<std::size_t> nextCost_{0};

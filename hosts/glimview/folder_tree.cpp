@@ -205,6 +205,15 @@ HTREEITEM childNamed(HWND tree, HTREEITEM parent, const std::string& name) {
     return nullptr;
 }
 
+// The part of an item's text box in sight, on the screen; empty when none is.
+RECT screenBox(HWND tree, HTREEITEM item) {
+    RECT box{}, client, inside;
+    GetClientRect(tree, &client);
+    if (!TreeView_GetItemRect(tree, item, &box, TRUE) || !IntersectRect(&inside, &box, &client)) return RECT{};
+    MapWindowPoints(tree, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+    return inside;
+}
+
 }  // namespace
 
 HWND createFolderTree(HWND parent, int id, UINT changedMessage) {
@@ -279,6 +288,8 @@ void folderTreeChanged(HWND tree) {
 
 TreeReport reportTree(HWND tree) {
     TreeReport report;
+    for (HTREEITEM drive = TreeView_GetRoot(tree); drive; drive = TreeView_GetNextSibling(tree, drive))
+        report.drives.emplace_back(itemText(tree, drive), screenBox(tree, drive));
     const HTREEITEM selected = TreeView_GetSelection(tree);
     if (!selected) return report;
     report.selected = itemPath(tree, selected);

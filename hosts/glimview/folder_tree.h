@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glimview {
@@ -25,6 +26,9 @@ void folderTreeChanged(HWND tree);
 struct TreeReport {
     std::string selected;                  // the folder selected
     std::vector<std::string> subfolders;   // its subfolders in the tree, when they are in
+    // The drives at the top, with where their texts are on the screen as
+    // far as they are in sight, for a look at how they are drawn.
+    std::vector<std::pair<std::string, RECT>> drives;
 };
 TreeReport reportTree(HWND tree);
 

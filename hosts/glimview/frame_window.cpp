@@ -127,7 +127,14 @@ std::string stateText(const FrameState& s, const GridReport& report) {
     const TreeReport tree = reportTree(s.tree);
     std::string subfolders;
     for (const std::string& name : tree.subfolders) subfolders += (subfolders.empty() ? "" : ",") + name;
-    const std::string treeText = "treeselected=" + tree.selected + "|treesubfolders=" + subfolders + "|";
+    auto boxText = [](const RECT& box) {
+        return std::to_string(box.left) + "," + std::to_string(box.top) + "," + std::to_string(box.right) + "," +
+               std::to_string(box.bottom);
+    };
+    std::string drives;
+    for (const auto& drive : tree.drives) drives += (drives.empty() ? "" : ";") + drive.first + "@" + boxText(drive.second);
+    const std::string treeText = "treeselected=" + tree.selected + "|treesubfolders=" + subfolders +
+                                 "|treedrives=" + drives + "|";
     if (picture) {
         const PictureReport shown = reportPicture(s.picture);
         std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text),

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "folders.h"
 
@@ -71,10 +72,16 @@ struct PictureRequest {
 
 }  // namespace
 
+imaging::Rendered renderWithDecoder(imaging::Decoder& decoder, const std::string& path,
+                                    const imaging::Palette& palette, const imaging::StopFlag& stop) {
+    return decoder.render(path, palette, stop);
+}
+
 struct ThumbnailMaker::Shared {
     HWND window;
     UINT message;
     imaging::Palette palette;
+    RenderPicture render;
     std::mutex mutex;
     std::condition_variable wake;
     // Set once the maker is gone: every worker stops what it decodes.
@@ -95,11 +102,13 @@ struct ThumbnailMaker::Shared {
     }
 };
 
-ThumbnailMaker::ThumbnailMaker(HWND window, UINT message, unsigned threads, const imaging::Palette& palette)
+ThumbnailMaker::ThumbnailMaker(HWND window, UINT message, unsigned threads, const imaging::Palette& palette,
+                               RenderPicture render)
     : shared_(std::make_shared<Shared>()) {
     shared_->window = window;
     shared_->message = message;
     shared_->palette = palette;
+    shared_->render = std::move(render);
     for (unsigned i = 0; i < std::max(1u, threads); ++i) std::thread(&ThumbnailMaker::work, shared_).detach();
 }
 
@@ -220,6 +229,10 @@ void ThumbnailMaker::work(std::shared_ptr<Shared> shared) {
                     decoded = DecodedPicture();
                     decoded.path = request.path;
                     decoded.problem = "not enough memory";
+                } catch (...) {
+                    decoded = DecodedPicture();
+                    decoded.path = request.path;
+                    decoded.problem = "the decoder failed";
                 }
                 decoded.request = request.request;
                 lock.lock();
@@ -236,7 +249,7 @@ void ThumbnailMaker::work(std::shared_ptr<Shared> shared) {
                 MadeThumbnail made;
                 made.job = job;
                 try {
-                    made.rendered = decoder.render(job.picture, s.palette, s.stopping);
+                    made.rendered = s.render(decoder, job.picture, s.palette, s.stopping);
                     // Looked at again once decoded: a picture replaced meanwhile
                     // (as editors save, by a rename over it) may have been read
                     // old, new or mixed, and is made again.  One deleted (its
@@ -250,6 +263,11 @@ void ThumbnailMaker::work(std::shared_ptr<Shared> shared) {
                 } catch (const std::bad_alloc&) {
                     made.rendered = imaging::Rendered();
                     made.rendered.reason = "not enough memory";
+                } catch (...) {
+                    // As glim make says it: the picture is not left in hand
+                    // with its worker gone.
+                    made.rendered = imaging::Rendered();
+                    made.rendered.reason = "the decoder failed";
                 }
                 lock.lock();
                 if (s.stopping.requested()) return;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,14 +36,25 @@ struct DecodedPicture {
     std::vector<std::uint8_t> pixels;          // blue, green, red, unused; top row first
 };
 
+// How a worker makes one thumbnail image with its own decoder.
+using RenderPicture = std::function<imaging::Rendered(imaging::Decoder&, const std::string& path,
+                                                      const imaging::Palette&, const imaging::StopFlag&)>;
+
+// Decoder::render, which every maker uses but a test's.
+imaging::Rendered renderWithDecoder(imaging::Decoder& decoder, const std::string& path,
+                                    const imaging::Palette& palette, const imaging::StopFlag& stop);
+
 // The workers are never waited for: a maker destroyed, or a picture no
 // longer wanted, asks its decoding to stop (which it does within a strip
 // of rows) and returns at once; the workers end on their own.
 class ThumbnailMaker {
 public:
     // Results are announced by posting message to window, once until they
-    // are taken: a queue of such messages would come before input.
-    ThumbnailMaker(HWND window, UINT message, unsigned threads, const imaging::Palette& palette);
+    // are taken: a queue of such messages would come before input.  A
+    // thumbnail whose rendering throws is made with the reason, "not enough
+    // memory" for std::bad_alloc, and the workers go on.
+    ThumbnailMaker(HWND window, UINT message, unsigned threads, const imaging::Palette& palette,
+                   RenderPicture render = renderWithDecoder);
     ~ThumbnailMaker();
     ThumbnailMaker(const ThumbnailMaker&) = delete;
     ThumbnailMaker& operator=(const ThumbnailMaker&) = delete;

@@ -11,11 +11,14 @@ namespace imaging {
 class StopFlag {
 public:
     StopFlag() = default;
+    virtual ~StopFlag() = default;
     StopFlag(const StopFlag&) = delete;
     StopFlag& operator=(const StopFlag&) = delete;
 
     void request() { requested_.store(true, std::memory_order_relaxed); }
-    bool requested() const { return requested_.load(std::memory_order_relaxed); }
+    // Virtual so that a test can say when a decoder, looking at it between
+    // strips, is to find it set.
+    virtual bool requested() const { return requested_.load(std::memory_order_relaxed); }
 
     // A flag nobody sets, for decoding that is never stopped.
     static const StopFlag& never();

@@ -4,6 +4,7 @@ pixel, and how it answers keys, folder changes, resizing and scrolling."""
 import errno
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import time
@@ -464,6 +465,29 @@ class BrowserWindow(unittest.TestCase):
         # The window still answers, in the folder it shows now.
         browser.key("Return")
         browser.wait_idle(lambda s: s["folder"] == "keep", "the folder that is left entered")
+
+    def test_a_watch_the_system_stops_says_so_and_starts_again(self):
+        folder = harness.make_fixture(self.root, "flooded", pictures=3)
+        browser = self.start(folder)
+        before = browser.wait_idle()
+        running = browser.left_running()
+        self.assertEqual(len(running), 1, "the browser's process is not the one found: %s" % running)
+        # Held still, as a busy machine holds a program, while another
+        # writes more names than the watch's buffer holds: the system
+        # gives up counting them and ends the watch with an error.
+        os.kill(running[0], signal.SIGSTOP)
+        try:
+            for n in range(4000):
+                with open(os.path.join(folder, "%04d-%s.txt" % (n, "x" * 200)), "w"):
+                    pass
+        finally:
+            os.kill(running[0], signal.SIGCONT)
+        state = browser.wait_idle(lambda s: "folder watch stopped" in s["problem"], "the stopped watch told")
+        self.assertIn("was started again", state["problem"])
+        self.assertEqual(state["entries"], before["entries"])
+        # Started again: a picture written now comes into the grid.
+        harness.distinct_picture(os.path.join(folder, "picture-99.png"), 99)
+        browser.wait_idle(lambda s: s["entries"] == before["entries"] + 1, "the new picture listed")
 
     def test_ten_thousand_pictures_open_and_scroll_while_their_thumbnails_are_made(self):
         # Hard links of one tiny JPEG: a large folder made in a moment.

@@ -1,11 +1,70 @@
 """glimview's folder tree in a real window: it follows the file system
 without F5, opens the folder shown on start and selects the folder entered
-from the grid."""
+from the grid; the drives at its top with their stock art, the selection
+in sight whichever window has the focus."""
 
+import collections
 import os
 import unittest
 
 import harness
+
+ICON_SIDE = 24
+
+
+def box_of(text):
+    """A box the browser reports, "left,top,right,bottom" on the screen."""
+    return tuple(int(v) for v in text.split(","))
+
+
+def drives_of(state):
+    """The drives at the tree's top, in order, with their texts' boxes."""
+    drives = []
+    for drive in state["treedrives"].split(";"):
+        name, _, box = drive.partition("@")
+        drives.append((name, box_of(box)))
+    return drives
+
+
+def background(capture, box):
+    """The colour most of a text's box is drawn in."""
+    left, top, right, bottom = box
+    counts = collections.Counter(capture.pixel(x, y) for y in range(top, bottom) for x in range(left, right))
+    return counts.most_common(1)[0][0]
+
+
+def shrunk_stock_art(name):
+    """A stock thumbnail shrunk to an icon as Wine stretches it (HALFTONE
+    shrinks there by taking every fourth pixel)."""
+    indices = harness.stock_image(name)
+    scale = harness.SIDE // ICON_SIDE
+    return [[harness.PALETTE[indices[y * scale * harness.SIDE + x * scale]] for x in range(ICON_SIDE)]
+            for y in range(ICON_SIDE)]
+
+
+def icon_distance(capture, left, top, icon):
+    """The mean difference per channel between the icon and the capture at left, top."""
+    total = 0
+    for y in range(ICON_SIDE):
+        for x in range(ICON_SIDE):
+            seen = capture.pixel(left + x, top + y)
+            total += sum(abs(seen[i] - icon[y][x][i]) for i in range(3))
+    return total / (ICON_SIDE * ICON_SIDE * 3)
+
+
+def nearest_art(capture, text_box, arts):
+    """Which stock art the icon left of an item's text shows, and how far
+    from it the drawing is: the icon is looked for a pixel or two around
+    where the tree draws it."""
+    left, top, _right, _bottom = text_box
+    best = None
+    for name, icon in arts.items():
+        for dy in range(-2, 3):
+            for dx in range(-2, 3):
+                distance = icon_distance(capture, left - ICON_SIDE + dx, top + dy, icon)
+                if best is None or distance < best[1]:
+                    best = (name, distance)
+    return best
 
 
 class FolderTree(unittest.TestCase):
@@ -69,6 +128,45 @@ class FolderTree(unittest.TestCase):
             self.assertEqual(state["problem"], "")
             browser.key("BackSpace")
             browser.wait_idle(lambda s: s["folder"] == "Long", "back in Long")
+
+    def test_the_drives_are_at_the_top_with_their_art_and_the_selection_shows_without_the_focus(self):
+        folder = harness.make_fixture(self.root, "Drives", pictures=1, folders=("inner",), undecodable=())
+        browser = harness.started(self, folder)
+        state = browser.wait_idle()
+        self.assertEqual(state["focus"], "grid")
+
+        # The first drive: the tree at its top, every drive in sight.
+        browser.key("Tab")
+        browser.wait_for(lambda s: s["focus"] == "tree", "the tree focused")
+        browser.key("Home")
+        state = browser.wait_idle(lambda s: s["treeselected"] == "A:\\", "A: selected")
+        drives = drives_of(state)
+        names = [name for name, _box in drives]
+        # The session's prefix: A: a floppy drive, C: and Z: its disks.
+        self.assertEqual(names[:2], ["A:\\", "C:\\"])
+        self.assertIn("Z:\\", names)
+        self.assertEqual(names, sorted(names))
+        capture = browser.capture()
+        arts = {name: shrunk_stock_art(name) for name in ("FLOPPYDRIVE", "HARDDRIVE", "DRIVETREE")}
+        for name, box in drives:
+            self.assertNotEqual(box, (0, 0, 0, 0), name + " out of sight")
+            art, distance = nearest_art(capture, box, arts)
+            self.assertEqual(art, "FLOPPYDRIVE" if name == "A:\\" else "HARDDRIVE", name)
+            self.assertLess(distance, 2, "%s's icon differs from the %s art" % (name, art))
+        focused = background(capture, drives[0][1])
+        unselected = background(capture, drives[1][1])
+        self.assertEqual(unselected, harness.WINDOW_COLOUR)
+        self.assertNotEqual(focused, unselected)
+
+        # Back in the grid: A: is still drawn as selected, as a selection
+        # without the focus.
+        browser.key("Tab")
+        state = browser.wait_idle(lambda s: s["focus"] == "grid", "the grid focused")
+        capture = browser.capture()
+        drives = dict(drives_of(state))
+        unfocused = background(capture, drives["A:\\"])
+        self.assertNotIn(unfocused, (harness.WINDOW_COLOUR, focused))
+        self.assertEqual(background(capture, drives["C:\\"]), harness.WINDOW_COLOUR)
 
     def test_a_renamed_picture_keeps_the_selection(self):
         folder = harness.make_fixture(self.root, "Renaming", pictures=4, folders=(), undecodable=())

@@ -59,6 +59,10 @@ class FrameWindow(unittest.TestCase):
         self.addCleanup(again.close)
         state = again.wait_idle()
         self.assertEqual(state["tree"], moved["tree"])
+        # The folder remembered is open in the tree and selected.
+        self.assertEqual(state["folder"], "first")
+        self.assertEqual(state["treeselected"].lower(), harness.unix_to_windows(first).lower())
+        self.assertEqual(state["treesubfolders"], "sub")
         geometry = again.xdotool("getwindowgeometry", again.window)
         self.assertIn("1000x700", geometry)
         self.assertEqual(again.close_by_keys("alt+F4"), 0)
