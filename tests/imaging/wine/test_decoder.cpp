@@ -478,6 +478,23 @@ TEST_F(DecoderTest, APictureTheBundledDecoderRefusesIsDecodedByTheComponent) {
     }
 }
 
+namespace {
+
+// A picture file cut short: its first num/den part, or its first count bytes.
+Bytes cutShort(const char* path, std::size_t num, std::size_t den) {
+    Bytes bytes = readFile(path);
+    bytes.resize(bytes.size() * num / den);
+    return bytes;
+}
+
+Bytes firstBytes(const char* path, std::size_t count) {
+    Bytes bytes = readFile(path);
+    bytes.resize(count);
+    return bytes;
+}
+
+}  // namespace
+
 TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
     const Bytes jpeg = readFile("clouds-baseline.jpg");
     ASSERT_GT(jpeg.size(), 1000u);
@@ -490,11 +507,7 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
          "damaged or incomplete"},
         {"cut-in-its-header.jpg", Bytes(jpeg.begin(), jpeg.begin() + 120), "damaged"},
         {"text.jpg", Bytes(40, 'x'), "not in a picture format"},
-        {"cut-in-its-data.png", [] {
-             Bytes p = readFile("clouds.png");
-             p.resize(p.size() * 3 / 5);
-             return p;
-         }(), "damaged or incomplete"},
+        {"cut-in-its-data.png", cutShort("clouds.png", 3, 5), "damaged or incomplete"},
         // A byte of the image data changed: its chunk's checksum no longer matches.
         {"bad-checksum.png", [] {
              Bytes p = readFile("clouds.png");
@@ -502,21 +515,9 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
              p[data + 4 + 100] ^= 0x20;
              return p;
          }(), "damaged or incomplete"},
-        {"cut-in-its-header.png", [] {
-             Bytes p = readFile("clouds.png");
-             p.resize(20);
-             return p;
-         }(), "damaged or incomplete"},
-        {"cut.webp", [] {
-             Bytes w = readFile("clouds.webp");
-             w.resize(w.size() / 2);
-             return w;
-         }(), "damaged or incomplete"},
-        {"cut.heic", [] {
-             Bytes h = readFile("no-thumbnail.heic");
-             h.resize(h.size() * 2 / 3);
-             return h;
-         }(), "damaged or incomplete (it ends before its picture does)"},
+        {"cut-in-its-header.png", firstBytes("clouds.png", 20), "damaged or incomplete"},
+        {"cut.webp", cutShort("clouds.webp", 1, 2), "damaged or incomplete"},
+        {"cut.heic", cutShort("no-thumbnail.heic", 2, 3), "damaged or incomplete (it ends before its picture does)"},
         // The item locations overwritten: the picture's data is nowhere.
         {"damaged.heic", [] {
              Bytes h = readFile("no-thumbnail.heic");
@@ -525,11 +526,7 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
              return h;
          }(), "damaged HEIF data"},
         {"text.heic", Bytes(40, 'x'), "not in a picture format"},
-        {"cut.jxl", [] {
-             Bytes j = readFile("lossless-1600.jxl");
-             j.resize(j.size() * 2 / 3);
-             return j;
-         }(), "damaged or incomplete (it ends before its picture does)"},
+        {"cut.jxl", cutShort("lossless-1600.jxl", 2, 3), "damaged or incomplete (it ends before its picture does)"},
         // The picture's header and its frame's overwritten.
         {"damaged.jxl", [] {
              Bytes j = readFile("vardct-1600.jxl");
@@ -537,11 +534,7 @@ TEST_F(DecoderTest, DamagedFilesAreRefusedSayingSo) {
              return j;
          }(), "damaged JPEG XL data"},
         {"text.jxl", Bytes(40, 'x'), "not in a picture format"},
-        {"cut.avif", [] {
-             Bytes a = readFile("ten-bits.avif");
-             a.resize(a.size() * 2 / 3);
-             return a;
-         }(), "damaged or incomplete (it ends before its picture does)"},
+        {"cut.avif", cutShort("ten-bits.avif", 2, 3), "damaged or incomplete (it ends before its picture does)"},
         // The AV1 data overwritten.
         {"damaged.avif", [] {
              Bytes a = readFile("imagemagick.avif");
