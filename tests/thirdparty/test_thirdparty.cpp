@@ -1,5 +1,6 @@
 // libjpeg-turbo, libwebp and libpng (on zlib) as this build bundles them:
-// decoding at reduced scale, the first scan of a progressive JPEG on its
+// decoding at reduced scale, the same pixels from the same coefficients
+// however a JPEG holds them, the first scan of a progressive JPEG on its
 // own, errors and damaged files handed back to the caller, and
 // libjpeg-turbo's and libpng's SIMD code in use.
 // The pictures hold four flat colours, one in each quarter (see CMakeLists.txt).
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,97 @@ INSTANTIATE_TEST_SUITE_P(Decodes, JpegScale, ::testing::Values(
     JpegScaleCase{"four-colours-progressive.jpg", 8, false, 32, 17},
     JpegScaleCase{"four-colours-progressive.jpg", 8, true, 32, 17},
     JpegScaleCase{"four-colours-progressive.jpg", 2, true, 125, 65}));
+
+// The same coefficients written again losslessly, so that they come back
+// through other parts of libjpeg: a progressive file (its own entropy
+// decoder, and the coefficient buffer of a file of several scans), a file
+// with a restart marker after every MCU (the entropy decoder's careful
+// path), and an arithmetic-coded one.  Empty if libjpeg refuses.
+enum class Rewriting { Progressive, Restarts, Arithmetic };
+
+std::vector<unsigned char> rewrite_jpeg(const std::vector<unsigned char>& file, Rewriting how) {
+    // Zeroed, so that destroying one that was never created does nothing.
+    std::vector<unsigned char> result;
+    jpeg_decompress_struct source{};
+    jpeg_compress_struct destination{};
+    JpegErrors errors;
+    unsigned char* written = nullptr;
+    unsigned long size = 0;
+    source.err = jpeg_std_error(&errors.manager);
+    destination.err = &errors.manager;
+    errors.manager.error_exit = return_to_decoder;
+    errors.manager.emit_message = count_warning;
+    if (!setjmp(errors.resume)) {
+        jpeg_create_decompress(&source);
+        jpeg_create_compress(&destination);
+        jpeg_mem_src(&source, file.data(), static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&source, TRUE);
+        jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&source);
+        jpeg_copy_critical_parameters(&source, &destination);
+        if (how == Rewriting::Progressive) jpeg_simple_progression(&destination);
+        if (how == Rewriting::Restarts) destination.restart_interval = 1;
+        if (how == Rewriting::Arithmetic) destination.arith_code = TRUE;
+        jpeg_mem_dest(&destination, &written, &size);
+        jpeg_write_coefficients(&destination, coefficients);
+        jpeg_finish_compress(&destination);
+        jpeg_finish_decompress(&source);
+        result.assign(written, written + size);
+    }
+    jpeg_destroy_compress(&destination);
+    jpeg_destroy_decompress(&source);
+    std::free(written);
+    return result;
+}
+
+struct SameCoefficientsCase {
+    const char* file;
+    Rewriting rewriting;
+};
+
+std::ostream& operator<<(std::ostream& out, const SameCoefficientsCase& c) {
+    static const char* const kRewritings[] = {"progressive", "restart markers", "arithmetic-coded"};
+    return out << c.file << " against it " << kRewritings[static_cast<int>(c.rewriting)];
+}
+
+class SameCoefficients : public ::testing::TestWithParam<SameCoefficientsCase> {};
+
+// A single-scan file of Huffman codes decoded at 1/8 passes over the AC
+// coefficients of each luminance block through a table of its own and
+// clears only what the 1 x 1 IDCT reads: it must give exactly the pixels
+// that the other ways of decoding the same coefficients give, at 1/8 and at
+// every other scale.
+TEST_P(SameCoefficients, GiveTheSamePixelsAtEveryScale) {
+    const SameCoefficientsCase& c = GetParam();
+    const std::vector<unsigned char> file = read_file(c.file);
+    ASSERT_FALSE(file.empty()) << c.file;
+    const std::vector<unsigned char> rewritten = rewrite_jpeg(file, c.rewriting);
+    ASSERT_FALSE(rewritten.empty());
+    for (unsigned denominator : {8u, 4u, 2u, 1u}) {
+        const DecodedJpeg original = decode_jpeg(file, denominator, false);
+        const DecodedJpeg other = decode_jpeg(rewritten, denominator, false);
+        ASSERT_TRUE(original.decoded && other.decoded) << "1/" << denominator;
+        EXPECT_EQ(original.warnings + other.warnings, 0) << "1/" << denominator;
+        ASSERT_EQ(other.width, original.width) << "1/" << denominator;
+        ASSERT_EQ(other.height, original.height) << "1/" << denominator;
+        const auto first = std::mismatch(original.rgb.begin(), original.rgb.end(), other.rgb.begin());
+        EXPECT_TRUE(first.first == original.rgb.end())
+            << "1/" << denominator << ": byte " << (first.first - original.rgb.begin()) << " of "
+            << original.rgb.size() << " is " << int(*first.first) << ", not " << int(*first.second);
+    }
+}
+
+// Noise over a plasma, so that the blocks hold AC coefficients of every
+// length, some too long for the skip table, and runs of zeroes (see
+// CMakeLists.txt); 4:2:0, 4:2:2, 4:4:4 and grey.
+INSTANTIATE_TEST_SUITE_P(Jpeg, SameCoefficients, ::testing::Values(
+    SameCoefficientsCase{"detail-420.jpg", Rewriting::Progressive},
+    SameCoefficientsCase{"detail-420.jpg", Rewriting::Restarts},
+    SameCoefficientsCase{"detail-420.jpg", Rewriting::Arithmetic},
+    SameCoefficientsCase{"detail-420-coarse.jpg", Rewriting::Progressive},
+    SameCoefficientsCase{"detail-422.jpg", Rewriting::Progressive},
+    SameCoefficientsCase{"detail-444.jpg", Rewriting::Progressive},
+    SameCoefficientsCase{"detail-444.jpg", Rewriting::Restarts},
+    SameCoefficientsCase{"detail-grey.jpg", Rewriting::Progressive}));
 
 TEST(Jpeg, AFileThatIsNoJpegComesBackAsAnError) {
     const std::string text = "GIF89a is not what this file holds";
