@@ -19,6 +19,21 @@ using namespace glimcommand;
 
 namespace {
 
+bool onConsole(DWORD stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
+}
+
+// Output to a file or a pipe gets a buffer: without one the C runtime
+// writes it a character at a time, under Wine a system call each (the help
+// text took some 0.3 s).  complain() empties standard output before each
+// message, so that a log taking both streams has every line in its place.
+void bufferWhereNoConsole() {
+    static char outputBuffer[1 << 16], errorBuffer[1 << 12];
+    if (!onConsole(STD_OUTPUT_HANDLE)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    if (!onConsole(STD_ERROR_HANDLE)) std::setvbuf(stderr, errorBuffer, _IOFBF, sizeof errorBuffer);
+}
+
 // A console that shows the output or the messages shows the program's UTF-8
 // as UTF-8 while it runs, and goes back to its own code page afterwards; a
 // pipe or file takes the bytes as they are.
@@ -36,11 +51,6 @@ public:
     Utf8Console& operator=(const Utf8Console&) = delete;
 
 private:
-    static bool onConsole(DWORD stream) {
-        DWORD mode = 0;
-        return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
-    }
-
     UINT previous_ = 0;
 };
 
@@ -90,6 +100,7 @@ int run(Arguments args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bufferWhereNoConsole();
     Utf8Console console;
     const int status = run(Arguments(argv + 1, argv + argc));
     std::fflush(stdout);

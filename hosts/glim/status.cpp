@@ -14,6 +14,7 @@ ProgressLine* shownLine = nullptr;
 
 void complain(const std::string& text) {
     if (shownLine) shownLine->clear();
+    std::fflush(stdout);
     std::fprintf(stderr, "glim: %s\n", text.c_str());
     std::fflush(stderr);
 }

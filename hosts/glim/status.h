@@ -17,7 +17,7 @@ enum ExitStatus {
 inline int worse(int a, int b) { return a > b ? a : b; }
 
 // One line on standard error, "glim: text", in place of the progress line
-// if one is shown.
+// if one is shown, after what standard output holds so far.
 void complain(const std::string& text);
 
 // The progress of a long command, one line rewritten in place on standard

@@ -30,4 +30,24 @@ TEST_F(GlimInfo, InfoTellsVersionTextsAndWhetherReadingConverts) {
     EXPECT_NE(rest.find("converted   no"), std::string::npos) << rest;
 }
 
+// Output to a pipe is buffered and a message empties the buffer first: in
+// a log that takes both streams, the complaint comes between the records
+// of the files before and after the one it names.
+TEST_F(GlimInfo, AFileThatIsNoThumbnailIsComplainedOfInItsPlaceAmongTheOthers) {
+    solidPicture("first.bmp", 100, 100, 28);
+    solidPicture("last.bmp", 100, 100, 40);
+    ASSERT_EQ(runGlim("make " + folder_).status, 0u);
+    writeText(in("broken.GLM"), "no thumbnail record");
+    GlimRun run = runGlim("info " + in("first.GLM") + " " + in("broken.GLM") + " " + in("last.GLM"));
+    EXPECT_EQ(run.status, 1u) << run.output;
+    const std::size_t first = run.output.find("\\first.GLM"), complaint = run.output.find("glim: "),
+                      last = run.output.find("\\last.GLM");
+    ASSERT_NE(first, std::string::npos) << run.output;
+    ASSERT_NE(complaint, std::string::npos) << run.output;
+    ASSERT_NE(last, std::string::npos) << run.output;
+    EXPECT_LT(first, complaint) << run.output;
+    EXPECT_LT(complaint, last) << run.output;
+    EXPECT_NE(run.output.find("broken.GLM", complaint), std::string::npos) << run.output;
+}
+
 }  // namespace
