@@ -8,19 +8,7 @@ thirdparty_project(libde265
     LICENSES COPYING
     CMAKE_ARGS -DBUILD_SHARED_LIBS=ON -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF
                "-DCMAKE_SHARED_LINKER_FLAGS=${THIRDPARTY_DLL_LINK_FLAGS}"
+    # Its locks on Windows made user-mode ones.
+    PATCHES windows-locks.patch
     BUILD_TARGET de265
     INSTALL_COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR>/libde265)
-# Its locks on Windows made user-mode ones (libde265/windows-locks.patch
-# says why).  The step unpacks the sources afresh before patching, so that
-# a changed patch is applied to them as they came.
-if(THIRDPARTY_BUILDING)
-    set(libde265_patch ${CMAKE_CURRENT_LIST_DIR}/libde265/windows-locks.patch)
-    ExternalProject_Add_Step(libde265 windows_locks
-        COMMAND ${CMAKE_COMMAND} -DLIST=${list} -DARCHIVES=${archives} -DPACKAGE=libde265
-                -DDESTINATION=<SOURCE_DIR> -DPATCH=${GLIM_PATCH} -P ${CMAKE_CURRENT_SOURCE_DIR}/unpack.cmake
-        COMMAND ${GLIM_PATCH} -p1 --forward --batch --quiet -d <SOURCE_DIR> -i ${libde265_patch}
-        DEPENDEES download
-        DEPENDERS configure
-        DEPENDS ${libde265_patch}
-        LOG ON)
-endif()
