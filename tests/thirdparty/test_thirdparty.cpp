@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Decodes, JpegScale, ::testing::Values(
 enum class Rewriting { Progressive, Restarts, Arithmetic };
 
 std::vector<unsigned char> rewrite_jpeg(const std::vector<unsigned char>& file, Rewriting how) {
-    // Zeroed, so that destroying one that was never created does nothing.
     std::vector<unsigned char> result;
+    // Zeroed, so that destroying one that was never created does nothing.
     jpeg_decompress_struct source{};
     jpeg_compress_struct destination{};
     JpegErrors errors;
