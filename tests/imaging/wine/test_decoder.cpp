@@ -159,6 +159,13 @@ protected:
     // The quarters of upright.png in their places, the picture width x height.
     void expectUprightQuarters(const Rendered& r, int width, int height) const;
 
+    // The size the picture at path was decoded at, and whether at a reduced scale.
+    static void expectDecodedAt(const Rendered& r, Size decoded, bool reduced, const std::string& path) {
+        EXPECT_EQ(r.decoded.width, decoded.width) << path;
+        EXPECT_EQ(r.decoded.height, decoded.height) << path;
+        EXPECT_EQ(r.scaledDecoding, reduced) << path;
+    }
+
     Palette palette_ = libraryPalette();
     Decoder decoder_;
 };
@@ -708,9 +715,7 @@ TEST_F(DecoderTest, AHeifThumbnailImageIsTakenWhereItCoversTwiceTheFittedSize) {
     for (const auto& c : cases) {
         const Rendered r = render(c.path);
         ASSERT_TRUE(r.ok) << c.path << ": " << r.reason;
-        EXPECT_EQ(r.decoded.width, c.decoded.width) << c.path;
-        EXPECT_EQ(r.decoded.height, c.decoded.height) << c.path;
-        EXPECT_EQ(r.scaledDecoding, c.reduced) << c.path;
+        expectDecodedAt(r, c.decoded, c.reduced, c.path);
         expectUprightQuarters(r, 1600, 1200);
     }
     // Shown whole in a box the thumbnail does not cover, the primary image.
@@ -758,9 +763,7 @@ TEST_F(DecoderTest, AJpegXlPictureIsDecodedAtItsDcWhereThatCoversTwiceTheFittedS
     for (const auto& c : cases) {
         const Rendered r = render(c.path);
         ASSERT_TRUE(r.ok) << c.path << ": " << r.reason;
-        EXPECT_EQ(r.decoded.width, c.decoded.width) << c.path;
-        EXPECT_EQ(r.decoded.height, c.decoded.height) << c.path;
-        EXPECT_EQ(r.scaledDecoding, c.reduced) << c.path;
+        expectDecodedAt(r, c.decoded, c.reduced, c.path);
         EXPECT_EQ(r.orientation, 1) << c.path;
         expectUprightQuarters(r, c.original.width, c.original.height);
     }
@@ -850,9 +853,7 @@ TEST_P(CameraRaw, TheThumbnailComesFromThePreviewOrTheSensorAndIsUpright) {
     const Rendered r = render(path);
     ASSERT_TRUE(r.ok) << path << ": " << r.reason;
     EXPECT_EQ(r.orientation, dng.orientation) << path;
-    EXPECT_EQ(r.decoded.width, c.decoded.width) << path;
-    EXPECT_EQ(r.decoded.height, c.decoded.height) << path;
-    EXPECT_EQ(r.scaledDecoding, c.reduced) << path;
+    expectDecodedAt(r, c.decoded, c.reduced, path);
     const Size upright = orientedSize(dng.sensor, dng.orientation);
     EXPECT_EQ(r.original.width, upright.width) << path;
     EXPECT_EQ(r.original.height, upright.height) << path;
