@@ -25,16 +25,18 @@ InputFile::InputFile(const std::string& path) {
 
 std::size_t InputFile::readAt(std::uint64_t offset, void* into, std::size_t count) const {
     if (!handle_) return 0;
+    // The file pointer is moved and the read made without an OVERLAPPED:
+    // under Wine a read given one also posts its completion through the
+    // server, a round trip for every piece of every picture.
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(handle_.get(), at, nullptr, FILE_BEGIN)) return 0;
     std::size_t total = 0;
     while (total < count) {
-        OVERLAPPED at{};
-        const std::uint64_t position = offset + total;
-        at.Offset = static_cast<DWORD>(position);
-        at.OffsetHigh = static_cast<DWORD>(position >> 32);
         const std::size_t left = count - total;
         const DWORD piece = left > 0x10000000u ? 0x10000000u : static_cast<DWORD>(left);
         DWORD got = 0;
-        if (!ReadFile(handle_.get(), static_cast<BYTE*>(into) + total, piece, &got, &at) || got == 0) break;
+        if (!ReadFile(handle_.get(), static_cast<BYTE*>(into) + total, piece, &got, nullptr) || got == 0) break;
         total += got;
     }
     return total;

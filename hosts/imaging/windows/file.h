@@ -28,7 +28,8 @@ public:
     std::uint64_t written() const { return written_; }
 
     // Up to count bytes at offset; fewer at the end of the file or on a
-    // read that fails.
+    // read that fails.  It moves the file's own pointer: one thread reads
+    // an InputFile at a time.
     std::size_t readAt(std::uint64_t offset, void* into, std::size_t count) const;
     ReadAt reader() const;
 
