@@ -137,6 +137,17 @@ namespace {
 // the next whole number.
 constexpr double kNudge = 1.0 / (1ull << 42);
 
+// The forms a row's pixels come in: where each channel lies in a pixel of
+// kBytes.  Sums are blue, green, red in either.
+struct Bgra32 {
+    static constexpr int kBytes = 4;
+    static constexpr int kChannel[3] = {0, 1, 2};   // blue, green, red
+};
+struct Rgb24 {
+    static constexpr int kBytes = 3;
+    static constexpr int kChannel[3] = {2, 1, 0};
+};
+
 bool opaque(const std::uint8_t* pixels, int count) {
     unsigned all = 255;
     for (int x = 0; x < count; ++x) all &= pixels[4 * x + 3];
@@ -145,21 +156,24 @@ bool opaque(const std::uint8_t* pixels, int count) {
 
 }  // namespace
 
+template <class Form>
 void BoxScaler::sumRowPortable(const std::uint8_t* row, const Column* columns, int count, std::uint32_t width,
                                std::uint64_t* first, std::uint64_t* second, std::uint32_t weight,
                                std::uint32_t nextWeight) {
+    constexpr int kBytes = Form::kBytes;
     for (int d = 0; d < count; ++d, first += 4, second += 4) {
         const Column& column = columns[d];
         std::uint32_t sum[3] = {0, 0, 0};
-        for (const std::uint8_t* pixel = row + column.fullBegin * 4; pixel < row + column.fullEnd * 4; pixel += 4) {
-            sum[0] += pixel[0];
-            sum[1] += pixel[1];
-            sum[2] += pixel[2];
+        for (const std::uint8_t* pixel = row + column.fullBegin * kBytes; pixel < row + column.fullEnd * kBytes;
+             pixel += kBytes) {
+            sum[0] += pixel[Form::kChannel[0]];
+            sum[1] += pixel[Form::kChannel[1]];
+            sum[2] += pixel[Form::kChannel[2]];
         }
         for (int c = 0; c < 3; ++c) {
             std::uint32_t total = sum[c] * width;
-            if (column.headWeight) total += row[(column.fullBegin - 1) * 4 + c] * column.headWeight;
-            if (column.tailWeight) total += row[column.fullEnd * 4 + c] * column.tailWeight;
+            if (column.headWeight) total += row[(column.fullBegin - 1) * kBytes + Form::kChannel[c]] * column.headWeight;
+            if (column.tailWeight) total += row[column.fullEnd * kBytes + Form::kChannel[c]] * column.tailWeight;
             first[c] += static_cast<std::uint64_t>(total) * weight;
             if (nextWeight) second[c] += static_cast<std::uint64_t>(total) * nextWeight;
         }
@@ -172,12 +186,74 @@ namespace {
 
 #define GLIM_SSE2 __attribute__((target("sse2")))
 
-// One pixel's four channels, each in 32 bits.
-GLIM_SSE2 inline __m128i pixelAt(const std::uint8_t* pixel) {
+// One pixel's blue, green, red and a fourth lane, each in 32 bits.
+template <class Form>
+GLIM_SSE2 inline __m128i pixelAt(const std::uint8_t* pixel);
+
+template <>
+GLIM_SSE2 inline __m128i pixelAt<Bgra32>(const std::uint8_t* pixel) {
     std::int32_t bits;
     std::memcpy(&bits, pixel, sizeof bits);
     const __m128i zero = _mm_setzero_si128();
     return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
+}
+
+template <>
+GLIM_SSE2 inline __m128i pixelAt<Rgb24>(const std::uint8_t* pixel) {
+    return _mm_setr_epi32(pixel[2], pixel[1], pixel[0], 0);
+}
+
+// The sums of count whole pixels from pixel on, as pixelAt gives one.
+template <class Form>
+GLIM_SSE2 inline __m128i runSum(const std::uint8_t* pixel, int count);
+
+template <>
+GLIM_SSE2 inline __m128i runSum<Bgra32>(const std::uint8_t* pixel, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = zero;
+    while (count >= 4) {
+        // Four pixels a load, summed in 16 bits, which hold 128 loads
+        // of two pixels' levels a lane.
+        int loads = std::min(count / 4, 128);
+        count -= loads * 4;
+        __m128i narrow = zero;
+        for (; loads > 0; --loads, pixel += 16) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+            narrow = _mm_add_epi16(narrow, _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero)));
+        }
+        sum = _mm_add_epi32(sum, _mm_add_epi32(_mm_unpacklo_epi16(narrow, zero), _mm_unpackhi_epi16(narrow, zero)));
+    }
+    for (; count > 0; --count, pixel += 4) sum = _mm_add_epi32(sum, pixelAt<Bgra32>(pixel));
+    return sum;
+}
+
+template <>
+GLIM_SSE2 inline __m128i runSum<Rgb24>(const std::uint8_t* pixel, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    std::uint32_t red = 0, green = 0, blue = 0;
+    while (count >= 4) {
+        // Four pixels, 12 bytes, a step: eight and four loaded, which read
+        // nothing past the run.  Each 16-bit lane sums one byte of the
+        // twelve, up to 128 steps, and byte i is channel i mod 3.
+        int steps = std::min(count / 4, 128);
+        count -= steps * 4;
+        __m128i low = zero, high = zero;
+        for (; steps > 0; --steps, pixel += 12) {
+            std::int32_t last;
+            std::memcpy(&last, pixel + 8, sizeof last);
+            low = _mm_add_epi16(low, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)), zero));
+            high = _mm_add_epi16(high, _mm_unpacklo_epi8(_mm_cvtsi32_si128(last), zero));
+        }
+        alignas(16) std::uint16_t lanes[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 8), high);
+        red += static_cast<std::uint32_t>(lanes[0]) + lanes[3] + lanes[6] + lanes[9];
+        green += static_cast<std::uint32_t>(lanes[1]) + lanes[4] + lanes[7] + lanes[10];
+        blue += static_cast<std::uint32_t>(lanes[2]) + lanes[5] + lanes[8] + lanes[11];
+    }
+    __m128i sum = _mm_setr_epi32(static_cast<int>(blue), static_cast<int>(green), static_cast<int>(red), 0);
+    for (; count > 0; --count, pixel += 3) sum = _mm_add_epi32(sum, pixelAt<Rgb24>(pixel));
+    return sum;
 }
 
 // Four 32-bit products, of which the low 32 bits are kept.
@@ -199,38 +275,23 @@ GLIM_SSE2 inline void addWeighed(std::uint64_t* into, __m128i sums, __m128i weig
 
 }  // namespace
 
+template <class Form>
 GLIM_SSE2 void BoxScaler::sumRowWide(const std::uint8_t* row, const Column* columns, int count, std::uint32_t width,
                                      std::uint64_t* first, std::uint64_t* second, std::uint32_t weight,
                                      std::uint32_t nextWeight) {
-    const __m128i zero = _mm_setzero_si128();
+    constexpr int kBytes = Form::kBytes;
     const __m128i widthTimes = _mm_set1_epi32(static_cast<int>(width));
     const __m128i weightTimes = _mm_set1_epi32(static_cast<int>(weight));
     const __m128i nextWeightTimes = _mm_set1_epi32(static_cast<int>(nextWeight));
     for (int d = 0; d < count; ++d, first += 4, second += 4) {
         const Column& column = columns[d];
-        const std::uint8_t* pixel = row + column.fullBegin * 4;
-        int left = column.fullEnd - column.fullBegin;
-        __m128i sum = zero;
-        while (left >= 4) {
-            // Four pixels a load, summed in 16 bits, which hold 128 loads
-            // of two pixels' levels a lane.
-            int loads = std::min(left / 4, 128);
-            left -= loads * 4;
-            __m128i narrow = zero;
-            for (; loads > 0; --loads, pixel += 16) {
-                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-                narrow = _mm_add_epi16(narrow, _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero)));
-            }
-            const __m128i two = _mm_add_epi32(_mm_unpacklo_epi16(narrow, zero), _mm_unpackhi_epi16(narrow, zero));
-            sum = _mm_add_epi32(sum, two);
-        }
-        for (; left > 0; --left, pixel += 4) sum = _mm_add_epi32(sum, pixelAt(pixel));
-        sum = multiply(sum, widthTimes);
+        __m128i sum = multiply(runSum<Form>(row + column.fullBegin * kBytes, column.fullEnd - column.fullBegin),
+                               widthTimes);
         if (column.headWeight)
-            sum = _mm_add_epi32(sum, multiply(pixelAt(row + (column.fullBegin - 1) * 4),
+            sum = _mm_add_epi32(sum, multiply(pixelAt<Form>(row + (column.fullBegin - 1) * kBytes),
                                               _mm_set1_epi32(static_cast<int>(column.headWeight))));
         if (column.tailWeight)
-            sum = _mm_add_epi32(sum, multiply(pixelAt(row + column.fullEnd * 4),
+            sum = _mm_add_epi32(sum, multiply(pixelAt<Form>(row + column.fullEnd * kBytes),
                                               _mm_set1_epi32(static_cast<int>(column.tailWeight))));
         addWeighed(first, sum, weightTimes);
         if (nextWeight) addWeighed(second, sum, nextWeightTimes);
@@ -271,9 +332,10 @@ Summing fastestSumming() {
 #endif
 }
 #else
+template <class Form>
 void BoxScaler::sumRowWide(const std::uint8_t* row, const Column* columns, int count, std::uint32_t width,
                            std::uint64_t* first, std::uint64_t* second, std::uint32_t weight, std::uint32_t nextWeight) {
-    sumRowPortable(row, columns, count, width, first, second, weight, nextWeight);
+    sumRowPortable<Form>(row, columns, count, width, first, second, weight, nextWeight);
 }
 
 void BoxScaler::averageRowWide(std::uint64_t* sums, std::uint8_t* out, std::size_t width, std::uint64_t half,
@@ -284,9 +346,21 @@ void BoxScaler::averageRowWide(std::uint64_t* sums, std::uint8_t* out, std::size
 Summing fastestSumming() { return Summing::Portable; }
 #endif
 
-void BoxScaler::addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stride) {
+template <class Form>
+void BoxScaler::sumRow(const std::uint8_t* row) {
     const int dw = destination_.width, dh = destination_.height;
     const std::size_t rowValues = static_cast<std::size_t>(dw) * 4;
+    const Share& share = rows_[static_cast<std::size_t>(nextRow_)];
+    completeRowsBefore(share.first);
+    const std::uint32_t weight = static_cast<std::uint32_t>(share.weight);
+    std::uint64_t* first = &sums_[static_cast<std::size_t>(openRow_) * rowValues];
+    std::uint64_t* second = &sums_[static_cast<std::size_t>(1 - openRow_) * rowValues];
+    (summing_ == Summing::Wide ? sumRowWide<Form> : sumRowPortable<Form>)(
+        row, columns_.data(), dw, static_cast<std::uint32_t>(dw), first, second, weight,
+        static_cast<std::uint32_t>(dh) - weight);
+}
+
+void BoxScaler::addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stride) {
     for (int r = 0; r < count && nextRow_ < source_.height; ++r, ++nextRow_) {
         const std::uint8_t* row = rows + r * stride;
         if (!opaque(row, source_.width)) {
@@ -302,15 +376,12 @@ void BoxScaler::addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stri
             }
             row = composed_.data();
         }
-        const Share& share = rows_[static_cast<std::size_t>(nextRow_)];
-        completeRowsBefore(share.first);
-        const std::uint32_t weight = static_cast<std::uint32_t>(share.weight);
-        std::uint64_t* first = &sums_[static_cast<std::size_t>(openRow_) * rowValues];
-        std::uint64_t* second = &sums_[static_cast<std::size_t>(1 - openRow_) * rowValues];
-        (summing_ == Summing::Wide ? sumRowWide : sumRowPortable)(row, columns_.data(), dw,
-                                                                  static_cast<std::uint32_t>(dw), first, second,
-                                                                  weight, static_cast<std::uint32_t>(dh) - weight);
+        sumRow<Bgra32>(row);
     }
+}
+
+void BoxScaler::addRgbRows(const std::uint8_t* rows, int count, std::ptrdiff_t stride) {
+    for (int r = 0; r < count && nextRow_ < source_.height; ++r, ++nextRow_) sumRow<Rgb24>(rows + r * stride);
 }
 
 void BoxScaler::completeRowsBefore(int row) {

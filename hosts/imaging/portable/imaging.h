@@ -86,6 +86,9 @@ public:
     // count rows of 32-bit blue, green, red, alpha pixels, the next ones of
     // the source from the top, stride bytes apart.
     void addRows(const std::uint8_t* rows, int count, std::ptrdiff_t stride);
+    // count rows of 24-bit red, green, blue pixels, all opaque, stride
+    // bytes apart: a decoder's rows as they come, with no pass to widen them.
+    void addRgbRows(const std::uint8_t* rows, int count, std::ptrdiff_t stride);
 
     // The scaled image, red, green, blue per pixel, top row first, handed
     // over once every source row was added.
@@ -109,14 +112,18 @@ private:
     };
     static std::vector<Share> shares(int from, int to);
     static std::vector<Column> columnsOf(int from, int to);
-    // One opaque row summed per destination column and added, weighed
-    // weight, into the sums of the first open row, and weighed nextWeight
-    // into the second's.
+    // One opaque row, of pixels in the form Form describes, summed per
+    // destination column and added, weighed weight, into the sums of the
+    // first open row, and weighed nextWeight into the second's.
+    template <class Form>
     static void sumRowPortable(const std::uint8_t* row, const Column* columns, int count, std::uint32_t width,
                                std::uint64_t* first, std::uint64_t* second, std::uint32_t weight,
                                std::uint32_t nextWeight);
+    template <class Form>
     static void sumRowWide(const std::uint8_t* row, const Column* columns, int count, std::uint32_t width,
                            std::uint64_t* first, std::uint64_t* second, std::uint32_t weight, std::uint32_t nextWeight);
+    template <class Form>
+    void sumRow(const std::uint8_t* row);
     // Destination rows before row are complete: they move from the sums
     // into the result.
     void completeRowsBefore(int row);
@@ -137,7 +144,7 @@ private:
     std::vector<std::uint8_t> composed_;
     // A source row meets one destination row or two neighbours, so only
     // those two are summed at a time, four sums per pixel (blue, green, red
-    // and one unused, as the pixels come); openRow_ is the one of the two
+    // and one unused, as 32-bit pixels come, whatever form a row has); openRow_ is the one of the two
     // that is firstOpenRow_: a large result costs its pixels, not 32 bytes
     // of them.
     std::vector<std::uint64_t> sums_;

@@ -78,18 +78,24 @@ bool readHeader(Session* session, const InputFile* file) {
     return true;
 }
 
-// Every form as 8-bit blue, green, red, alpha: palettes and grey of fewer
-// bits widened, a transparent colour made alpha, 16 bits rounded to 8,
-// grey made colour, opaque pictures given an opaque alpha.
-bool setBgra(Session* session) {
+// Pictures with no alpha channel and no transparent colour are read as
+// 8-bit red, green, blue rows, which the scaler sums as they come: 8-bit
+// colour untransformed, palettes and grey widened, 16 bits rounded to 8.
+// Every other form as 8-bit blue, green, red, alpha, a transparent colour
+// made alpha and opaque pixels given an opaque one.  The bytes of a pixel
+// as asked.
+int setRowForm(Session* session) {
     png_structp png = session->png;
-    if (setjmp(png_jmpbuf(png))) return false;
+    png_infop info = session->info;
+    if (setjmp(png_jmpbuf(png))) return 0;
+    const bool opaque = !(png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS);
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
+    if (opaque) return 3;
     png_set_bgr(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    return true;
+    return 4;
 }
 
 // Reads the image's rows, or the first pass's alone, strip rows at a time
@@ -97,8 +103,8 @@ bool setBgra(Session* session) {
 // points to (made before, as no C++ object may lie between libpng's jump
 // and its setjmp here), then scaler.  False with the session's message when
 // libpng fails, and once stop is requested.
-bool decodeRows(Session* session, bool firstPassOnly, std::uint8_t* strip, int stripRows, png_bytep* wholeRows,
-                BoxScaler* scaler, const StopFlag& stop) {
+bool decodeRows(Session* session, int bytesPerPixel, bool firstPassOnly, std::uint8_t* strip, int stripRows,
+                png_bytep* wholeRows, BoxScaler* scaler, const StopFlag& stop) {
     png_structp png = session->png;
     png_infop info = session->info;
     if (setjmp(png_jmpbuf(png))) return false;
@@ -108,8 +114,15 @@ bool decodeRows(Session* session, bool firstPassOnly, std::uint8_t* strip, int s
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const png_uint_32 rowWidth = firstPassOnly ? PNG_PASS_COLS(width, 0) : width;
     const png_uint_32 rows = firstPassOnly ? PNG_PASS_ROWS(height, 0) : height;
-    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) png_error(png, "rows of another form than asked for");
-    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(rowWidth) * 4;
+    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * bytesPerPixel)
+        png_error(png, "rows of another form than asked for");
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(rowWidth) * bytesPerPixel;
+    auto addRows = [scaler, bytesPerPixel](const std::uint8_t* rows, int count, std::ptrdiff_t rowStride) {
+        if (bytesPerPixel == 3)
+            scaler->addRgbRows(rows, count, rowStride);
+        else
+            scaler->addRows(rows, count, rowStride);
+    };
     if (wholeRows) {
         // Pass by pass, row by row, as png_read_image goes, so that a stop is seen per strip.
         for (int pass = 0; pass < passes; ++pass)
@@ -117,14 +130,14 @@ bool decodeRows(Session* session, bool firstPassOnly, std::uint8_t* strip, int s
                 if (y % static_cast<png_uint_32>(stripRows) == 0 && stop.requested()) return false;
                 png_read_row(png, wholeRows[y], nullptr);
             }
-        scaler->addRows(wholeRows[0], static_cast<int>(height), stride);
+        addRows(wholeRows[0], static_cast<int>(height), stride);
         return true;
     }
     for (png_uint_32 y = 0; y < rows;) {
         if (stop.requested()) return false;
         const png_uint_32 count = std::min<png_uint_32>(rows - y, static_cast<png_uint_32>(stripRows));
         for (png_uint_32 r = 0; r < count; ++r) png_read_row(png, strip + r * stride, nullptr);
-        scaler->addRows(strip, static_cast<int>(count), stride);
+        addRows(strip, static_cast<int>(count), stride);
         y += count;
     }
     return true;
@@ -144,8 +157,9 @@ public:
 
     std::uint64_t memoryNeeded(Size fitted, int samples) const override {
         const Size stored = size();
-        // A strip of rows, and libpng's own two rows of up to 16 bits a
-        // channel; an interlaced picture read whole, all its rows.
+        // A strip of rows of up to four bytes a pixel, and libpng's own two
+        // rows of up to 16 bits a channel; an interlaced picture read whole,
+        // all its rows.
         std::uint64_t bytes = static_cast<std::uint64_t>(stored.width) * (4 * kStripRows + 16);
         if (interlaced() && !firstPassEnough(fitted, samples))
             bytes += static_cast<std::uint64_t>(stored.width) * static_cast<std::uint64_t>(stored.height) * 4;
@@ -160,17 +174,19 @@ public:
                                                   static_cast<int>(PNG_PASS_ROWS(stored.height, 0))}
                                            : stored;
         BoxScaler scaler(decoded, fitted, background);
+        const int bytesPerPixel = setRowForm(session_.get());
         std::vector<std::uint8_t> strip, whole;
         std::vector<png_bytep> wholeRows;
-        if (interlaced() && !firstPassOnly) {
-            const std::size_t stride = static_cast<std::size_t>(stored.width) * 4;
+        if (bytesPerPixel && interlaced() && !firstPassOnly) {
+            const std::size_t stride = static_cast<std::size_t>(stored.width) * bytesPerPixel;
             whole.resize(stride * static_cast<std::size_t>(stored.height));
             for (int y = 0; y < stored.height; ++y) wholeRows.push_back(&whole[static_cast<std::size_t>(y) * stride]);
         } else {
-            strip.resize(static_cast<std::size_t>(decoded.width) * 4 * kStripRows);
+            strip.resize(static_cast<std::size_t>(decoded.width) * bytesPerPixel * kStripRows);
         }
-        if (!setBgra(session_.get()) || !decodeRows(session_.get(), firstPassOnly, strip.data(), kStripRows,
-                                                    wholeRows.empty() ? nullptr : wholeRows.data(), &scaler, stop)) {
+        if (!bytesPerPixel ||
+            !decodeRows(session_.get(), bytesPerPixel, firstPassOnly, strip.data(), kStripRows,
+                        wholeRows.empty() ? nullptr : wholeRows.data(), &scaler, stop)) {
             if (stop.requested()) return stoppedScaling();
             scaled.reason = failureReason();
             // A cut, a checksum that does not match, data that does not

@@ -192,9 +192,18 @@ std::vector<std::uint8_t> referenceBoxScale(const std::vector<std::uint8_t>& bgr
     return out;
 }
 
+// The same pixels as rows of 24-bit red, green, blue.
+std::vector<std::uint8_t> rgbOf(const std::vector<std::uint8_t>& bgra) {
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(bgra.size() / 4 * 3);
+    for (std::size_t i = 0; i < bgra.size(); i += 4) rgb.insert(rgb.end(), {bgra[i + 2], bgra[i + 1], bgra[i]});
+    return rgb;
+}
+
 // Random sizes and pixels (some rows with transparent ones, some pictures
 // of few levels, so that rounding meets its halves), fed in random strips,
-// summed both ways: the same image as the reference.
+// summed both ways, opaque pictures also as 24-bit rows: the same image as
+// the reference.
 TEST(BoxScaler, EqualsTheAreaAverageWeighedPixelByPixel) {
     std::mt19937 random(20261231);
     for (int round = 0; round < 120; ++round) {
@@ -209,31 +218,45 @@ TEST(BoxScaler, EqualsTheAreaAverageWeighedPixelByPixel) {
             const bool transparentRow = someTransparent && (i / 4 / static_cast<std::size_t>(source.width)) % 3 == 0;
             bgra[i] = alpha && !transparentRow ? 255 : static_cast<std::uint8_t>(random() % levels * (255 / (levels - 1)));
         }
+        const std::vector<std::uint8_t> rgb = someTransparent ? std::vector<std::uint8_t>() : rgbOf(bgra);
         const Rgb background{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()), 170};
         const std::vector<std::uint8_t> expected = referenceBoxScale(bgra, source, destination, background);
-        for (Summing summing : {Summing::Portable, Summing::Wide}) {
-            BoxScaler scaler(source, destination, background, summing);
-            for (int y = 0; y < source.height;) {
-                const int count = std::min(source.height - y, 1 + static_cast<int>(random() % 40));
-                scaler.addRows(&bgra[static_cast<std::size_t>(y) * source.width * 4], count, source.width * 4);
-                y += count;
+        for (Summing summing : {Summing::Portable, Summing::Wide})
+            for (int bytes : {4, 3}) {
+                if (bytes == 3 && someTransparent) continue;
+                BoxScaler scaler(source, destination, background, summing);
+                const std::size_t stride = static_cast<std::size_t>(source.width) * bytes;
+                for (int y = 0; y < source.height;) {
+                    const int count = std::min(source.height - y, 1 + static_cast<int>(random() % 40));
+                    if (bytes == 4)
+                        scaler.addRows(&bgra[y * stride], count, static_cast<std::ptrdiff_t>(stride));
+                    else
+                        scaler.addRgbRows(&rgb[y * stride], count, static_cast<std::ptrdiff_t>(stride));
+                    y += count;
+                }
+                ASSERT_EQ(scaler.result(), expected)
+                    << source.width << " x " << source.height << " into " << destination.width << " x "
+                    << destination.height << (summing == Summing::Wide ? ", wide" : ", portable") << ", "
+                    << bytes * 8 << "-bit rows";
             }
-            ASSERT_EQ(scaler.result(), expected) << source.width << " x " << source.height << " into "
-                                                 << destination.width << " x " << destination.height
-                                                 << (summing == Summing::Wide ? ", wide" : ", portable");
-        }
     }
 }
 
 // A run of whole pixels longer than the wide sums' 16-bit lanes hold at
-// once: 13860 white pixels into 96 columns, 144 and more to a column.
+// once: 13860 white pixels into 96 columns, 144 and more to a column, in
+// both forms of row.
 TEST(BoxScaler, LongRunsOfWhitePixelsStayWhite) {
     const Size source{13860, 3}, destination{96, 1};
-    std::vector<std::uint8_t> bgra(static_cast<std::size_t>(source.width) * source.height * 4, 255);
-    for (Summing summing : {Summing::Portable, Summing::Wide}) {
-        BoxScaler scaler(source, destination, {0, 0, 0}, summing);
-        scaler.addRows(bgra.data(), source.height, source.width * 4);
-        EXPECT_EQ(scaler.result(), std::vector<std::uint8_t>(96 * 3, 255));
+    for (int bytes : {4, 3}) {
+        const std::vector<std::uint8_t> white(static_cast<std::size_t>(source.width) * source.height * bytes, 255);
+        for (Summing summing : {Summing::Portable, Summing::Wide}) {
+            BoxScaler scaler(source, destination, {0, 0, 0}, summing);
+            if (bytes == 4)
+                scaler.addRows(white.data(), source.height, source.width * 4);
+            else
+                scaler.addRgbRows(white.data(), source.height, source.width * 3);
+            EXPECT_EQ(scaler.result(), std::vector<std::uint8_t>(96 * 3, 255)) << bytes * 8 << "-bit rows";
+        }
     }
 }
 
