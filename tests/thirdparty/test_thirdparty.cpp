@@ -1,8 +1,9 @@
 // libjpeg-turbo, libwebp and libpng (on zlib) as this build bundles them:
 // decoding at reduced scale, the same pixels from the same coefficients
 // however a JPEG holds them, the first scan of a progressive JPEG on its
-// own, errors and damaged files handed back to the caller, and
-// libjpeg-turbo's and libpng's SIMD code in use.
+// own, zlib's streams inflated back whole however their matches lie,
+// errors and damaged files handed back to the caller, and libjpeg-turbo's
+// and libpng's SIMD code in use.
 // The pictures hold four flat colours, one in each quarter (see CMakeLists.txt).
 #include <gtest/gtest.h>
 
@@ -397,6 +398,109 @@ TEST(Webp, DamagedFilesAreRefused) {
         WebPFreeDecBuffer(&config.output);
     }
 }
+
+// ---------------------------------------------------------------------------
+// zlib
+// ---------------------------------------------------------------------------
+
+// What a stream is made of: runs of one byte, repeats from 2 to 9 bytes
+// back (around the eight bytes that the copy of a match moves at once),
+// repeats from up to 32 KiB back (from the window, when the output is
+// taken in pieces), literals, or all of them by turns.
+enum class Matches { Runs, Near, Far, Literals, Mixed };
+
+struct InflateCase {
+    Matches matches;
+    int window_bits;        // as deflateInit2 and inflateInit2 take them: raw, zlib or gzip
+    unsigned output_piece;  // the output room given to each call of inflate
+};
+
+std::ostream& operator<<(std::ostream& out, const InflateCase& c) {
+    static const char* const names[] = {"runs", "near", "far", "literals", "mixed"};
+    return out << names[static_cast<int>(c.matches)] << ", window bits " << c.window_bits << ", pieces of "
+               << c.output_piece;
+}
+
+std::vector<unsigned char> made_of(Matches matches, std::size_t size, unsigned seed) {
+    std::vector<unsigned char> data;
+    data.reserve(size);
+    std::uint32_t state = seed;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    while (data.size() < size) {
+        const Matches part = matches == Matches::Mixed ? static_cast<Matches>(next() % 4) : matches;
+        const std::size_t length = std::min<std::size_t>(1 + next() % 600, size - data.size());
+        const std::size_t back = part == Matches::Near ? 2 + next() % 8 : 1 + next() % 32768;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (part == Matches::Runs)
+                data.push_back(i == 0 ? static_cast<unsigned char>(next()) : data.back());
+            else if (part == Matches::Literals || data.size() < back)
+                data.push_back(static_cast<unsigned char>(next()));
+            else
+                data.push_back(data[data.size() - back]);
+        }
+    }
+    return data;
+}
+
+class Inflate : public ::testing::TestWithParam<InflateCase> {};
+
+// Deflated at every level and inflated again in pieces of output: every
+// byte back as it was, through the fast loop's copies from the output and
+// from the window, its window wrapping round where the pieces are smaller.
+TEST_P(Inflate, GivesBackEveryByteOfEveryKindOfMatch) {
+    const InflateCase& c = GetParam();
+    for (int level = 1; level <= 9; level += 4) {
+        const std::vector<unsigned char> data = made_of(c.matches, 300000, 1000u + static_cast<unsigned>(level));
+        z_stream deflating{};
+        ASSERT_EQ(deflateInit2(&deflating, level, Z_DEFLATED, c.window_bits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        std::vector<unsigned char> deflated(deflateBound(&deflating, data.size()));
+        deflating.next_in = const_cast<unsigned char*>(data.data());
+        deflating.avail_in = static_cast<uInt>(data.size());
+        deflating.next_out = deflated.data();
+        deflating.avail_out = static_cast<uInt>(deflated.size());
+        ASSERT_EQ(deflate(&deflating, Z_FINISH), Z_STREAM_END);
+        deflated.resize(deflating.total_out);
+        deflateEnd(&deflating);
+
+        z_stream inflating{};
+        ASSERT_EQ(inflateInit2(&inflating, c.window_bits), Z_OK);
+        inflating.next_in = deflated.data();
+        inflating.avail_in = static_cast<uInt>(deflated.size());
+        // One byte of room beyond the data, so that a stream that would
+        // give more is seen to.
+        std::vector<unsigned char> inflated(data.size() + 1);
+        int result = Z_OK;
+        while (result == Z_OK && inflating.total_out < inflated.size()) {
+            inflating.next_out = inflated.data() + inflating.total_out;
+            inflating.avail_out =
+                static_cast<uInt>(std::min<std::size_t>(c.output_piece, inflated.size() - inflating.total_out));
+            result = inflate(&inflating, Z_NO_FLUSH);
+        }
+        EXPECT_EQ(result, Z_STREAM_END) << "level " << level;
+        EXPECT_EQ(inflating.total_out, data.size()) << "level " << level;
+        inflated.resize(data.size());
+        EXPECT_TRUE(inflated == data) << "level " << level;
+        inflateEnd(&inflating);
+    }
+}
+
+// Pieces of 300 bytes leave the fast loop little room; of 5761, a PNG row
+// of 1920 pixels of three bytes and its filter byte; and the whole.  A
+// window of 512 bytes wraps round often.
+INSTANTIATE_TEST_SUITE_P(Zlib, Inflate, ::testing::Values(
+    InflateCase{Matches::Runs, 15, 5761},
+    InflateCase{Matches::Near, 15, 300},
+    InflateCase{Matches::Near, -15, 1u << 20},
+    InflateCase{Matches::Far, 15, 5761},
+    InflateCase{Matches::Far, 31, 300},
+    InflateCase{Matches::Literals, 15, 5761},
+    InflateCase{Matches::Mixed, 15, 300},
+    InflateCase{Matches::Mixed, 15, 5761},
+    InflateCase{Matches::Mixed, -10, 5761},
+    InflateCase{Matches::Mixed, 31, 1u << 20}));
 
 // ---------------------------------------------------------------------------
 // libpng

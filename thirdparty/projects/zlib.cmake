@@ -4,6 +4,8 @@ thirdparty_project(zlib
     TARGET thirdparty::zlib
     LIBRARIES lib/libz.a
     LICENSES LICENSE
+    # Matches copied eight bytes at a time where they lie far enough back.
+    PATCHES match-copy.patch
     BUILD_TARGET zlibstatic
     INSTALL_COMMAND ${CMAKE_COMMAND} -DFROM=<BINARY_DIR> -DTO=<INSTALL_DIR>/lib/libz.a
                     -P ${CMAKE_CURRENT_LIST_DIR}/zlib-install.cmake
