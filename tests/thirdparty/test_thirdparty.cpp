@@ -502,6 +502,45 @@ INSTANTIATE_TEST_SUITE_P(Zlib, Inflate, ::testing::Values(
     InflateCase{Matches::Mixed, -10, 5761},
     InflateCase{Matches::Mixed, 31, 1u << 20}));
 
+// The checksum by its definition, a byte at a time: the sum of the bytes
+// and the sum of those sums, each modulo 65521, both starting from start.
+unsigned long adler32_by_definition(unsigned long start, const unsigned char* bytes, std::size_t size) {
+    unsigned long sum = start & 0xFFFF, sums = start >> 16;
+    for (std::size_t i = 0; i < size; ++i) {
+        sum = (sum + bytes[i]) % 65521;
+        sums = (sums + sum) % 65521;
+    }
+    return sum | sums << 16;
+}
+
+// Over every length up to a few pieces and around the longest run that is
+// summed before the sums are reduced (5552 bytes), in one call and in
+// pieces of any length, from sums near the top of their range, over noise
+// and over bytes of 255 (the largest sums): the checksum of its definition.
+TEST(Zlib, Adler32IsTheChecksumOfItsDefinition) {
+    std::vector<unsigned char> noise = made_of(Matches::Literals, 40000, 7), full(40000, 0xFF);
+    for (const std::vector<unsigned char>* data : {&noise, &full}) {
+        const char* name = data == &noise ? "noise" : "bytes of 255";
+        for (unsigned long start : {1ul, 0xFFF0FFF0ul, 0x0001FFF0ul, 0xFFF00001ul}) {
+            for (std::size_t size = 0; size < 600; ++size)
+                ASSERT_EQ(adler32(start, data->data(), static_cast<uInt>(size)),
+                          adler32_by_definition(start, data->data(), size))
+                    << name << ", " << size << " bytes from " << std::hex << start;
+            for (std::size_t size = 5530; size < 5580; ++size)
+                ASSERT_EQ(adler32(start, data->data(), static_cast<uInt>(size)),
+                          adler32_by_definition(start, data->data(), size))
+                    << name << ", " << size << " bytes from " << std::hex << start;
+        }
+        unsigned long pieces = 1, expected = 1;
+        for (std::size_t at = 0, size = 1; at < data->size(); at += size, size = size * 7 % 9001 + 1) {
+            size = std::min(size, data->size() - at);
+            pieces = adler32(pieces, data->data() + at, static_cast<uInt>(size));
+            expected = adler32_by_definition(expected, data->data() + at, size);
+            ASSERT_EQ(pieces, expected) << name << ", up to byte " << at + size;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // libpng
 // ---------------------------------------------------------------------------

@@ -4,8 +4,9 @@ thirdparty_project(zlib
     TARGET thirdparty::zlib
     LIBRARIES lib/libz.a
     LICENSES LICENSE
-    # Matches copied eight bytes at a time where they lie far enough back.
-    PATCHES match-copy.patch
+    # Matches copied eight bytes at a time where they lie far enough back,
+    # and the Adler-32 of what is inflated summed 16 bytes a step in SSE2.
+    PATCHES match-copy.patch adler32-sse2.patch
     BUILD_TARGET zlibstatic
     INSTALL_COMMAND ${CMAKE_COMMAND} -DFROM=<BINARY_DIR> -DTO=<INSTALL_DIR>/lib/libz.a
                     -P ${CMAKE_CURRENT_LIST_DIR}/zlib-install.cmake
