@@ -230,28 +230,28 @@ GLIM_SSE2 inline __m128i runSum<Bgra32>(const std::uint8_t* pixel, int count) {
 template <>
 GLIM_SSE2 inline __m128i runSum<Rgb24>(const std::uint8_t* pixel, int count) {
     const __m128i zero = _mm_setzero_si128();
-    std::uint32_t red = 0, green = 0, blue = 0;
+    __m128i redGreenBlue = zero;
     while (count >= 4) {
-        // Four pixels, 12 bytes, a step: eight and four loaded, which read
-        // nothing past the run.  Each 16-bit lane sums one byte of the
-        // twelve, up to 128 steps, and byte i is channel i mod 3.
+        // Four pixels, 12 bytes, a step: bytes 0 to 7 and 4 to 11 loaded,
+        // which read nothing past the run, the second moved down two lanes,
+        // so that pixels 2 and 3 fall on the lanes of pixels 0 and 1: the
+        // first six 16-bit lanes take two levels a step, up to 128 steps.
         int steps = std::min(count / 4, 128);
         count -= steps * 4;
-        __m128i low = zero, high = zero;
+        __m128i narrow = zero;
         for (; steps > 0; --steps, pixel += 12) {
-            std::int32_t last;
-            std::memcpy(&last, pixel + 8, sizeof last);
-            low = _mm_add_epi16(low, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)), zero));
-            high = _mm_add_epi16(high, _mm_unpacklo_epi8(_mm_cvtsi32_si128(last), zero));
+            const __m128i front = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)), zero);
+            const __m128i back =
+                _mm_srli_si128(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel + 4)), zero), 4);
+            narrow = _mm_add_epi16(narrow, _mm_add_epi16(front, back));
         }
-        alignas(16) std::uint16_t lanes[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), low);
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 8), high);
-        red += static_cast<std::uint32_t>(lanes[0]) + lanes[3] + lanes[6] + lanes[9];
-        green += static_cast<std::uint32_t>(lanes[1]) + lanes[4] + lanes[7] + lanes[10];
-        blue += static_cast<std::uint32_t>(lanes[2]) + lanes[5] + lanes[8] + lanes[11];
+        // Pixel 1's lanes moved onto pixel 0's, both widened before they
+        // are added: red, green, blue in lanes 0 to 2.
+        const __m128i odd = _mm_srli_si128(narrow, 6);
+        redGreenBlue = _mm_add_epi32(redGreenBlue, _mm_add_epi32(_mm_unpacklo_epi16(narrow, zero),
+                                                                 _mm_unpacklo_epi16(odd, zero)));
     }
-    __m128i sum = _mm_setr_epi32(static_cast<int>(blue), static_cast<int>(green), static_cast<int>(red), 0);
+    __m128i sum = _mm_shuffle_epi32(redGreenBlue, _MM_SHUFFLE(3, 0, 1, 2));
     for (; count > 0; --count, pixel += 3) sum = _mm_add_epi32(sum, pixelAt<Rgb24>(pixel));
     return sum;
 }

@@ -242,20 +242,24 @@ TEST(BoxScaler, EqualsTheAreaAverageWeighedPixelByPixel) {
     }
 }
 
-// A run of whole pixels longer than the wide sums' 16-bit lanes hold at
-// once: 13860 white pixels into 96 columns, 144 and more to a column, in
-// both forms of row.
+// Runs of whole pixels longer than the wide sums' 16-bit lanes hold at
+// once (512 pixels): 13860 white pixels into 96 columns, 144 and more to
+// a column, and into 12, 1155 to a column, in both forms of row.
 TEST(BoxScaler, LongRunsOfWhitePixelsStayWhite) {
-    const Size source{13860, 3}, destination{96, 1};
-    for (int bytes : {4, 3}) {
-        const std::vector<std::uint8_t> white(static_cast<std::size_t>(source.width) * source.height * bytes, 255);
-        for (Summing summing : {Summing::Portable, Summing::Wide}) {
-            BoxScaler scaler(source, destination, {0, 0, 0}, summing);
-            if (bytes == 4)
-                scaler.addRows(white.data(), source.height, source.width * 4);
-            else
-                scaler.addRgbRows(white.data(), source.height, source.width * 3);
-            EXPECT_EQ(scaler.result(), std::vector<std::uint8_t>(96 * 3, 255)) << bytes * 8 << "-bit rows";
+    for (int columns : {96, 12}) {
+        const Size source{13860, 3}, destination{columns, 1};
+        for (int bytes : {4, 3}) {
+            const std::vector<std::uint8_t> white(static_cast<std::size_t>(source.width) * source.height * bytes, 255);
+            for (Summing summing : {Summing::Portable, Summing::Wide}) {
+                BoxScaler scaler(source, destination, {0, 0, 0}, summing);
+                if (bytes == 4)
+                    scaler.addRows(white.data(), source.height, source.width * 4);
+                else
+                    scaler.addRgbRows(white.data(), source.height, source.width * 3);
+                EXPECT_EQ(scaler.result(), std::vector<std::uint8_t>(static_cast<std::size_t>(columns) * 3, 255))
+                    << columns << " columns, " << bytes * 8 << "-bit rows"
+                    << (summing == Summing::Wide ? ", wide" : ", portable");
+            }
         }
     }
 }
