@@ -229,7 +229,7 @@ int commandMake(const Arguments& args) {
     imaging::Palette palette;
     if (!loadPalette(palette)) return kFailed;
 
-    const imaging::Formats formats = imaging::readableFormats(imaging::Wic());
+    const imaging::Formats formats = imaging::readableFormats();
     Work work;
     const WalkCounts walked =
         walkFolders(options.folders, options.walk, [&](ListedFolder& folder) { gather(folder, formats, options, work); });

@@ -267,7 +267,7 @@ int commandSheet(const Arguments& args) {
     SheetOptions options;
     if (!parseSheetOptions(args, options)) return kFailed;
     const OutputOptions& o = options.output;
-    const imaging::Formats formats = imaging::readableFormats(imaging::Wic());
+    const imaging::Formats formats = imaging::readableFormats();
     hosts::Library library(64);
 
     std::vector<FolderSheet> sheets;

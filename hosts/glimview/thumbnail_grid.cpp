@@ -700,7 +700,7 @@ BOOL onCreate(HWND window, LPCREATESTRUCT create) {
     for (WORD type = GLIM_FLOPPYDRIVE; type <= GLIM_ENCRYPTED; ++type) GLIMGetStockThumbnail(&s->stock[type], type);
     s->waiting = s->stock[GLIM_NOTHUMBNAIL];
     std::memset(s->waiting.bitmap, imaging::kBackgroundIndex, sizeof s->waiting.bitmap);
-    s->formats = imaging::readableFormats(imaging::Wic());
+    s->formats = imaging::readableFormats();
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))

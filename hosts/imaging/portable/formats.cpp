@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include "rules.h"
+
 namespace imaging {
 
 std::string upperCasedAscii(std::string text) {
@@ -78,9 +80,20 @@ Formats::Formats(const std::vector<std::string>& extensions) {
     for (const std::string& extension : extensions) extensions_.insert(upperCasedAscii(extension));
 }
 
+Formats::Formats(const std::vector<std::string>& known, std::function<std::vector<std::string>()> listSystem)
+    : Formats(known) {
+    listSystem_ = std::move(listSystem);
+}
+
 bool Formats::decodes(const std::string& name) const {
     const std::string extension = extensionOf(name);
-    return !extension.empty() && extensions_.count(extension) != 0;
+    if (extension.empty()) return false;
+    if (extensions_.count(extension) != 0) return true;
+    if (!listSystem_ || isThumbnailName(name)) return false;
+    const std::function<std::vector<std::string>()> listSystem = std::move(listSystem_);
+    listSystem_ = nullptr;
+    for (const std::string& listed : listSystem()) extensions_.insert(upperCasedAscii(listed));
+    return extensions_.count(extension) != 0;
 }
 
 const char* Formats::undecodableKind(const std::string& name) const {

@@ -4,6 +4,7 @@
 #ifndef GLIM_HOSTS_FORMATS_H
 #define GLIM_HOSTS_FORMATS_H
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,14 @@ class Formats {
 public:
     // Every extension that some decoder takes, in any case, with its dot.
     explicit Formats(const std::vector<std::string>& extensions);
+    // The extensions known at once (the bundled decoders'), and those that
+    // listSystem gives (the system's codecs'), asked for once: the first
+    // time a name has an extension that is neither known nor a thumbnail
+    // file's.  Listing the system's codecs takes a run longer than
+    // thumbnails of a few dozen pictures take to make, and a folder of
+    // common pictures and their thumbnails needs no list.  Being asked
+    // changes the object: one thread at a time.
+    Formats(const std::vector<std::string>& known, std::function<std::vector<std::string>()> listSystem);
 
     // The file's extension is one that a decoder here takes.
     bool decodes(const std::string& name) const;
@@ -56,7 +65,8 @@ public:
     const char* undecodableKind(const std::string& name) const;
 
 private:
-    std::set<std::string> extensions_;
+    mutable std::set<std::string> extensions_;
+    mutable std::function<std::vector<std::string>()> listSystem_;   // empty once asked
 };
 
 }  // namespace imaging

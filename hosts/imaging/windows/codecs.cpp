@@ -1,51 +1,56 @@
 #include "codecs.h"
 
+#include <windows.h>
+
+#include "handles.h"
 #include "wide.h"
 
 namespace imaging {
 
 namespace {
 
-// A string that the component returns through a counted buffer: asked for
-// its length first, then for its characters.
-template <typename Getter>
-std::string componentString(Getter get) {
-    UINT length = 0;
-    if (FAILED(get(0u, static_cast<WCHAR*>(nullptr), &length)) || length == 0) return std::string();
-    std::wstring wide(length, L'\0');
-    if (FAILED(get(length, &wide[0], &length))) return std::string();
-    return hosts::utf8(wide.c_str(), wcsnlen(wide.c_str(), wide.size()));
+// A registry key opened here, closed when let go.
+struct RegistryKeyTraits : glim::NullMeansNone<HKEY> {
+    static void release(HKEY key) { RegCloseKey(key); }
+};
+using RegistryKey = hosts::Holder<RegistryKeyTraits>;
+
+// Where the component finds its decoders: one key per decoder's class
+// under the category of decoders, each class naming the extensions it
+// reads in its FileExtensions value.
+constexpr wchar_t kDecoderInstances[] = L"CLSID\\{7ED96837-96F0-4812-B211-F13C24117ED3}\\Instance";
+
+std::string registryText(HKEY root, const std::wstring& key, const wchar_t* value) {
+    DWORD bytes = 0;
+    if (RegGetValueW(root, key.c_str(), value, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) != ERROR_SUCCESS || bytes == 0)
+        return std::string();
+    std::wstring text(bytes / sizeof(wchar_t), L'\0');
+    if (RegGetValueW(root, key.c_str(), value, RRF_RT_REG_SZ, nullptr, &text[0], &bytes) != ERROR_SUCCESS)
+        return std::string();
+    return hosts::utf8(text.c_str(), wcsnlen(text.c_str(), text.size()));
 }
 
 }  // namespace
 
-std::vector<Codec> installedDecoders(const Wic& wic) {
-    std::vector<Codec> codecs;
-    if (!wic.factory()) return codecs;
-    hosts::Com<IEnumUnknown> components;
-    if (FAILED(wic.factory()->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put())))
-        return codecs;
-    for (;;) {
-        hosts::Com<IUnknown> component;
-        ULONG fetched = 0;
-        if (components->Next(1, component.put(), &fetched) != S_OK || fetched != 1) break;
-        hosts::Com<IWICBitmapCodecInfo> info;
-        if (FAILED(component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put())))) continue;
-        Codec codec;
-        codec.name = componentString(
-            [&](UINT size, WCHAR* text, UINT* length) { return info->GetFriendlyName(size, text, length); });
-        codec.extensions = splitExtensions(componentString(
-            [&](UINT size, WCHAR* text, UINT* length) { return info->GetFileExtensions(size, text, length); }));
-        codecs.push_back(codec);
+std::vector<std::string> installedDecoderExtensions() {
+    std::vector<std::string> extensions;
+    RegistryKey instances;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, kDecoderInstances, 0, KEY_ENUMERATE_SUB_KEYS, instances.put()) !=
+        ERROR_SUCCESS)
+        return extensions;
+    for (DWORD index = 0;; ++index) {
+        wchar_t decoder[64];
+        DWORD length = sizeof decoder / sizeof decoder[0];
+        const LSTATUS status = RegEnumKeyExW(instances.get(), index, decoder, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_MORE_DATA) continue;   // no class name is this long
+        if (status != ERROR_SUCCESS) break;
+        for (std::string& extension :
+             splitExtensions(registryText(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + decoder, L"FileExtensions")))
+            extensions.push_back(std::move(extension));
     }
-    return codecs;
+    return extensions;
 }
 
-Formats readableFormats(const Wic& wic) {
-    std::vector<std::string> extensions = bundledExtensions();
-    for (const Codec& codec : installedDecoders(wic))
-        extensions.insert(extensions.end(), codec.extensions.begin(), codec.extensions.end());
-    return Formats(extensions);
-}
+Formats readableFormats() { return Formats(bundledExtensions(), installedDecoderExtensions); }
 
 }  // namespace imaging

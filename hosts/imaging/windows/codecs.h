@@ -7,21 +7,21 @@
 #include <vector>
 
 #include "formats.h"
-#include "wic.h"
 
 namespace imaging {
 
-struct Codec {
-    std::string name;                      // the codec's own name, UTF-8
-    std::vector<std::string> extensions;   // upper case, with the dot
-};
+// The extensions of every decoder installed for the system's imaging
+// component, upper case with the dot, read from where the component finds
+// its decoders: their registration.  Asking the component itself to
+// enumerate them reads every decoder's patterns too, and loads the
+// component with its helpers, some ten times the registry reads (a
+// noticeable part of a run under Wine).  None when nothing is registered.
+std::vector<std::string> installedDecoderExtensions();
 
-// Every decoder the component enumerates; none when it cannot be used.
-std::vector<Codec> installedDecoders(const Wic& wic);
-
-// What the hosts read here: the installed decoders' extensions and those of
-// the decoders built into the hosts.
-Formats readableFormats(const Wic& wic);
+// What the hosts read here: the extensions of the decoders built into the
+// hosts, and the installed decoders', listed when a name first needs them
+// (see Formats).
+Formats readableFormats();
 
 }  // namespace imaging
 

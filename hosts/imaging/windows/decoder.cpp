@@ -202,7 +202,8 @@ Fitted Decoder::decode(const std::string& path, Size box, int samples, Rgb backg
         const std::uint64_t needed = componentMemory(facts, file.size()) + resultMemory(fitInto(facts.size, box));
         MemoryBudget::Claim claim(budget_, needed, stop);
         if (!claim.granted()) return stopped();
-        Opened opened = openThroughWic(wic_, path);
+        if (!wic_) wic_.emplace();
+        Opened opened = openThroughWic(*wic_, path);
         if (!opened.source) {
             out.reason = bundledReason.empty() ? opened.reason : bundledReason;
             return out;

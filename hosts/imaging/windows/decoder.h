@@ -4,6 +4,7 @@
 #define GLIM_HOSTS_DECODER_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,9 @@ private:
                   const StopFlag& stop);
 
     MemoryBudget& budget_;
-    Wic wic_;
+    // Started for the first picture that the component decodes: a thread
+    // that meets none joins no COM apartment and loads no codec.
+    std::optional<Wic> wic_;
     // The JPEG decoder's large buffers for the picture it decodes: those of
     // an earlier picture that the budget kept, and new ones.
     BlockArena jpegBuffers_;

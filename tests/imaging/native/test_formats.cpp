@@ -70,6 +70,29 @@ TEST(Formats, NoDecoderMeansEveryPictureIsNamedAndNoneDecoded) {
     }
 }
 
+// The system's codecs are listed once, and only for a name that neither
+// the known extensions nor the thumbnail files' decide.
+TEST(Formats, TheSystemsCodecsAreListedOnceAndOnlyWhenANameNeedsThem) {
+    int listings = 0;
+    const Formats formats({".JPG", ".PNG"}, [&] {
+        ++listings;
+        return std::vector<std::string>{".dds", ".BMP"};
+    });
+    struct Case {
+        const char* name;
+        bool decodes;
+        int listingsAfter;
+    } cases[] = {{"a.jpg", true, 0},  {"B.PNG", true, 0},     {"a.GLM", false, 0}, {"b.glm", false, 0},
+                 {"README", false, 0}, {"x.dds", true, 1},     {"y.bmp", true, 1},  {"notes.txt", false, 1},
+                 {"z.gif", false, 1}, {"c.jpg", true, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(formats.decodes(c.name), c.decodes) << c.name;
+        EXPECT_EQ(listings, c.listingsAfter) << c.name;
+    }
+    EXPECT_STREQ(formats.undecodableKind("z.gif"), "GIF");
+    EXPECT_EQ(listings, 1);
+}
+
 TEST(Formats, TheBundledDecodersTakeTheirFormatsByTheirExtensions) {
     struct Case {
         const char* name;

@@ -14,18 +14,23 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "budget.h"
+#include "codecs.h"
 #include "cases/squares.h"
 #include "decoder.h"
 #include "dng.h"
 #include "file.h"
 #include "jpeg.h"
 #include "files.h"
+#include "handles.h"
 #include "imaging.h"
 #include "pictures.h"
+#include "wic.h"
+#include "wide.h"
 
 using namespace imaging;
 
@@ -949,6 +954,34 @@ TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
     EXPECT_EQ(huge.original.height, 20000);
     EXPECT_TRUE(closeTo(blockAverage(huge, 0, 0, 96, 96), {0, 0, 0}, 0));
     EXPECT_EQ(tiny.claimed(), 0u);
+}
+
+// The decoders' extensions read from their registration are those that the
+// component's own enumeration of its decoders gives.
+TEST(Codecs, TheRegisteredDecodersAreTheOnesTheComponentEnumerates) {
+    std::set<std::string> enumerated;
+    const Wic wic;
+    ASSERT_NE(wic.factory(), nullptr) << wic.failure();
+    hosts::Com<IEnumUnknown> components;
+    ASSERT_HRESULT_SUCCEEDED(
+        wic.factory()->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put()));
+    for (;;) {
+        hosts::Com<IUnknown> component;
+        ULONG fetched = 0;
+        if (components->Next(1, component.put(), &fetched) != S_OK || fetched != 1) break;
+        hosts::Com<IWICBitmapCodecInfo> info;
+        ASSERT_HRESULT_SUCCEEDED(
+            component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put())));
+        WCHAR list[512] = L"";
+        UINT length = 0;
+        ASSERT_HRESULT_SUCCEEDED(info->GetFileExtensions(512, list, &length));
+        for (const std::string& extension : splitExtensions(hosts::utf8(list, wcslen(list))))
+            enumerated.insert(extension);
+    }
+    const std::vector<std::string> listed = installedDecoderExtensions();
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), enumerated);
+    for (const char* extension : {".BMP", ".GIF", ".ICO", ".TIFF", ".DDS"})
+        EXPECT_EQ(enumerated.count(extension), 1u) << extension;
 }
 
 }  // namespace
