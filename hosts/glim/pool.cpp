@@ -62,8 +62,12 @@ Outcome RenderPool::next() {
     ready_.wait(lock, [this] { return !done_.empty(); });
     Outcome outcome = std::move(done_.front());
     done_.pop_front();
+    // Only a worker held back by the pictures waiting here may take one
+    // now; one that found no picture left sleeps on (waking it is a round
+    // trip to Wine's server each time).
+    const bool mayTake = turns_.mayTake(done_.size());
     lock.unlock();
-    wanted_.notify_one();
+    if (mayTake) wanted_.notify_one();
     return outcome;
 }
 

@@ -21,6 +21,19 @@ void setText(char (&field)[GLIM_TEXTSIZE], const std::string& text) {
     std::memcpy(field, text.data(), keep);
 }
 
+FILETIME fileTime(std::uint64_t ticks) { return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}; }
+
+Result<void> setWriteTime(HANDLE file, const FILETIME& written) {
+    if (!SetFileTime(file, nullptr, nullptr, &written)) return Failure{errorText(HRESULT_FROM_WIN32(GetLastError()))};
+    return {};
+}
+
+Result<void> datedOrWhyNot(const Result<void>& dated) {
+    if (!dated) return Failure{"written, but it cannot be given its picture's date (" + dated.reason() +
+                               "), so it will be made again"};
+    return {};
+}
+
 }  // namespace
 
 UpdateSession::UpdateSession(HDC dc) {
@@ -39,9 +52,8 @@ THUMBNAIL thumbnailRecord(const std::string& name, const imaging::Rendered& rend
 Result<void> setWriteTime(const std::string& path, const FILETIME& written) {
     KernelHandle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file || !SetFileTime(file.get(), nullptr, nullptr, &written))
-        return Failure{errorText(HRESULT_FROM_WIN32(GetLastError()))};
-    return {};
+    if (!file) return Failure{errorText(HRESULT_FROM_WIN32(GetLastError()))};
+    return setWriteTime(file.get(), written);
 }
 
 Result<void> writeThumbnailFile(THUMBNAIL& record, const std::string& path) {
@@ -55,11 +67,7 @@ Result<void> writeThumbnailFile(THUMBNAIL& record, const std::string& path) {
 }
 
 Result<void> dateThumbnail(const std::string& path, std::uint64_t pictureWritten) {
-    const FILETIME written{static_cast<DWORD>(pictureWritten), static_cast<DWORD>(pictureWritten >> 32)};
-    const Result<void> dated = setWriteTime(path, written);
-    if (!dated) return Failure{"written, but it cannot be given its picture's date (" + dated.reason() +
-                               "), so it will be made again"};
-    return {};
+    return datedOrWhyNot(setWriteTime(path, fileTime(pictureWritten)));
 }
 
 Result<void> writeThumbnail(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten) {
@@ -72,37 +80,49 @@ NewThumbnailFiles::NewThumbnailFiles()
     : unixName_(reinterpret_cast<UnixName>(
           reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")))) {}
 
+// A new file is dated through the handle that created it: one open of the
+// file fewer, for each thumbnail of a folder's first run.
 Result<void> NewThumbnailFiles::write(THUMBNAIL& record, const std::string& path, std::uint64_t pictureWritten,
                                       IfThere ifThere) {
-    const Result<void> written = writeUndated(record, path, ifThere);
+    KernelHandle created;
+    const Result<void> written = writeInto(record, path, ifThere, created);
     if (!written) return written;
-    return dateThumbnail(path, pictureWritten);
+    if (!created) return dateThumbnail(path, pictureWritten);
+    return datedOrWhyNot(setWriteTime(created.get(), fileTime(pictureWritten)));
 }
 
 Result<void> NewThumbnailFiles::writeUndated(THUMBNAIL& record, const std::string& path, IfThere ifThere) {
-    const DWORD error = create(path);
+    KernelHandle created;
+    return writeInto(record, path, ifThere, created);
+}
+
+Result<void> NewThumbnailFiles::writeInto(THUMBNAIL& record, const std::string& path, IfThere ifThere,
+                                          KernelHandle& created) {
+    const DWORD error = create(path, created);
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
         if (ifThere == IfThere::LeftAlone) return Failure{"appeared since its folder was listed; left alone"};
         return writeThumbnailFile(record, path);
     }
     if (error != ERROR_SUCCESS) return Failure{"cannot be written: " + errorText(HRESULT_FROM_WIN32(error))};
     const Result<void> written = writeThumbnailFile(record, path);
+    if (written) return written;
+    created.reset();
     WIN32_FILE_ATTRIBUTE_DATA left;
-    if (!written && GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &left) && left.nFileSizeHigh == 0 &&
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &left) && left.nFileSizeHigh == 0 &&
         left.nFileSizeLow == 0)
         DeleteFileA(path.c_str());
     return written;
 }
 
-DWORD NewThumbnailFiles::create(const std::string& path) {
+DWORD NewThumbnailFiles::create(const std::string& path, KernelHandle& file) {
     std::wstring created = wide(path);
     const std::size_t separator = path.find_last_of("\\/");
     if (unixName_ && separator != std::string::npos) {
         const std::wstring& folder = unixFolder(path.substr(0, separator));
         if (!folder.empty()) created = folder + L"/" + wide(path.substr(separator + 1));
     }
-    const KernelHandle file(
-        CreateFileW(created.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    file.reset(CreateFileW(created.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file ? ERROR_SUCCESS : GetLastError();
 }
 

@@ -11,6 +11,7 @@
 
 #include "decoder.h"
 #include "glim32.h"
+#include "handles.h"
 #include "result.h"
 
 namespace hosts {
@@ -85,8 +86,13 @@ public:
 private:
     using UnixName = char*(CDECL*)(LPCWSTR);
 
-    // ERROR_SUCCESS once the empty file is there, else why not.
-    DWORD create(const std::string& path);
+    // Writes the record into the empty file created under exactly its
+    // name, which stays open in created; or over a file of that name that
+    // appeared meanwhile, as ifThere says, created left empty.
+    Result<void> writeInto(THUMBNAIL& record, const std::string& path, IfThere ifThere, KernelHandle& created);
+    // ERROR_SUCCESS once the empty file is there, open in file, else why
+    // not.  Open to others, so that the library can write it meanwhile.
+    DWORD create(const std::string& path, KernelHandle& file);
     // The folder as Wine's \\?\unix\ path, or empty when Wine gives none.
     const std::wstring& unixFolder(const std::string& folder);
 
