@@ -22,7 +22,8 @@ const CommandHelp kCommands[] = {
      "      read is read again.  Only the folders named, unless --recursive (-r):\n"
      "      then every folder below them too, each once (a link back into the tree is\n"
      "      not followed again), hidden and system folders only with --all.  All the\n"
-     "      pictures share one pool of N worker threads (default: one per processor).\n"
+     "      pictures share one pool of N worker threads (default: one per processor,\n"
+     "      one fewer from 5 processors up: that one writes the thumbnails).\n"
      "      On a console a progress line, then a summary.\n"},
     {"sheet",
      "  glim sheet DIR -o FILE.png [--replace]\n"

@@ -24,9 +24,18 @@ namespace glimcommand {
 
 namespace {
 
+// One worker per processor; from five processors up, one fewer: the
+// thread that writes the thumbnails (and, under Wine, the server that
+// every file call goes through) would otherwise wait behind the workers
+// for a processor, and the workers for it.
+unsigned defaultWorkers() {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    return processors > 4 ? processors - 1 : processors;
+}
+
 struct MakeOptions {
     bool force = false;
-    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = defaultWorkers();
     WalkOptions walk;
     std::vector<std::string> folders;
 };
