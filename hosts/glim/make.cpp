@@ -101,8 +101,8 @@ struct Work {
 };
 
 // Why the picture gets no thumbnail before it is decoded, or the empty
-// string; the record existing of its thumbnail file is read when it is to
-// be written over, so that only a thumbnail is.
+// string.  (Whether its thumbnail file holds a thumbnail is read only
+// when it is to be written over: see writeIfUnchanged.)
 std::string reasonToSkip(const hosts::Picture& p, bool& upToDate, bool force) {
     upToDate = false;
     if (!p.problem.empty()) return p.problem;
@@ -112,15 +112,16 @@ std::string reasonToSkip(const hosts::Picture& p, bool& upToDate, bool force) {
     if (!p.listedThumbnail) return std::string();
     const hosts::Entry& existing = *p.listedThumbnail;
     if (existing.folder()) return p.thumbnail + " is a folder, not a thumbnail file; left alone";
-    if (!imaging::thumbnailWanted(force, true, existing.written, p.entry.written)) {
-        upToDate = true;
-        return std::string();
-    }
-    // An empty file is what a write cut short leaves: nothing to lose.
-    THUMBNAIL record;
-    if (existing.size != 0 && !GLIMReadThumbnail(&record, p.thumbnail.c_str()))
-        return p.thumbnail + " is not a thumbnail file; left alone";
+    upToDate = !imaging::thumbnailWanted(force, true, existing.written, p.entry.written);
     return std::string();
+}
+
+// The listed thumbnail file of the picture, which is to be written over,
+// holds a thumbnail: only a thumbnail is written over.  An empty file is
+// what a write cut short leaves: nothing to lose.
+bool holdsThumbnailOrNothing(const hosts::Picture& p) {
+    THUMBNAIL record;
+    return p.listedThumbnail->size == 0 || GLIMReadThumbnail(&record, p.thumbnail.c_str());
 }
 
 void gather(ListedFolder& folder, const imaging::Formats& formats, const MakeOptions& options, Work& work) {
@@ -198,7 +199,10 @@ enum class Written { Done, Skipped, Again };
 // Writes the thumbnail of the task's picture as decoded, if the file
 // decoded was the one listed and is still there, dated with its stamp;
 // Again when the picture changed meanwhile and is to be decoded once more
-// as it is now (three times at most).  Names what went wrong.
+// as it is now (three times at most).  Names what went wrong.  A listed
+// thumbnail file is read here, just before it is written over, not when
+// the folder is gathered: read one after the other there, the files of a
+// folder kept every worker waiting.
 Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, hosts::NewThumbnailFiles& files,
                          RefusedWrites& refused) {
     const hosts::Picture& p = task.picture;
@@ -216,6 +220,10 @@ Written writeIfUnchanged(Task& task, const imaging::Rendered& rendered, hosts::N
         if (task.decodings < 3) return Written::Again;
         complain(p.entry.path + ": skipped, it changed each of the 3 times it was read; the next glim make makes "
                                 "its thumbnail");
+        return Written::Skipped;
+    }
+    if (p.listedThumbnail && !holdsThumbnailOrNothing(p)) {
+        complain(p.entry.path + ": skipped, " + p.thumbnail + " is not a thumbnail file; left alone");
         return Written::Skipped;
     }
     THUMBNAIL record = hosts::thumbnailRecord(p.entry.name, rendered);
