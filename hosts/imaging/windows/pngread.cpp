@@ -98,11 +98,12 @@ int setRowForm(Session* session) {
     return 4;
 }
 
-// Reads the image's rows, or the first pass's alone, strip rows at a time
-// into scaler; the whole interlaced picture into the rows that wholeRows
-// points to (made before, as no C++ object may lie between libpng's jump
-// and its setjmp here), then scaler.  False with the session's message when
-// libpng fails, and once stop is requested.
+// Reads the image's rows, or the first pass's alone, into strip (stripRows
+// rows of the whole width) and on into scaler, a strip at a time; the whole
+// interlaced picture into the rows that wholeRows points to (made before,
+// as no C++ object may lie between libpng's jump and its setjmp here), then
+// scaler.  False with the session's message when libpng fails, and once
+// stop is requested.
 bool decodeRows(Session* session, int bytesPerPixel, bool firstPassOnly, std::uint8_t* strip, int stripRows,
                 png_bytep* wholeRows, BoxScaler* scaler, const StopFlag& stop) {
     png_structp png = session->png;
@@ -112,11 +113,13 @@ bool decodeRows(Session* session, int bytesPerPixel, bool firstPassOnly, std::ui
     const int passes = interlaced && !firstPassOnly ? png_set_interlace_handling(png) : 1;
     png_read_update_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    const png_uint_32 rowWidth = firstPassOnly ? PNG_PASS_COLS(width, 0) : width;
     const png_uint_32 rows = firstPassOnly ? PNG_PASS_ROWS(height, 0) : height;
     if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * bytesPerPixel)
         png_error(png, "rows of another form than asked for");
-    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(rowWidth) * bytesPerPixel;
+    // libpng writes the whole width's bytes into every row, a pass's row
+    // too (its pixels first, the rest of no use): the strip's rows are that
+    // long, and the scaler takes the pass's pixels from each.
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(width) * bytesPerPixel;
     auto addRows = [scaler, bytesPerPixel](const std::uint8_t* rows, int count, std::ptrdiff_t rowStride) {
         if (bytesPerPixel == 3)
             scaler->addRgbRows(rows, count, rowStride);
@@ -182,7 +185,7 @@ public:
             whole.resize(stride * static_cast<std::size_t>(stored.height));
             for (int y = 0; y < stored.height; ++y) wholeRows.push_back(&whole[static_cast<std::size_t>(y) * stride]);
         } else {
-            strip.resize(static_cast<std::size_t>(decoded.width) * bytesPerPixel * kStripRows);
+            strip.resize(static_cast<std::size_t>(stored.width) * bytesPerPixel * kStripRows);
         }
         if (!bytesPerPixel ||
             !decodeRows(session_.get(), bytesPerPixel, firstPassOnly, strip.data(), kStripRows,

@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -342,6 +344,16 @@ INSTANTIATE_TEST_SUITE_P(Decoder, Forms, ::testing::Values(
     FormCase{"clouds-png-16.png", "clouds-png-16-reference.png", false},
     FormCase{"clouds-png-interlaced.png", "clouds-png-interlaced-reference.png", false},
     FormCase{"clouds-png-large-interlaced.png", "clouds-png-large-interlaced-reference.png", true}));
+
+// libpng writes a whole row's bytes into every row it is given, however
+// narrow the pass it reads: a picture read from its first pass alone leaves
+// the C runtime's heap whole, writing nothing beyond the rows it was given.
+TEST_F(DecoderTest, AnInterlacedPngReadFromItsFirstPassWritesNothingBeyondItsRows) {
+    const Rendered r = render("clouds-png-large-interlaced.png");
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_TRUE(r.scaledDecoding);
+    EXPECT_TRUE(HeapValidate(reinterpret_cast<HANDLE>(_get_heap_handle()), 0, nullptr));
+}
 
 // What a JPEG claims is what libjpeg takes: each large block it asks of the
 // arena is one of the coefficient arrays (or, for a progressive picture
