@@ -1,10 +1,12 @@
 # libheif's reader of HEIF files (HEIC and AVIF), as the DLL libheif.dll
 # (LGPL: a user may replace it), with libde265 built in as its HEVC decoder
 # and dav1d, linked in, as its AV1 decoder; no encoders, no plugins loaded at
-# run time, no programs.  #include <libheif/heif.h>.
+# run time, no programs; the hosts load it at their first HEIF or AVIF
+# picture, not as they start.  #include <libheif/heif.h>.
 thirdparty_project(libheif
     DEPENDS libde265 dav1d
     TARGET thirdparty::heif
+    DELAY_LOADED
     LIBRARIES lib/libheif.dll.a
     RUNTIME bin/libheif.dll
     LICENSES COPYING

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "delayed.h"
+
 namespace imaging {
 
 namespace {
@@ -154,6 +156,8 @@ private:
 
 Opened openHeif(const InputFile& file) {
     Opened opened;
+    opened.reason = libheifProblem();
+    if (!opened.reason.empty()) return opened;
     std::vector<std::uint8_t> bytes;
     opened.reason = file.readWhole(bytes, kLargestFile, "HEIF or AVIF");
     if (!opened.reason.empty()) return opened;

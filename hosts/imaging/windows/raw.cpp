@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "delayed.h"
 #include "jpeg.h"
 
 namespace imaging {
@@ -199,6 +200,8 @@ private:
 
 Opened openRaw(const InputFile& file) {
     Opened opened;
+    opened.reason = librawProblem();
+    if (!opened.reason.empty()) return opened;
     std::vector<std::uint8_t> bytes;
     opened.reason = file.readWhole(bytes, kLargestFile, "camera raw");
     if (!opened.reason.empty()) return opened;

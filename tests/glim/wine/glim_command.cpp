@@ -59,18 +59,16 @@ std::uint8_t recordPixel(const std::vector<std::uint8_t>& record, int x, int y) 
     return imagePixel(record.data() + 264, x, y);
 }
 
-namespace {
-
-std::string folderOfThisProgram() {
+std::string programsFolder() {
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string text(path);
     return text.substr(0, text.find_last_of('\\'));
 }
 
-}  // namespace
+GlimRun runGlim(const std::string& arguments) { return runGlimFrom(programsFolder(), arguments); }
 
-GlimRun runGlim(const std::string& arguments) {
+GlimRun runGlimFrom(const std::string& programFolder, const std::string& arguments) {
     GlimRun run;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -87,7 +85,7 @@ GlimRun runGlim(const std::string& arguments) {
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
-    std::wstring line = hosts::wide("\"" + folderOfThisProgram() + "\\glim.exe\" " + arguments);
+    std::wstring line = hosts::wide("\"" + programFolder + "\\glim.exe\" " + arguments);
     PROCESS_INFORMATION process{};
     BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     if (!started) run.output = "glim.exe could not be started: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));

@@ -40,6 +40,10 @@ struct GlimRun {
 
 // glim.exe with the arguments (UTF-8), in the current directory; waits for it.
 GlimRun runGlim(const std::string& arguments);
+// The same, the glim.exe of another folder.
+GlimRun runGlimFrom(const std::string& programFolder, const std::string& arguments);
+// The folder of the test program, where the build puts glim.exe and its DLLs.
+std::string programsFolder();
 
 // Every file of a folder (not below it) with its bytes.
 std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& folder);

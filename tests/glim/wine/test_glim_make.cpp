@@ -391,6 +391,38 @@ TEST_F(GlimMake, ThePicturesOfPhonesAndCamerasGetThumbnailsOfTheirOwnPictures) {
     EXPECT_NE(again.output.find("made 0 thumbnails"), std::string::npos) << again.output;
 }
 
+// libheif.dll and libraw.dll are loaded at the first picture that needs
+// them, not as glim starts: a glim.exe without them beside it starts, skips
+// the HEIC and raw pictures naming the DLL it lacks, and makes the rest.
+TEST_F(GlimMake, WithoutTheHeifAndRawDllsTheirPicturesAreSkippedAndTheRestMade) {
+    const std::string programs = in("programs");
+    ASSERT_TRUE(CreateDirectoryA(programs.c_str(), nullptr));
+    for (const char* file : {"glim.exe", "glim32.dll"})
+        ASSERT_TRUE(CopyFileA((programsFolder() + "\\" + file).c_str(), (programs + "\\" + file).c_str(), FALSE))
+            << file;
+    ASSERT_TRUE(CopyFileA("formats\\phone.heic", in("IMG_1001.HEIC").c_str(), FALSE));
+    dng::Contents raw;
+    raw.sensor = {64, 48};
+    raw.photosites = dng::photositesOf(raw.sensor, [](int, int) { return Rgb{128, 128, 128}; });
+    writeFile(in("IMG_0002.DNG"), dng::file(raw));
+    solidPicture("plain.bmp", 64, 48, 73);
+
+    const GlimRun run = runGlimFrom(programs, "make " + folder_);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_NE(run.output.find("IMG_1001.HEIC: skipped, cannot be decoded: libheif.dll, which decodes HEIF and AVIF "
+                              "pictures, cannot be loaded: "),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("IMG_0002.DNG: skipped, cannot be decoded: libraw.dll, which decodes camera raw files, "
+                              "cannot be loaded: "),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("made 1 thumbnail ("), std::string::npos) << run.output;
+    EXPECT_EQ(readFile(in("plain.GLM")).size(), 9480u);
+    EXPECT_EQ(GetFileAttributesA(in("IMG_1001.GLM").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA(in("IMG_0002.GLM").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 // Which files are pictures comes from the codecs installed: a file of each
 // extension that a decoder lists goes to the decoders (which find no
 // picture in it), and none is said to have no decoder.
