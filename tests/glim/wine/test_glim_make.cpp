@@ -2,8 +2,6 @@
 // comments and its date; what is left alone, and what is skipped and why.
 #include "glim_command.h"
 
-#include <wincodec.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -25,41 +23,6 @@ namespace {
 using GlimMake = GlimCommand;
 
 const char kBackgrounds[] = "Z:\\usr\\share\\backgrounds\\mate\\nature";
-
-// The decoders' extensions as the system's imaging component lists them,
-// read here on their own.
-std::vector<std::string> installedDecoderExtensions() {
-    std::vector<std::string> extensions;
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    {
-        hosts::Com<IWICImagingFactory> factory;
-        hosts::Com<IEnumUnknown> components;
-        if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                       reinterpret_cast<void**>(factory.put()))) &&
-            SUCCEEDED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put()))) {
-            for (;;) {
-                hosts::Com<IUnknown> component;
-                ULONG got = 0;
-                if (components->Next(1, component.put(), &got) != S_OK) break;
-                hosts::Com<IWICBitmapCodecInfo> info;
-                if (FAILED(component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put()))))
-                    continue;
-                wchar_t list[512] = {};
-                UINT length = 0;
-                if (FAILED(info->GetFileExtensions(512, list, &length))) continue;
-                std::string text = hosts::utf8(list);
-                for (std::size_t start = 0; start < text.size();) {
-                    std::size_t end = text.find(',', start);
-                    if (end == std::string::npos) end = text.size();
-                    if (end > start) extensions.push_back(text.substr(start, end - start));
-                    start = end + 1;
-                }
-            }
-        }
-    }
-    CoUninitialize();
-    return extensions;
-}
 
 TEST_F(GlimMake, SolidPaletteColoursComeOutExactly) {
     const int entries[] = {0, 3, 28, 32, 73, 146, 224, 255, 37, 201};
@@ -427,7 +390,7 @@ TEST_F(GlimMake, WithoutTheHeifAndRawDllsTheirPicturesAreSkippedAndTheRestMade) 
 // extension that a decoder lists goes to the decoders (which find no
 // picture in it), and none is said to have no decoder.
 TEST_F(GlimMake, EveryExtensionThatAnInstalledCodecListsIsTaken) {
-    const std::vector<std::string> extensions = installedDecoderExtensions();
+    const std::vector<std::string> extensions = enumeratedDecoderExtensions();
     ASSERT_FALSE(extensions.empty()) << "the imaging component lists no decoder";
     std::vector<std::string> names;
     for (std::size_t i = 0; i < extensions.size(); ++i) {

@@ -28,11 +28,8 @@
 #include "file.h"
 #include "jpeg.h"
 #include "files.h"
-#include "handles.h"
 #include "imaging.h"
 #include "pictures.h"
-#include "wic.h"
-#include "wide.h"
 
 using namespace imaging;
 
@@ -971,25 +968,8 @@ TEST_F(DecoderTest, PicturesOfAnySizeAreMadeNotRefused) {
 // The decoders' extensions read from their registration are those that the
 // component's own enumeration of its decoders gives.
 TEST(Codecs, TheRegisteredDecodersAreTheOnesTheComponentEnumerates) {
-    std::set<std::string> enumerated;
-    const Wic wic;
-    ASSERT_NE(wic.factory(), nullptr) << wic.failure();
-    hosts::Com<IEnumUnknown> components;
-    ASSERT_HRESULT_SUCCEEDED(
-        wic.factory()->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put()));
-    for (;;) {
-        hosts::Com<IUnknown> component;
-        ULONG fetched = 0;
-        if (components->Next(1, component.put(), &fetched) != S_OK || fetched != 1) break;
-        hosts::Com<IWICBitmapCodecInfo> info;
-        ASSERT_HRESULT_SUCCEEDED(
-            component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put())));
-        WCHAR list[512] = L"";
-        UINT length = 0;
-        ASSERT_HRESULT_SUCCEEDED(info->GetFileExtensions(512, list, &length));
-        for (const std::string& extension : splitExtensions(hosts::utf8(list, wcslen(list))))
-            enumerated.insert(extension);
-    }
+    const std::vector<std::string> components = enumeratedDecoderExtensions();
+    const std::set<std::string> enumerated(components.begin(), components.end());
     const std::vector<std::string> listed = installedDecoderExtensions();
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), enumerated);
     for (const char* extension : {".BMP", ".GIF", ".ICO", ".TIFF", ".DDS"})

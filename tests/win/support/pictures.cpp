@@ -3,8 +3,13 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <cwchar>
+#include <utility>
+
 #include "files.h"
+#include "formats.h"
 #include "wic.h"
+#include "wide.h"
 
 using imaging::Wic;
 
@@ -53,4 +58,26 @@ imaging::Size pictureSize(const std::string& path) {
     UINT w = 0, h = 0;
     if (!openFirstFrame(wic, path, decoder, frame) || FAILED(frame->GetSize(&w, &h))) return {0, 0};
     return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::vector<std::string> enumeratedDecoderExtensions() {
+    std::vector<std::string> extensions;
+    const Wic wic;
+    hosts::Com<IEnumUnknown> components;
+    if (!wic.factory() ||
+        FAILED(wic.factory()->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put())))
+        return extensions;
+    for (;;) {
+        hosts::Com<IUnknown> component;
+        ULONG fetched = 0;
+        if (components->Next(1, component.put(), &fetched) != S_OK || fetched != 1) break;
+        hosts::Com<IWICBitmapCodecInfo> info;
+        if (FAILED(component->QueryInterface(IID_IWICBitmapCodecInfo, reinterpret_cast<void**>(info.put())))) continue;
+        WCHAR list[512] = L"";
+        UINT length = 0;
+        if (FAILED(info->GetFileExtensions(512, list, &length))) continue;
+        for (std::string& extension : imaging::splitExtensions(hosts::utf8(list, wcslen(list))))
+            extensions.push_back(std::move(extension));
+    }
+    return extensions;
 }

@@ -22,4 +22,8 @@ Picture decodePicture(const std::string& path);
 // 0 x 0 when the component cannot read it.
 imaging::Size pictureSize(const std::string& path);
 
+// The extensions of every decoder that the component enumerates, upper
+// case with the dot; none when the component cannot be used.
+std::vector<std::string> enumeratedDecoderExtensions();
+
 #endif
