@@ -16,16 +16,14 @@ file(MAKE_DIRECTORY ${thirdparty_prefix}/include ${thirdparty_prefix}/lib)
 set(thirdparty_libraries "")
 set(thirdparty_runtime "")
 function(thirdparty_project package)
-    cmake_parse_arguments(PARSE_ARGV 1 project "DELAY_LOADED" "TARGET;BUILD_TARGET" "LIBRARIES;LINK;CMAKE_ARGS;RUNTIME;LICENSES;PATCHES")
+    cmake_parse_arguments(PARSE_ARGV 1 project "" "TARGET;BUILD_TARGET;DELAY_IMPORT" "LIBRARIES;LINK;CMAKE_ARGS;RUNTIME;LICENSES;PATCHES")
     list(TRANSFORM project_LIBRARIES PREPEND ${thirdparty_prefix}/)
     list(TRANSFORM project_RUNTIME PREPEND ${thirdparty_prefix}/)
     # A DLL loaded at the first call into it is linked through its
-    # delay-import library, lib/NAME.delay.a, whose stubs call the loader's
-    # helper.
+    # delay-import library, whose stubs call the loader's helper.
     set(delay_library "")
-    if(project_DELAY_LOADED)
-        list(GET project_LIBRARIES 0 delay_library)
-        string(REGEX REPLACE "\\.dll\\.a$" ".delay.a" delay_library ${delay_library})
+    if(project_DELAY_IMPORT)
+        set(delay_library ${thirdparty_prefix}/${project_DELAY_IMPORT})
         list(APPEND project_LINK delayimp)
     endif()
     set(thirdparty_libraries ${thirdparty_libraries} ${project_LIBRARIES} ${delay_library} ${project_RUNTIME} PARENT_SCOPE)

@@ -6,8 +6,8 @@
 thirdparty_project(libheif
     DEPENDS libde265 dav1d
     TARGET thirdparty::heif
-    DELAY_LOADED
     LIBRARIES lib/libheif.dll.a
+    DELAY_IMPORT lib/libheif.delay.a
     RUNTIME bin/libheif.dll
     LICENSES COPYING
     CMAKE_ARGS -DBUILD_SHARED_LIBS=ON -DENABLE_PLUGIN_LOADING=OFF -DWITH_EXAMPLES=OFF

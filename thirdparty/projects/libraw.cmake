@@ -9,8 +9,8 @@
 thirdparty_project(libraw
     PATCH_COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/libraw/CMakeLists.txt <SOURCE_DIR>/
     TARGET thirdparty::raw
-    DELAY_LOADED
     LIBRARIES lib/libraw.dll.a
+    DELAY_IMPORT lib/libraw.delay.a
     RUNTIME bin/libraw.dll
     LICENSES LICENSE.LGPL LICENSE.CDDL COPYRIGHT
     CMAKE_ARGS "-DCMAKE_SHARED_LINKER_FLAGS=${THIRDPARTY_DLL_LINK_FLAGS}")
