@@ -8,6 +8,7 @@ set(GLIM_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(GLIM_32BIT TRUE)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/delay-load.cmake)
 
 # Wine runs every Windows program of the build, in a prefix of its own.
 set(GLIM_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)

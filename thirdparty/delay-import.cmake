@@ -6,6 +6,8 @@
 #         -DNM=nm -DDLLTOOL=dlltool [-DUNDERSCORED=ON] -P delay-import.cmake
 # UNDERSCORED: C names carry a leading underscore on this processor (32-bit
 # x86), which the import library's symbols have and the DLL's exports do not.
+# A system DLL's stdcall functions keep their argument size in the symbol
+# (GetSysColor@4) and are exported without it, as --kill-at writes them.
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND ${NM} --defined-only --extern-only ${IMPORT_LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
@@ -34,8 +36,11 @@ list(JOIN exports "\n    " lines)
 get_filename_component(folder ${OUTPUT} DIRECTORY)
 set(definitions ${folder}/${DLL}.delay.def)
 file(WRITE ${definitions} "LIBRARY ${DLL}\nEXPORTS\n    ${lines}\n")
-execute_process(COMMAND ${DLLTOOL} --input-def ${definitions} --dllname ${DLL} --output-delaylib ${OUTPUT}
-                RESULT_VARIABLE result)
+# dlltool names the library's own symbols after the path it is given: a
+# bare name keeps the build's folders out of them.
+get_filename_component(name ${OUTPUT} NAME)
+execute_process(COMMAND ${DLLTOOL} --kill-at --input-def ${definitions} --dllname ${DLL} --output-delaylib ${name}
+                WORKING_DIRECTORY ${folder} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${DLLTOOL} cannot make ${OUTPUT}")
 endif()

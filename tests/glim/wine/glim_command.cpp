@@ -2,6 +2,7 @@
 #include "glim_command.h"
 
 #include <cstring>
+#include <thread>
 
 #include "canvas.h"
 #include "errors.h"
@@ -99,6 +100,78 @@ GlimRun runGlimFrom(const std::string& programFolder, const std::string& argumen
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
+    CloseHandle(readEnd);
+    return run;
+}
+
+GlimRun runGlimListingLibraries(const std::string& arguments, std::vector<std::string>& libraries) {
+    GlimRun run;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        run.output = "no pipe for glim's output: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
+        return run;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    std::wstring line = hosts::wide("\"" + programsFolder() + "\\glim.exe\" " + arguments);
+    PROCESS_INFORMATION process{};
+    BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
+                                  &startup, &process);
+    CloseHandle(writeEnd);
+    if (!started) {
+        run.output = "glim.exe could not be started: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
+        CloseHandle(readEnd);
+        return run;
+    }
+    // The output is read while the events are taken, or a glim that fills
+    // the pipe would wait for ever.
+    std::thread reader([&] {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got) run.output.append(buffer, got);
+    });
+    for (bool ended = false; !ended;) {
+        DEBUG_EVENT event{};
+        if (!WaitForDebugEvent(&event, INFINITE)) break;
+        DWORD handling = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (event.u.LoadDll.hFile) {
+                wchar_t path[MAX_PATH * 2];
+                DWORD length = GetFinalPathNameByHandleW(event.u.LoadDll.hFile, path, MAX_PATH * 2, 0);
+                if (length > 0 && length < MAX_PATH * 2) {
+                    const std::wstring full(path, length);
+                    libraries.push_back(hosts::utf8(full.substr(full.find_last_of(L"\\/") + 1)));
+                }
+                CloseHandle(event.u.LoadDll.hFile);
+            }
+            break;
+        case EXCEPTION_DEBUG_EVENT:
+            // The loader's breakpoint is the debugger's to take; anything
+            // else is glim's own.
+            if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+                handling = DBG_EXCEPTION_NOT_HANDLED;
+            break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            ended = true;
+            break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, handling);
+    }
+    reader.join();
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &run.status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
     CloseHandle(readEnd);
     return run;
 }

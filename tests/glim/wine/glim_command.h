@@ -44,6 +44,9 @@ GlimRun runGlim(const std::string& arguments);
 GlimRun runGlimFrom(const std::string& programFolder, const std::string& arguments);
 // The folder of the test program, where the build puts glim.exe and its DLLs.
 std::string programsFolder();
+// runGlim's run, with the file names of the DLLs that glim.exe loaded, as
+// a debugger is told of them.
+GlimRun runGlimListingLibraries(const std::string& arguments, std::vector<std::string>& libraries);
 
 // Every file of a folder (not below it) with its bytes.
 std::map<std::string, std::vector<std::uint8_t>> snapshot(const std::string& folder);

@@ -386,6 +386,27 @@ TEST_F(GlimMake, WithoutTheHeifAndRawDllsTheirPicturesAreSkippedAndTheRestMade) 
     EXPECT_EQ(GetFileAttributesA(in("IMG_0002.GLM").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// Making thumbnails of pictures that the bundled decoders read takes no
+// window, drawing or COM library: each would add its own start-up, a large
+// part of a short run, to every run.
+TEST_F(GlimMake, LoadsNoWindowDrawingOrComLibraryForPicturesOfTheBundledDecoders) {
+    ASSERT_TRUE(CopyFileA("formats\\preview.jpg", in("photo.jpg").c_str(), FALSE));
+    solidPicture("drawing.png", 120, 90, 146);
+    std::vector<std::string> libraries;
+    const GlimRun run = runGlimListingLibraries("make " + folder_, libraries);
+    EXPECT_EQ(run.status, 0u) << run.output;
+    EXPECT_NE(run.output.find("made 2 thumbnails ("), std::string::npos) << run.output;
+    EXPECT_EQ(readFile(in("photo.GLM")).size(), 9480u);
+    EXPECT_EQ(readFile(in("drawing.GLM")).size(), 9480u);
+    ASSERT_NE(std::find_if(libraries.begin(), libraries.end(),
+                           [](const std::string& name) { return lstrcmpiA(name.c_str(), "glim32.dll") == 0; }),
+              libraries.end())
+        << "the debugger was told of no DLL";
+    for (const std::string& library : libraries)
+        for (const char* unwanted : {"user32.dll", "gdi32.dll", "ole32.dll", "combase.dll", "windowscodecs.dll"})
+            EXPECT_NE(lstrcmpiA(library.c_str(), unwanted), 0) << library;
+}
+
 // Which files are pictures comes from the codecs installed: a file of each
 // extension that a decoder lists goes to the decoders (which find no
 // picture in it), and none is said to have no decoder.

@@ -639,6 +639,9 @@ const Service kServices[] = {
     KNOWN(RtlLookupFunctionEntry), KNOWN(RtlVirtualUnwind), KNOWN(_amsg_exit), KNOWN(_initterm), KNOWN(_iob),
     KNOWN(__iob_func), KNOWN(_lock), KNOWN(_unlock), KNOWN(abort), KNOWN(fwrite), KNOWN(fprintf), KNOWN(vfprintf),
     KNOWN(__dllonexit), KNOWN(_onexit), KNOWN(_errno), KNOWN(signal), KNOWN(__setusermatherr), KNOWN(_cexit),
+    // The delay-load helper's, as it binds a system DLL at the first call
+    // into it: a DLL that cannot be bound there ends the process.
+    KNOWN(LocalAlloc), KNOWN(LocalFree), KNOWN(RaiseException),
 };
 
 const Service* serviceNamed(const std::string& name) {

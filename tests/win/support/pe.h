@@ -19,12 +19,14 @@ std::vector<ExportEntry> exportTable(HMODULE module);
 struct ImportEntry {
     std::string module;    // as the import table spells it
     std::string function;  // empty for an import by ordinal
+    bool delayed;          // bound at the first call into module, not as it loads
 };
 
 std::vector<ImportEntry> importTable(HMODULE module);
 
 // While alive, every call that module makes to function of importedModule
-// goes to replacement instead.  original() is what it went to before.
+// goes to replacement instead.  original() is the function it went to
+// before (for a delayed import not yet called, the one its stub binds).
 class ImportPatch {
 public:
     ImportPatch(HMODULE module, const char* importedModule, const char* function, void* replacement);
@@ -37,6 +39,7 @@ public:
 
 private:
     void** slot_;
+    void* previous_;  // what the slot held
     void* original_;
 };
 
