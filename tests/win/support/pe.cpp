@@ -14,7 +14,7 @@ template <typename T> const T* at(HMODULE module, DWORD rva) {
     return reinterpret_cast<const T*>(imageBase(module) + rva);
 }
 
-// Calls visit(DLL name, hint/name thunk, address thunk, delayed) for every
+// Calls visit(DLL name, hint/name thunk, address thunk) for every
 // import: those the loader binds as the module loads, then those bound at
 // the first call into their DLL.
 template <typename Visit>
@@ -27,7 +27,7 @@ void forEachImport(HMODULE module, Visit visit) {
             auto* lookup = at<IMAGE_THUNK_DATA>(
                 module, descriptor->OriginalFirstThunk ? descriptor->OriginalFirstThunk : descriptor->FirstThunk);
             auto* bound = const_cast<IMAGE_THUNK_DATA*>(at<IMAGE_THUNK_DATA>(module, descriptor->FirstThunk));
-            for (; lookup->u1.AddressOfData; ++lookup, ++bound) visit(name, lookup, bound, false);
+            for (; lookup->u1.AddressOfData; ++lookup, ++bound) visit(name, lookup, bound);
         }
     }
     const IMAGE_DATA_DIRECTORY& delayed = directory(module, IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT);
@@ -37,7 +37,7 @@ void forEachImport(HMODULE module, Visit visit) {
         const char* name = at<char>(module, descriptor->DllNameRVA);
         auto* lookup = at<IMAGE_THUNK_DATA>(module, descriptor->ImportNameTableRVA);
         auto* bound = const_cast<IMAGE_THUNK_DATA*>(at<IMAGE_THUNK_DATA>(module, descriptor->ImportAddressTableRVA));
-        for (; lookup->u1.AddressOfData; ++lookup, ++bound) visit(name, lookup, bound, true);
+        for (; lookup->u1.AddressOfData; ++lookup, ++bound) visit(name, lookup, bound);
     }
 }
 
@@ -71,18 +71,18 @@ std::vector<ExportEntry> exportTable(HMODULE module) {
 
 std::vector<ImportEntry> importTable(HMODULE module) {
     std::vector<ImportEntry> entries;
-    forEachImport(module, [&](const char* dll, const IMAGE_THUNK_DATA* lookup, IMAGE_THUNK_DATA*, bool delayed) {
+    forEachImport(module, [&](const char* dll, const IMAGE_THUNK_DATA* lookup, IMAGE_THUNK_DATA*) {
         std::string function;
         if (!IMAGE_SNAP_BY_ORDINAL(lookup->u1.Ordinal))
             function = reinterpret_cast<const char*>(at<IMAGE_IMPORT_BY_NAME>(module, lookup->u1.AddressOfData)->Name);
-        entries.push_back({dll, function, delayed});
+        entries.push_back({dll, function});
     });
     return entries;
 }
 
 ImportPatch::ImportPatch(HMODULE module, const char* importedModule, const char* function, void* replacement)
     : slot_(nullptr), previous_(nullptr), original_(nullptr) {
-    forEachImport(module, [&](const char* dll, const IMAGE_THUNK_DATA* lookup, IMAGE_THUNK_DATA* bound, bool) {
+    forEachImport(module, [&](const char* dll, const IMAGE_THUNK_DATA* lookup, IMAGE_THUNK_DATA* bound) {
         if (slot_ || lstrcmpiA(dll, importedModule) != 0 || IMAGE_SNAP_BY_ORDINAL(lookup->u1.Ordinal)) return;
         auto* byName = at<IMAGE_IMPORT_BY_NAME>(module, lookup->u1.AddressOfData);
         if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), function) != 0) return;

@@ -19,9 +19,9 @@ std::vector<ExportEntry> exportTable(HMODULE module);
 struct ImportEntry {
     std::string module;    // as the import table spells it
     std::string function;  // empty for an import by ordinal
-    bool delayed;          // bound at the first call into module, not as it loads
 };
 
+// Those bound as the module loads and those bound at the first call.
 std::vector<ImportEntry> importTable(HMODULE module);
 
 // While alive, every call that module makes to function of importedModule
