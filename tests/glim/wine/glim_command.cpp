@@ -69,15 +69,20 @@ std::string programsFolder() {
 
 GlimRun runGlim(const std::string& arguments) { return runGlimFrom(programsFolder(), arguments); }
 
-GlimRun runGlimFrom(const std::string& programFolder, const std::string& arguments) {
-    GlimRun run;
+namespace {
+
+// glim.exe of programFolder started with the arguments (and the creation
+// flags), its standard output and error into a pipe whose reading end is
+// readEnd.  A glim that never ran says why in its output, so that a failed
+// case tells a system that refused to start it from glim's own exit status:
+// false then, with nothing left open.
+bool startGlim(const std::string& programFolder, const std::string& arguments, DWORD flags, GlimRun& run,
+               HANDLE& readEnd, PROCESS_INFORMATION& process) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    // A glim that never ran says why in its output, so that a failed case
-    // tells a system that refused to start it from glim's own exit status.
+    HANDLE writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
         run.output = "no pipe for glim's output: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
-        return run;
+        return false;
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
@@ -87,55 +92,49 @@ GlimRun runGlimFrom(const std::string& programFolder, const std::string& argumen
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     std::wstring line = hosts::wide("\"" + programFolder + "\\glim.exe\" " + arguments);
-    PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    process = PROCESS_INFORMATION{};
+    BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &process);
     if (!started) run.output = "glim.exe could not be started: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
     CloseHandle(writeEnd);
-    if (started) {
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got) run.output.append(buffer, got);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        GetExitCodeProcess(process.hProcess, &run.status);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
+    if (!started) CloseHandle(readEnd);
+    return started;
+}
+
+// Until glim closes its end of the pipe.
+void readOutput(HANDLE readEnd, GlimRun& run) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got) run.output.append(buffer, got);
+}
+
+void endGlim(HANDLE readEnd, const PROCESS_INFORMATION& process, GlimRun& run) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &run.status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
     CloseHandle(readEnd);
+}
+
+}  // namespace
+
+GlimRun runGlimFrom(const std::string& programFolder, const std::string& arguments) {
+    GlimRun run;
+    HANDLE readEnd = nullptr;
+    PROCESS_INFORMATION process;
+    if (!startGlim(programFolder, arguments, 0, run, readEnd, process)) return run;
+    readOutput(readEnd, run);
+    endGlim(readEnd, process, run);
     return run;
 }
 
 GlimRun runGlimListingLibraries(const std::string& arguments, std::vector<std::string>& libraries) {
     GlimRun run;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
-        run.output = "no pipe for glim's output: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
-        return run;
-    }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    std::wstring line = hosts::wide("\"" + programsFolder() + "\\glim.exe\" " + arguments);
-    PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
-                                  &startup, &process);
-    CloseHandle(writeEnd);
-    if (!started) {
-        run.output = "glim.exe could not be started: " + hosts::errorText(HRESULT_FROM_WIN32(GetLastError()));
-        CloseHandle(readEnd);
-        return run;
-    }
+    HANDLE readEnd = nullptr;
+    PROCESS_INFORMATION process;
+    if (!startGlim(programsFolder(), arguments, DEBUG_ONLY_THIS_PROCESS, run, readEnd, process)) return run;
     // The output is read while the events are taken, or a glim that fills
     // the pipe would wait for ever.
-    std::thread reader([&] {
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got) run.output.append(buffer, got);
-    });
+    std::thread reader([&] { readOutput(readEnd, run); });
     for (bool ended = false; !ended;) {
         DEBUG_EVENT event{};
         if (!WaitForDebugEvent(&event, INFINITE)) break;
@@ -168,11 +167,7 @@ GlimRun runGlimListingLibraries(const std::string& arguments, std::vector<std::s
         ContinueDebugEvent(event.dwProcessId, event.dwThreadId, handling);
     }
     reader.join();
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &run.status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    CloseHandle(readEnd);
+    endGlim(readEnd, process, run);
     return run;
 }
 
